@@ -1,0 +1,1 @@
+#include "app/script_driver.h"

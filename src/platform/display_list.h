@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct TextItem {
+    Font font;
+    Point at;
+    Align align;
+    Colour colour;
+    std::string text;
+};
+
+struct ImageItem {
+    std::string name;
+    int frame;
+    Point at;
+};
+
+using DrawItem = std::variant<TextItem, ImageItem>;
+
+// What one frame drew, in order. The window and the screenshot renderer both draw from it, so what a
+// script prints with `draw` is exactly what the user sees.
+class DisplayList final : public Canvas {
+public:
+    void text(Font font, Point at, Align align, Colour colour, std::string_view text) override;
+    void image(std::string_view name, int frame, Point at) override;
+
+    void clear() { items_.clear(); }
+    const std::vector<DrawItem>& items() const { return items_; }
+
+private:
+    std::vector<DrawItem> items_;
+};
+
+}  // namespace platform

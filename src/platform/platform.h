@@ -1,0 +1,143 @@
+#pragma once
+
+// The ports: everything a screen does to the outside world goes through one of these, so that a
+// screen runs the same in the window, in a script and in a test. No SDL type appears here.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct Point {
+    double x = 0;
+    double y = 0;
+};
+
+enum class Font { big, title, heading, text };
+enum class Align { centre, left };
+enum class Colour { black, white };
+
+std::string_view font_name(Font font);
+std::string_view align_name(Align align);
+std::string_view colour_name(Colour colour);
+
+// Text and images, in layout units. Images are centred on their point; a text's y is the top of its
+// first line and x is each line's centre (or left edge).
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual void text(Font font, Point at, Align align, Colour colour, std::string_view text) = 0;
+    virtual void image(std::string_view name, int frame, Point at) = 0;
+};
+
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual void click() = 0;
+};
+
+// A date-time is a number of days since 1970-01-01 00:00 UTC, with a fraction.
+struct CalendarDate {
+    int day = 1;
+    int month = 1;
+    int year = 1970;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual double now() const = 0;
+    // Day, month and year in the local time zone.
+    virtual CalendarDate local_date(double date_time) const = 0;
+};
+
+inline double add_days(double date_time, int days) { return date_time + days; }
+
+struct DialogAnswer {
+    int id = 0;
+    bool confirmed = false;
+    long long value = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Asks for a whole number; returns the request id. The answer arrives later as a DialogAnswer
+    // handed to the runtime.
+    virtual int ask_whole_number(std::string_view prompt, long long preset) = 0;
+    virtual void message_box(std::string_view text) = 0;
+};
+
+class Notifications {
+public:
+    virtual ~Notifications() = default;
+    virtual void schedule(double fire_time, std::string_view title, std::string_view text,
+                          std::string_view tag) = 0;
+};
+
+class Links {
+public:
+    virtual ~Links() = default;
+    virtual void open(std::string_view url) = 0;
+};
+
+class System {
+public:
+    virtual ~System() = default;
+    virtual bool is_ios() const = 0;
+    virtual void power_saving_off() = 0;
+};
+
+using PostFields = std::vector<std::pair<std::string, std::string>>;
+
+class FacebookClient {
+public:
+    virtual ~FacebookClient() = default;
+    virtual void init() = 0;
+    virtual std::string status() = 0;
+    virtual void login(const std::vector<std::string>& permissions) = 0;
+    virtual void graph_request(std::string_view path, std::string_view method,
+                               const PostFields& fields) = 0;
+};
+
+class AdsClient {
+public:
+    virtual ~AdsClient() = default;
+    virtual void init(std::string_view unit1, std::string_view unit2) = 0;
+    virtual void add_banner() = 0;
+    virtual void load_interstitial() = 0;
+    virtual std::string interstitial_status() = 0;
+    virtual void show_interstitial() = 0;
+};
+
+class DebugLog {
+public:
+    virtual ~DebugLog() = default;
+    virtual void write(std::string_view line) = 0;
+};
+
+class Random {
+public:
+    virtual ~Random() = default;
+    // A uniform choice of an index in [0, count); count > 0.
+    virtual std::size_t choose(std::size_t count) = 0;
+};
+
+// One of each port, handed out by an adapter. The adapter owns them.
+struct Platform {
+    Sound& sound;
+    Clock& clock;
+    Dialogs& dialogs;
+    Notifications& notifications;
+    Links& links;
+    System& system;
+    FacebookClient& facebook;
+    AdsClient& ads;
+    DebugLog& log;
+    Random& random;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "save/ini_document.h"
+
+namespace save {
+
+// The one persistent store, savedata.ini. A handler opens it, reads and writes, and closes it. The
+// parsed document stays in memory between opens (the record pages read it every frame); the disk is
+// touched only by the first open and by a close that follows a write, and then atomically.
+class SaveFile {
+public:
+    explicit SaveFile(std::filesystem::path path);
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    void open();
+    // A missing section or key, or a value that is not a finite number, gives the default.
+    double read_number(std::string_view section, std::string_view key, double fallback) const;
+    std::string read_text(std::string_view section, std::string_view key,
+                          std::string_view fallback) const;
+    void write_number(std::string_view section, std::string_view key, double value);
+    void write_text(std::string_view section, std::string_view key, std::string_view value);
+    // Stores what was written since the open. Returns false when the store failed; the app goes on
+    // with its variables either way.
+    bool close();
+    // Removes the file; a missing file is no error. Only while the file is not open.
+    void remove();
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    IniDocument doc_;
+    bool loaded_ = false;
+    bool open_ = false;
+    bool dirty_ = false;
+};
+
+}  // namespace save

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+namespace shell {
+
+// The 46 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 46> image_catalogue = {
+    "icon",
+    "training",
+    "fullversion",
+    "record",
+    "setting",
+    "moreapps",
+    "fb_icon",
+    "progress_bar_1",
+    "progress_bar_2",
+    "progress_bar_3",
+    "1_100",
+    "2_100",
+    "3_100",
+    "start_today",
+    "main_menu",
+    "1_200",
+    "2_200",
+    "3_200",
+    "done",
+    "tutorial",
+    "continue",
+    "1_startingposition",
+    "2_startingposition",
+    "3_startingposition",
+    "1_musclecontraction",
+    "2_musclecontraction",
+    "3_musclecontraction",
+    "1_muscleinvolved",
+    "2_muscleinvolved",
+    "3_muscleinvolved",
+    "too_hard",
+    "just_right",
+    "too_easy",
+    "fb",
+    "easy",
+    "normal",
+    "hard",
+    "1",
+    "2",
+    "3",
+    "4",
+    "5",
+    "6",
+    "7",
+    "8",
+    "reset_everthing",
+};
+
+// The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
+// (1) frame of each settings choice. Every other image has frame 0 only.
+inline constexpr int icon_frame_count = 8;
+
+constexpr int frames_of(std::string_view name) {
+    if (name == "icon") {
+        return icon_frame_count;
+    }
+    if (name == "easy" || name == "normal" || name == "hard" ||
+        (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {
+        return 2;
+    }
+    return 1;
+}
+
+constexpr bool is_catalogue_image(std::string_view name) {
+    for (std::string_view n : image_catalogue) {
+        if (n == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace shell

@@ -1,0 +1,191 @@
+#include "shell/runtime.h"
+
+#include "shell/image_catalogue.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace shell {
+
+void Screen::set_timer(int n, int frames) { shell_.runtime.set_timer(*this, n, frames); }
+
+void Screen::remove_self() { shell_.runtime.remove(*this); }
+
+void Screen::arm_guard(int n) {
+    guard_timer_ = n;
+    guard_open_ = false;
+    set_timer(n, guard_frames);
+}
+
+void Screen::fire_timer(int n) {
+    if (n == guard_timer_ && !guard_open_) {
+        guard_open_ = true;
+        return;
+    }
+    timer(n);
+}
+
+void Screen::deliver_press(Point at) {
+    const ClickOrder order = click_order();
+    if (order == ClickOrder::none) {
+        return;
+    }
+    if (order == ClickOrder::before) {
+        shell_.platform.sound.click();
+    }
+    pressed(at);
+    if (order == ClickOrder::after) {
+        shell_.platform.sound.click();
+    }
+}
+
+Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
+    : platform_(platform), shell_{*this, globals_, save, platform} {}
+
+Runtime::~Runtime() = default;
+
+void Runtime::set_scene(Scene scene, SceneOpener opener) {
+    openers_.at(static_cast<std::size_t>(scene)) = std::move(opener);
+}
+
+void Runtime::launch() { open_scene(Scene::start); }
+
+void Runtime::open_scene(Scene scene) {
+    scene_ = scene;
+    const SceneOpener& opener = openers_.at(static_cast<std::size_t>(scene));
+    if (opener) {
+        opener(*this);
+    }
+}
+
+void Runtime::remove(Screen& screen) {
+    if (screen.dead_) {
+        return;
+    }
+    screen.dead_ = true;
+    screen.due_ = {-1, -1};
+    screen.destroyed();
+}
+
+void Runtime::remove_all(std::string_view name, std::optional<std::string_view> variant) {
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        Screen& s = *screens_[i];
+        if (s.alive() && s.name() == name && (!variant || s.variant() == *variant)) {
+            remove(s);
+        }
+    }
+}
+
+void Runtime::switch_scene(Scene scene) { pending_scene_ = scene; }
+
+void Runtime::restart() { pending_restart_ = true; }
+
+void Runtime::set_timer(Screen& screen, int n, int frames) {
+    if (n < 0 || n > 1) {
+        throw std::logic_error("a screen has timers 0 and 1 only");
+    }
+    if (screen.dead_) {
+        return;
+    }
+    screen.due_.at(static_cast<std::size_t>(n)) = frame_ + frames;
+}
+
+void Runtime::queue_press(platform::Point at) { presses_.push_back(at); }
+
+void Runtime::queue_answer(const platform::DialogAnswer& answer) { answers_.push_back(answer); }
+
+void Runtime::end_screens() {
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        Screen& s = *screens_[i];
+        if (s.alive() && !s.persistent_) {
+            remove(s);
+        }
+    }
+}
+
+void Runtime::erase_dead() {
+    std::erase_if(screens_, [](const std::unique_ptr<Screen>& s) { return !s->alive(); });
+}
+
+void Runtime::frame() {
+    // Indices, not iterators: handlers create screens while we walk the list.
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        for (int n = 0; n < 2; ++n) {
+            Screen& s = *screens_[i];
+            auto& due = s.due_.at(static_cast<std::size_t>(n));
+            if (s.alive() && due == frame_) {
+                due = -1;
+                s.fire_timer(n);
+            }
+        }
+    }
+
+    // A screen created by a press does not receive that same press.
+    while (!presses_.empty()) {
+        const platform::Point at = presses_.front();
+        presses_.pop_front();
+        const std::size_t count = screens_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (screens_[i]->alive()) {
+                screens_[i]->deliver_press(at);
+            }
+        }
+    }
+    while (!answers_.empty()) {
+        const platform::DialogAnswer answer = answers_.front();
+        answers_.pop_front();
+        const std::size_t count = screens_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (screens_[i]->alive()) {
+                screens_[i]->dialog_answered(answer);
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        if (screens_[i]->alive()) {
+            screens_[i]->update();
+        }
+    }
+
+    display_.clear();
+    for (const auto& s : screens_) {
+        if (s->alive()) {
+            s->drawn(display_);
+        }
+    }
+    for (const auto& item : display_.items()) {
+        if (const auto* image = std::get_if<platform::ImageItem>(&item);
+            image != nullptr && !is_catalogue_image(image->name)) {
+            throw std::logic_error("image outside the catalogue: " + image->name);
+        }
+    }
+
+    if (pending_restart_) {
+        pending_restart_ = false;
+        pending_scene_.reset();
+        end_screens();
+        erase_dead();
+        open_scene(Scene::start);
+    } else if (pending_scene_) {
+        const Scene next = *pending_scene_;
+        pending_scene_.reset();
+        end_screens();
+        erase_dead();
+        open_scene(next);
+    }
+    erase_dead();
+    ++frame_;
+}
+
+std::vector<const Screen*> Runtime::live_screens() const {
+    std::vector<const Screen*> out;
+    for (const auto& s : screens_) {
+        if (s->alive()) {
+            out.push_back(s.get());
+        }
+    }
+    return out;
+}
+
+}  // namespace shell

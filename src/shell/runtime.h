@@ -1,0 +1,99 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/display_list.h"
+#include "platform/platform.h"
+#include "save/app_globals.h"
+#include "save/save_file.h"
+#include "shell/scene.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+// Owns the live screens in creation order, the scene table, the frame counter and the app-wide
+// variables. One frame: due timers fire; queued presses and dialog answers are delivered; per-frame
+// updates run; every screen draws; a pending scene switch or restart happens.
+class Runtime {
+public:
+    using SceneOpener = std::function<void(Runtime&)>;
+
+    Runtime(save::SaveFile& save, platform::Platform& platform);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+    ~Runtime();
+
+    // What a scene opens with. A scene with no opener opens with no screen.
+    void set_scene(Scene scene, SceneOpener opener);
+    // Runs before the first frame: opens the start scene.
+    void launch();
+
+    // The screen exists at once; its created handler has run when this returns.
+    template <class S, class... Args>
+    S& create(Args&&... args) {
+        return adopt(std::make_unique<S>(shell_, std::forward<Args>(args)...), false);
+    }
+    // A screen that lives through scene switches and restarts.
+    template <class S, class... Args>
+    S& create_persistent(Args&&... args) {
+        return adopt(std::make_unique<S>(shell_, std::forward<Args>(args)...), true);
+    }
+
+    void remove(Screen& screen);
+    // Removes every live screen of that name (and of that variant, when one is given).
+    void remove_all(std::string_view name, std::optional<std::string_view> variant = {});
+    // Both take effect once the running frame's handlers are done.
+    void switch_scene(Scene scene);
+    void restart();
+
+    void set_timer(Screen& screen, int n, int frames);
+    void queue_press(platform::Point at);
+    void queue_answer(const platform::DialogAnswer& answer);
+
+    void frame();
+
+    long long frame_number() const { return frame_; }
+    std::optional<Scene> scene() const { return scene_; }
+    const platform::DisplayList& last_frame() const { return display_; }
+    std::vector<const Screen*> live_screens() const;
+
+    Shell& shell() { return shell_; }
+    save::AppGlobals& globals() { return globals_; }
+    platform::Platform& platform() { return platform_; }
+
+private:
+    template <class S>
+    S& adopt(std::unique_ptr<S> screen, bool persistent) {
+        S& ref = *screen;
+        ref.persistent_ = persistent;
+        screens_.push_back(std::move(screen));
+        ref.created();
+        return ref;
+    }
+    void open_scene(Scene scene);
+    void end_screens();
+    void erase_dead();
+
+    save::AppGlobals globals_;
+    platform::Platform& platform_;
+    Shell shell_;
+    std::vector<std::unique_ptr<Screen>> screens_;
+    std::array<SceneOpener, 4> openers_;
+    std::optional<Scene> scene_;
+    std::optional<Scene> pending_scene_;
+    bool pending_restart_ = false;
+    std::deque<platform::Point> presses_;
+    std::deque<platform::DialogAnswer> answers_;
+    platform::DisplayList display_;
+    long long frame_ = 0;
+};
+
+}  // namespace shell

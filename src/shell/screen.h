@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+namespace shell {
+
+using platform::Canvas;
+using platform::DialogAnswer;
+using platform::Point;
+
+// When a screen's press handler plays the click: after its tests (most screens), before them
+// (record pages 2 to 4), or never (screens that take no presses).
+enum class ClickOrder { after, before, none };
+
+// Handlers have no-op defaults; a screen overrides those it needs. The runtime never calls a screen
+// that has been removed, not even later in the same frame.
+class Screen {
+public:
+    static constexpr int guard_frames = 15;
+
+    explicit Screen(Shell& shell) : shell_(shell) {}
+    virtual ~Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    virtual std::string_view name() const = 0;
+    virtual std::string variant() const { return {}; }
+    virtual ClickOrder click_order() const { return ClickOrder::after; }
+
+    virtual void created() {}
+    virtual void timer(int /*n*/) {}
+    virtual void update() {}
+    virtual void pressed(Point /*at*/) {}
+    virtual void drawn(Canvas& /*canvas*/) const {}
+    virtual void destroyed() {}
+    virtual void dialog_answered(const DialogAnswer& /*answer*/) {}
+
+    bool alive() const { return !dead_; }
+
+protected:
+    void set_timer(int n, int frames);
+    void remove_self();
+    // The input guard: closed now, opened by timer n after guard_frames frames. Re-arming closes it
+    // again. A screen that never arms it takes presses from its first frame.
+    void arm_guard(int n = 0);
+    bool guard_open() const { return guard_open_; }
+
+    Shell& shell_;
+
+private:
+    friend class Runtime;
+    void fire_timer(int n);
+    void deliver_press(Point at);
+
+    std::array<long long, 2> due_{-1, -1};
+    int guard_timer_ = -1;
+    bool guard_open_ = true;
+    bool dead_ = false;
+    bool persistent_ = false;
+};
+
+}  // namespace shell

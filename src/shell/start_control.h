@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace shell {
+
+// The start menu: the hub that leads to the three other scenes and to three outside links.
+class StartControl final : public Screen {
+public:
+    using Screen::Screen;
+
+    std::string_view name() const override { return "start_control"; }
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+private:
+    enum Action { training, full_version, record, facebook_page, more_apps, setting };
+    static constexpr std::array<Button, 6> buttons_{{
+        {Rect::rows(600, 675), "training", {320, 640}},
+        {Rect::rows(675, 745), "fullversion", {320, 710}},
+        {Rect::rows(745, 815), "record", {320, 780}},
+        {Rect::box(430, Rect::open, 815, 900), "fb_icon", {500, 850}},
+        {Rect::box(-Rect::open, 230, 815, 900), "moreapps", {140, 850}},
+        {Rect::box(235, 405, 815, 900), "setting", {320, 850}},
+    }};
+    // Drawing order: the three wide buttons, then the bottom row left to right as laid out.
+    static constexpr std::array<int, 6> draw_order_{training, full_version, record,
+                                                    setting,  more_apps,    facebook_page};
+
+    void act(Action action);
+
+    long long created_frame_ = 0;
+};
+
+}  // namespace shell
