@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// Date-times are days since 1970-01-01 00:00 UTC; these convert them from and to the local time zone.
+CalendarDate local_date_of(double date_time);
+// "YYYY-MM-DDTHH:MM:SS" in local time, to the nearest second.
+std::string format_local(double date_time);
+// Reads "YYYY-MM-DDTHH:MM:SS" as local time; nothing when it is not such a time.
+std::optional<double> parse_local(std::string_view text);
+// The real clock, now.
+double system_now();
+
+}  // namespace platform
