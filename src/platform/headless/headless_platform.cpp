@@ -1,0 +1,208 @@
+#include "platform/headless/headless_platform.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "platform/local_time.h"
+#include "platform/uniform_random.h"
+
+namespace platform::headless {
+
+std::string quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string number_text(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::array<char, 64> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("nan");
+}
+
+namespace {
+
+class RecordingSound final : public Sound {
+public:
+    explicit RecordingSound(HeadlessState& s) : s_(s) {}
+    void click() override { s_.events.emplace_back("click"); }
+
+private:
+    HeadlessState& s_;
+};
+
+class SetClock final : public Clock {
+public:
+    explicit SetClock(HeadlessState& s) : s_(s) {}
+    double now() const override { return s_.now; }
+    CalendarDate local_date(double date_time) const override { return local_date_of(date_time); }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingDialogs final : public Dialogs {
+public:
+    explicit RecordingDialogs(HeadlessState& s) : s_(s) {}
+    int ask_whole_number(std::string_view prompt, long long preset) override {
+        const int id = s_.next_dialog++;
+        s_.open_dialogs.push_back(id);
+        s_.events.push_back("dialog " + std::to_string(id) + " " + quoted(prompt) + " " +
+                            std::to_string(preset));
+        return id;
+    }
+    void message_box(std::string_view text) override {
+        ++s_.open_messages;
+        s_.events.push_back("message " + quoted(text));
+    }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingNotifications final : public Notifications {
+public:
+    explicit RecordingNotifications(HeadlessState& s) : s_(s) {}
+    void schedule(double fire_time, std::string_view title, std::string_view text,
+                  std::string_view tag) override {
+        s_.events.push_back("notify " + format_local(fire_time) + " " + quoted(title) + " " +
+                            quoted(text) + " " + quoted(tag));
+    }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingLinks final : public Links {
+public:
+    explicit RecordingLinks(HeadlessState& s) : s_(s) {}
+    void open(std::string_view url) override { s_.events.push_back("link " + quoted(url)); }
+
+private:
+    HeadlessState& s_;
+};
+
+class SetSystem final : public System {
+public:
+    explicit SetSystem(HeadlessState& s) : s_(s) {}
+    bool is_ios() const override { return s_.ios; }
+    void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingFacebook final : public FacebookClient {
+public:
+    explicit RecordingFacebook(HeadlessState& s) : s_(s) {}
+    void init() override { s_.events.emplace_back("facebook-init"); }
+    std::string status() override { return s_.facebook_status; }
+    void login(const std::vector<std::string>& permissions) override {
+        std::string line = "facebook-login";
+        for (const auto& p : permissions) {
+            line += " " + quoted(p);
+        }
+        s_.events.push_back(std::move(line));
+    }
+    void graph_request(std::string_view path, std::string_view method,
+                       const PostFields& fields) override {
+        std::string line = "post " + quoted(path) + " " + quoted(method);
+        for (const auto& [name, value] : fields) {
+            line += " " + name + "=" + quoted(value);
+        }
+        s_.events.push_back(std::move(line));
+    }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingAds final : public AdsClient {
+public:
+    explicit RecordingAds(HeadlessState& s) : s_(s) {}
+    void init(std::string_view unit1, std::string_view unit2) override {
+        s_.events.push_back("ads-init " + quoted(unit1) + " " + quoted(unit2));
+    }
+    void add_banner() override { s_.events.emplace_back("banner"); }
+    void load_interstitial() override { s_.events.emplace_back("interstitial-load"); }
+    std::string interstitial_status() override { return s_.ad_ready ? "Ready" : "Loading"; }
+    void show_interstitial() override { s_.events.emplace_back("interstitial-show"); }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingLog final : public DebugLog {
+public:
+    explicit RecordingLog(HeadlessState& s) : s_(s) {}
+    void write(std::string_view line) override { s_.events.push_back("log " + quoted(line)); }
+
+private:
+    HeadlessState& s_;
+};
+
+}  // namespace
+
+struct HeadlessPlatform::Ports {
+    Ports(HeadlessState& s, std::uint64_t seed)
+        : sound(s),
+          clock(s),
+          dialogs(s),
+          notifications(s),
+          links(s),
+          system(s),
+          facebook(s),
+          ads(s),
+          log(s),
+          random(seed) {}
+    RecordingSound sound;
+    SetClock clock;
+    RecordingDialogs dialogs;
+    RecordingNotifications notifications;
+    RecordingLinks links;
+    SetSystem system;
+    RecordingFacebook facebook;
+    RecordingAds ads;
+    RecordingLog log;
+    UniformRandom random;
+};
+
+HeadlessPlatform::HeadlessPlatform(const Options& options)
+    : start_(options.now),
+      ports_(std::make_unique<Ports>(state_, options.seed)),
+      platform_{ports_->sound,         ports_->clock,  ports_->dialogs,  ports_->notifications,
+                ports_->links,         ports_->system, ports_->facebook, ports_->ads,
+                ports_->log,           ports_->random} {
+    state_.now = options.now;
+    state_.ios = options.ios;
+}
+
+HeadlessPlatform::~HeadlessPlatform() = default;
+
+void HeadlessPlatform::advance_frame() {
+    ++frames_;
+    // From the frame count, not by adding 1/30 s again and again, so no rounding drift builds up.
+    state_.now = start_ + offset_ + static_cast<double>(frames_) / 30.0 / 86400.0;
+}
+
+void HeadlessPlatform::advance_clock(double days) {
+    offset_ += days;
+    state_.now += days;
+}
+
+std::vector<std::string> HeadlessPlatform::take_events() { return std::exchange(state_.events, {}); }
+
+}  // namespace platform::headless

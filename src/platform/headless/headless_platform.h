@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform::headless {
+
+// Quotes a text for the transcript: double quotes, with \" \\ and \n escaped.
+std::string quoted(std::string_view text);
+// A number for the transcript: a whole number as plain digits, anything else in its shortest form.
+std::string number_text(double value);
+
+// What the recording ports share and what a script sets from outside.
+struct HeadlessState {
+    double now = 0;  // days since 1970
+    bool ios = false;
+    std::vector<std::string> events;
+    std::vector<int> open_dialogs;  // oldest first
+    int next_dialog = 1;
+    int open_messages = 0;
+    std::string facebook_status = "IDLE";
+    bool ad_ready = false;
+};
+
+// The recording adapter: every call that reaches the platform becomes one transcript line; the
+// clock, the random source, dialog answers, the Facebook status and ad readiness are set from outside.
+class HeadlessPlatform {
+public:
+    struct Options {
+        double now = 0;
+        bool ios = false;
+        std::uint64_t seed = 0;
+    };
+    explicit HeadlessPlatform(const Options& options);
+    ~HeadlessPlatform();
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    HeadlessState& state() { return state_; }
+
+    // One frame has passed: the clock moves on 1/30 s.
+    void advance_frame();
+    // Moves the clock forward (the script's `clock +N`).
+    void advance_clock(double days);
+    std::vector<std::string> take_events();
+
+private:
+    struct Ports;
+    HeadlessState state_;
+    double start_;
+    long long frames_ = 0;
+    double offset_ = 0;
+    std::unique_ptr<Ports> ports_;
+    Platform platform_;
+};
+
+}  // namespace platform::headless
