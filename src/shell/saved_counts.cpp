@@ -1,0 +1,41 @@
+#include "shell/saved_counts.h"
+
+#include <cmath>
+#include <string>
+
+namespace shell {
+
+namespace {
+
+constexpr double max_day_count = 1e9;
+constexpr double max_rep_total = 1e12;
+
+bool whole_in_range(double value, double max) {
+    return value >= 0 && value <= max && std::floor(value) == value;
+}
+
+// The file offers no "has key": a key is missing when two different defaults both come back.
+bool has_key(const save::SaveFile& file, std::string_view section, const std::string& key) {
+    return file.read_text(section, key, "a") != "a" || file.read_text(section, key, "b") != "b";
+}
+
+}  // namespace
+
+double read_day_count(const save::SaveFile& file) {
+    const double saved = file.read_number("save1", "Day", -1);
+    if (whole_in_range(saved, max_day_count)) {
+        return saved;
+    }
+    long long n = 0;
+    while (has_key(file, "Date", std::to_string(n))) {
+        ++n;
+    }
+    return static_cast<double>(n);
+}
+
+double read_rep_total(const save::SaveFile& file) {
+    const double saved = file.read_number("save1", "Total", -1);
+    return whole_in_range(saved, max_rep_total) ? saved : 0;
+}
+
+}  // namespace shell

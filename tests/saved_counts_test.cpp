@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "save/save_file.h"
+#include "shell/saved_counts.h"
+
+namespace {
+
+struct CountCase {
+    const char* name;
+    const char* file;  // savedata.ini content; nullptr: no file
+    double day_count;
+    double rep_total;
+};
+
+// Damaged counts must never make the next logged day overwrite a logged one, nor show nonsense.
+constexpr CountCase count_cases[] = {
+    {"no file", nullptr, 0, 0},
+    {"plain values", "[save1]\nDay=5\nTotal=250\n", 5, 250},
+    {"zero", "[save1]\nDay=0\nTotal=0\n", 0, 0},
+    {"largest accepted", "[save1]\nDay=1000000000\nTotal=1000000000000\n", 1e9, 1e12},
+    {"negative", "[save1]\nDay=-3\nTotal=-5\n[Date]\n0=1/2/2026\n1=2/2/2026\n", 2, 0},
+    {"fractional", "[save1]\nDay=2.5\nTotal=7.5\n[Date]\n0=1/2/2026\n", 1, 0},
+    {"huge", "[save1]\nDay=1e10\nTotal=1e13\n[Date]\n0=a\n1=b\n2=c\n", 3, 0},
+    {"not a number", "[save1]\nDay=abc\nTotal=abc\n[Date]\n0=1/2/2026\n", 1, 0},
+    {"missing keys, log present", "[Date]\n0=1/2/2026\n", 1, 0},
+    {"log with a gap: first free index", "[save1]\nDay=x\n[Date]\n0=a\n2=c\n", 1, 0},
+    {"empty date still counts as logged", "[save1]\nDay=-1\n[Date]\n0=\n", 1, 0},
+    {"only Dailytotal keys do not count", "[save1]\nDay=-1\n[Dailytotal]\n0=7\n", 0, 0},
+};
+
+class SavedCounts : public ::testing::TestWithParam<CountCase> {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = std::filesystem::temp_directory_path() / "bw_saved_counts" / test->name();
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_P(SavedCounts, ReadsOrRecovers) {
+    const CountCase& c = GetParam();
+    const std::filesystem::path path = dir_ / "savedata.ini";
+    if (c.file != nullptr) {
+        std::ofstream(path) << c.file;
+    }
+    save::SaveFile file(path);
+    file.open();
+    EXPECT_EQ(shell::read_day_count(file), c.day_count) << c.name;
+    EXPECT_EQ(shell::read_rep_total(file), c.rep_total) << c.name;
+    file.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SavedCounts, ::testing::ValuesIn(count_cases),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) {
+                                     ch = '_';
+                                 }
+                             }
+                             return n;
+                         });
+
+}  // namespace
