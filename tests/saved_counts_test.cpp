@@ -59,8 +59,8 @@ TEST_P(SavedCounts, ReadsOrRecovers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SavedCounts, ::testing::ValuesIn(count_cases),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             std::string n = info.param.name;
+                         [](const ::testing::TestParamInfo<CountCase>& p) {
+                             std::string n = p.param.name;
                              for (char& ch : n) {
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) {
                                      ch = '_';
