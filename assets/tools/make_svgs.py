@@ -1,0 +1,336 @@
+#!/usr/bin/env python3
+"""Writes the SVG source of every image and frame into assets/svg/<name>/<frame>.svg.
+
+The sources are committed; run this after changing a drawing and commit what it writes.
+`--check` compares instead of writing and fails on any difference, so a stale source shows.
+"""
+
+import argparse
+import math
+import os
+import sys
+
+import figures
+from palette import hex_of
+from svg_kit import Svg, capsule, icon, label_text, num, path_of, shadow_filter
+from ttf_metrics import Font
+
+FONT_DIRS = ["/usr/share/fonts/truetype/lato", "/usr/share/fonts/lato"]
+
+
+def find_font(file_name):
+    for d in FONT_DIRS:
+        path = os.path.join(d, file_name)
+        if os.path.exists(path):
+            return path
+    sys.exit("make_svgs: %s not found; install the Debian package fonts-lato" % file_name)
+
+
+BOLD = Font(find_font("Lato-Bold.ttf"))
+REGULAR = Font(find_font("Lato-Regular.ttf"))
+CAP = 0.7165  # cap height of Lato, in ems: centres a label on its capitals
+
+
+def c(name):
+    return hex_of(name)
+
+
+STYLES = {
+    # fill, label colour, icon colour, border
+    "primary": ("primary", "on_primary", "on_primary", None),
+    "accent": ("accent", "on_accent", "on_accent", None),
+    "danger": ("danger", "on_danger", "on_danger", None),
+    "info": ("info", "on_info", "on_info", None),
+    "secondary": ("surface", "on_surface", "primary", "outline"),
+}
+
+
+def fits(text, size, room, what):
+    width = BOLD.width(text, size)
+    if width > room:
+        sys.exit("make_svgs: label %r of %s is %.0f wide, room %.0f" % (text, what, width, room))
+    return width
+
+
+def button(name, w, h, style, label, glyph, size=28):
+    svg = Svg(w, h)
+    svg.define(shadow_filter("shadow"))
+    fill, ink, glyph_ink, border = STYLES[style]
+    x0, y0, x1, y1 = 3, 2, w - 3, h - 5
+    radius = min(18, (y1 - y0) / 2)
+    stroke = ' stroke="%s" stroke-width="2"' % c(border) if border else ""
+    svg.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"%s filter="url(#shadow)"/>'
+            % (x0, y0, x1 - x0, y1 - y0, num(radius), c(fill), stroke))
+    mid = (y0 + y1) / 2
+    icon_size = 30 if h > 70 else 27
+    gap = 14
+    text_w = fits(label, size, (x1 - x0) - 40 - icon_size - gap, name)
+    left = (w - (icon_size + gap + text_w)) / 2
+    svg.add(icon(glyph, left, mid - icon_size / 2, icon_size, c(glyph_ink)))
+    svg.add(label_text(left + icon_size + gap, mid + CAP * size / 2, size, c(ink), label,
+                       anchor="start"))
+    return svg
+
+
+def tile(name, w, h, label, glyph, size=20):
+    """A small light button of the start menu's bottom row: the icon over its label."""
+    svg = Svg(w, h)
+    svg.define(shadow_filter("shadow"))
+    x0, y0, x1, y1 = 3, 2, w - 3, h - 5
+    svg.add('<rect x="%s" y="%s" width="%s" height="%s" rx="16" fill="%s" stroke="%s" '
+            'stroke-width="2" filter="url(#shadow)"/>'
+            % (x0, y0, x1 - x0, y1 - y0, c("surface"), c("outline")))
+    fits(label, size, (x1 - x0) - 12, name)
+    svg.add(icon(glyph, w / 2 - 13, y0 + 7, 26, c("primary")))
+    svg.add(label_text(w / 2, y1 - 9, size, c("on_surface"), label))
+    return svg
+
+
+def choice(w, h, label, marked, size):
+    svg = Svg(w, h)
+    radius = 16 if w > h else 14
+    if marked:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="%s" fill="%s"/>'
+                % (w - 4, h - 4, radius, c("primary")))
+        ink = c("on_primary")
+    else:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="%s" fill="%s" stroke="%s" '
+                'stroke-width="2"/>' % (w - 4, h - 4, radius, c("surface"), c("outline")))
+        ink = c("on_surface")
+    base = h / 2 + CAP * size / 2
+    if w > h and marked:
+        text_w = fits(label, size, w - 60, label)
+        left = (w - (22 + 8 + text_w)) / 2
+        svg.add(icon("check", left, h / 2 - 11, 22, ink))
+        svg.add(label_text(left + 30, base, size, ink, label, anchor="start"))
+    else:
+        fits(label, size, w - 16, label)
+        svg.add(label_text(w / 2, base, size, ink, label))
+    return svg
+
+
+def progress_bar(fraction):
+    w, h = 500, 56
+    svg = Svg(w, h)
+    svg.define('<linearGradient id="fill" x1="0" y1="0" x2="1" y2="0">'
+               '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/></linearGradient>'
+               % (c("primary_dark"), c("bar_fill")))
+    svg.define('<clipPath id="track"><rect x="2" y="2" width="%d" height="%d" rx="26"/></clipPath>'
+               % (w - 4, h - 4))
+    svg.add('<rect x="2" y="2" width="%d" height="%d" rx="26" fill="%s"/>' % (w - 4, h - 4, c("bar_track")))
+    if fraction > 0:
+        svg.add('<g clip-path="url(#track)"><rect x="2" y="2" width="%s" height="%d" rx="26" '
+                'fill="url(#fill)"/></g>' % (num((w - 4) * fraction), h - 4))
+    for t in (1 / 3, 2 / 3):
+        x = 2 + (w - 4) * t
+        if abs(t - fraction) > 0.01:
+            svg.add('<circle cx="%s" cy="%s" r="4" fill="#ffffff" opacity="0.35"/>' % (num(x), h / 2))
+    return svg
+
+
+# The three exercises: start and end pose, and where the motion turns.
+EXERCISES = {
+    1: dict(start=dict(trunk=0, neck=-4, arms="sides", arm=0),
+            end=dict(trunk=26, neck=4, arms="sides", arm=10), pivot="hip", reach="head"),
+    2: dict(start=dict(trunk=0, neck=-8, arms="sides", arm=0),
+            end=dict(trunk=3, neck=34, arms="sides", arm=0), pivot="c7", reach="head"),
+    3: dict(start=dict(trunk=0, neck=-2, arms="forward", arm=0),
+            end=dict(trunk=6, neck=6, arms="forward", arm=24), pivot="shoulder", reach="hand"),
+}
+
+# What to do, printed above each tutorial picture.
+CUES = {
+    (1, "start"): ["Lie face down, arms along your sides,", "palms up, forehead just off the mat."],
+    (1, "end"): ["Lift your chest off the mat; hips and legs", "stay down. Hold 2 seconds, lower slowly."],
+    (2, "start"): ["Lie face down, arms along your sides,", "chin tucked, forehead near the mat."],
+    (2, "end"): ["Raise your head to look ahead; your chest", "stays down. Hold 2 seconds, lower slowly."],
+    (3, "start"): ["Lie face down, arms reaching past your", "head in a wide Y, thumbs up."],
+    (3, "end"): ["Lift both arms, squeezing your shoulder", "blades together. Hold 2 seconds, lower."],
+}
+
+MUSCLES = {
+    1: [("muscle", "Erector spinae")],
+    2: [("muscle", "Neck extensors"), ("muscle_second", "Upper trapezius")],
+    3: [("muscle", "Rhomboids"), ("muscle_second", "Middle trapezius")],
+}
+
+
+def poses(n):
+    e = EXERCISES[n]
+    return figures.side_pose(**e["start"]), figures.side_pose(**e["end"])
+
+
+def card(svg, w, h, radius=22):
+    svg.add('<rect x="1" y="1" width="%d" height="%d" rx="%d" fill="%s" stroke="%s" stroke-width="2"/>'
+            % (w - 2, h - 2, radius, c("surface"), c("outline")))
+
+
+def mat(svg, place, x0, x1):
+    a, fy = place.p((x0, 0))
+    b, _ = place.p((x1, 0))
+    t = max(3.0, place.r(0.016))
+    svg.add('<rect x="%s" y="%s" width="%s" height="%s" rx="%s" fill="%s"/>'
+            % (num(a), num(fy), num(b - a), num(t), num(t / 2), c("mat")))
+
+
+def motion_arrow(svg, place, n, start, end):
+    e = EXERCISES[n]
+    pivot = start[e["pivot"]]
+    a0 = math.degrees(math.atan2(start[e["reach"]][1] - pivot[1], start[e["reach"]][0] - pivot[0]))
+    a1 = math.degrees(math.atan2(end[e["reach"]][1] - pivot[1], end[e["reach"]][0] - pivot[0]))
+    radius = math.hypot(end[e["reach"]][0] - pivot[0], end[e["reach"]][1] - pivot[1]) + 0.1
+    a0, a1 = a0 + 4, a1 + 2
+    pts = [place.p(figures.along(pivot, radius, a0 + (a1 - a0) * k / 16)) for k in range(17)]
+    width = max(2.5, place.r(0.008))
+    svg.add('<path d="%s" fill="none" stroke="%s" stroke-width="%s" stroke-linecap="round"/>'
+            % (path_of(pts, closed=False), c("accent"), num(width)))
+    tip = pts[-1]
+    ang = math.atan2(pts[-1][1] - pts[-3][1], pts[-1][0] - pts[-3][0])
+    size = width * 3.2
+    head = [tip,
+            (tip[0] - size * math.cos(ang - 0.5), tip[1] - size * math.sin(ang - 0.5)),
+            (tip[0] - size * math.cos(ang + 0.5), tip[1] - size * math.sin(ang + 0.5))]
+    svg.add('<path d="%s" fill="%s"/>' % (path_of(head), c("accent")))
+
+
+def exercise_picture(n, w, h, which, pad, radius):
+    svg = Svg(w, h)
+    card(svg, w, h, radius)
+    start, end = poses(n)
+    floor = h - pad - max(3, h * 0.04) if h < 200 else h * 0.82
+    if h >= 200:
+        for k, line in enumerate(CUES[(n, which)]):
+            if REGULAR.width(line, 24) > w - 40:
+                sys.exit("make_svgs: cue %r is too wide" % line)
+            svg.add(label_text(w / 2, 52 + 34 * k, 24, c("on_surface"), line, weight=400))
+    place = figures.fit_place([start, end], (pad, pad, w - 2 * pad, floor - pad),
+                              pad_head=0.16 if w > 200 else 0.02)
+    mat(svg, place, -0.6, 0.78 if n == 3 else 0.62)
+    if which == "start":
+        svg.add(figures.side_figure(place, start))
+    else:
+        svg.add(figures.side_figure(place, end))
+        if w > 200:
+            motion_arrow(svg, place, n, start, end)
+    return svg
+
+
+def muscle_picture(n):
+    w, h = 560, 300
+    svg = Svg(w, h)
+    card(svg, w, h)
+    svg.define('<clipPath id="back"><rect x="20" y="14" width="190" height="274"/></clipPath>')
+    svg.add(figures.back_figure(115, 18, 380, n, "back"))
+    start, end = poses(n)
+    place = figures.fit_place([end], (230, 24, 310, 130))
+    mat(svg, place, -0.6, 0.78 if n == 3 else 0.62)
+    svg.add(figures.side_figure(place, end, style="anatomy"))
+    svg.add(figures.side_muscles(place, end, n))
+    y = 196
+    for colour_name, name in MUSCLES[n]:
+        fits(name, 22, 270, "muscle label")
+        svg.add('<circle cx="252" cy="%d" r="9" fill="%s"/>' % (y, c(colour_name)))
+        svg.add(label_text(272, y + CAP * 22 / 2, 22, c("on_surface"), name, anchor="start"))
+        y += 40
+    return svg
+
+
+def emblem(frame):
+    w = h = 280
+    svg = Svg(w, h)
+    svg.define('<linearGradient id="tile" x1="0" y1="0" x2="1" y2="1">'
+               '<stop offset="0" stop-color="#14a394"/><stop offset="1" stop-color="%s"/>'
+               '</linearGradient>' % c("primary_dark"))
+    svg.define(shadow_filter("shadow"))
+    svg.add('<rect x="8" y="6" width="264" height="264" rx="64" fill="url(#tile)" filter="url(#shadow)"/>')
+    lift = math.sin(math.pi * frame / 8) ** 2
+    # A ring that fills as the back rises, around the figure that does the lift.
+    cx, cy, r = 140, 136, 104
+    svg.add('<circle cx="%d" cy="%d" r="%d" fill="none" stroke="#ffffff" stroke-width="10" '
+            'opacity="0.18"/>' % (cx, cy, r))
+    sweep = 40 + 280 * lift
+    pts = [(cx + r * math.sin(math.radians(a)), cy - r * math.cos(math.radians(a)))
+           for a in [sweep * k / 40 for k in range(41)]]
+    svg.add('<path d="%s" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round"/>'
+            % path_of(pts, closed=False))
+    pose = figures.side_pose(trunk=30 * lift, neck=-4 + 8 * lift, arms="sides", arm=12 * lift)
+    top = figures.side_pose(trunk=30, neck=4, arms="sides", arm=12)
+    place = figures.fit_place([top], (54, 88, 172, 74), pad_head=0.0)
+    a, fy = place.p((-0.6, 0))
+    b, _ = place.p((0.6, 0))
+    svg.add('<rect x="%s" y="%s" width="%s" height="6" rx="3" fill="#ffffff" opacity="0.9"/>'
+            % (num(a), num(fy + 2), num(b - a)))
+    svg.add(figures.side_figure(place, pose, style="mono"))
+    return svg
+
+
+def catalogue():
+    """Every image by name, each a list of its frames."""
+    images = {}
+    images["icon"] = [emblem(f) for f in range(8)]
+    wide = (560, 84)
+    row = (560, 66)
+    buttons = {
+        "training": (row, "primary", "Today's Training", "play"),
+        "fullversion": (row, "accent", "Full Version", "star"),
+        "record": (row, "secondary", "Records", "chart"),
+        "start_today": (wide, "primary", "Start Today", "play"),
+        "main_menu": (wide, "secondary", "Main Menu", "home"),
+        "done": (wide, "primary", "Done", "check"),
+        "tutorial": (wide, "secondary", "Tutorial", "info"),
+        "continue": (wide, "primary", "Continue", "arrow"),
+        "too_hard": (wide, "danger", "Too Hard", "face_hard"),
+        "just_right": (wide, "primary", "Just Right", "face_right"),
+        "too_easy": (wide, "info", "Too Easy", "face_easy"),
+        "fb": (wide, "info", "Share on Facebook", "share"),
+        "reset_everthing": (wide, "danger", "Reset Everything", "reset"),
+    }
+    for name, ((w, h), style, label, glyph) in buttons.items():
+        images[name] = [button(name, w, h, style, label, glyph, 30 if h > 70 else 27)]
+    images["moreapps"] = [tile("moreapps", 170, 68, "More Apps", "grid")]
+    images["setting"] = [tile("setting", 160, 68, "Settings", "gear")]
+    images["fb_icon"] = [tile("fb_icon", 130, 68, "Our Page", "external")]
+    for k, fraction in ((1, 0.0), (2, 1 / 3), (3, 2 / 3)):
+        images["progress_bar_%d" % k] = [progress_bar(fraction)]
+    for n in (1, 2, 3):
+        images["%d_100" % n] = [exercise_picture(n, 64, 52, "end", 4, 12)]
+        images["%d_200" % n] = [exercise_picture(n, 520, 168, "end", 14, 22)]
+        images["%d_startingposition" % n] = [exercise_picture(n, 560, 300, "start", 26, 22)]
+        images["%d_musclecontraction" % n] = [exercise_picture(n, 560, 300, "end", 26, 22)]
+        images["%d_muscleinvolved" % n] = [muscle_picture(n)]
+    for name, label in (("easy", "Easy"), ("normal", "Normal"), ("hard", "Hard")):
+        images[name] = [choice(160, 60, label, True, 24), choice(160, 60, label, False, 24)]
+    for level in range(1, 9):
+        images[str(level)] = [choice(60, 60, str(level), True, 28),
+                              choice(60, 60, str(level), False, 28)]
+    return images
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "svg"))
+    parser.add_argument("--check", action="store_true")
+    args = parser.parse_args()
+    stale = []
+    for name, frames in catalogue().items():
+        for frame, svg in enumerate(frames):
+            path = os.path.join(args.out, name, "%d.svg" % frame)
+            text = svg.text()
+            if args.check:
+                try:
+                    with open(path, encoding="utf-8") as f:
+                        if f.read() != text:
+                            stale.append(path)
+                except FileNotFoundError:
+                    stale.append(path)
+                continue
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if stale:
+        sys.exit("make_svgs: sources differ from the generator, run assets/tools/make_svgs.py:\n  "
+                 + "\n  ".join(stale))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,407 @@
+// The built assets against what the screens need: every catalogue frame loads at the size the
+// manifest gives, buttons fill their hit rectangles, texts and pictures keep apart, the fonts fit
+// the 640-unit width, and the colours that carry text reach WCAG AA contrast.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "shell/image_catalogue.h"
+
+namespace {
+
+const std::string asset_dir = BW_ASSET_DIR;
+constexpr double layout_width = 640;
+constexpr double layout_height = 960;
+
+struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    bool inside(const Box& o) const { return x0 >= o.x0 && y0 >= o.y0 && x1 <= o.x1 && y1 <= o.y1; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.x0 << "," << b.y0 << " .. " << b.x1 << "," << b.y1 << "]";
+}
+
+struct Size {
+    int w, h;
+};
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+using FontPtr = std::unique_ptr<TTF_Font, decltype(&TTF_CloseFont)>;
+
+std::string image_path(const std::string& name, int frame) {
+    return asset_dir + "/images/" + name + "/" + std::to_string(frame) + ".png";
+}
+
+std::map<std::pair<std::string, int>, Size> read_manifest() {
+    std::map<std::pair<std::string, int>, Size> manifest;
+    std::ifstream in(asset_dir + "/images/manifest.txt");
+    std::string name;
+    int frame = 0;
+    Size size{};
+    while (in >> name >> frame >> size.w >> size.h) {
+        manifest[{name, frame}] = size;
+    }
+    return manifest;
+}
+
+std::map<std::string, std::vector<int>> read_palette() {
+    std::map<std::string, std::vector<int>> colours;
+    std::ifstream in(asset_dir + "/palette.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        int r = 0, g = 0, b = 0;
+        if (fields >> name >> r >> g >> b) {
+            colours[name] = {r, g, b};
+        }
+    }
+    return colours;
+}
+
+double luminance(double r, double g, double b) {
+    auto channel = [](double c) {
+        c /= 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+}
+
+double contrast(double la, double lb) {
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+class AssetsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+    static void TearDownTestSuite() { TTF_Quit(); }
+
+    void SetUp() override {
+        manifest_ = read_manifest();
+        ASSERT_FALSE(manifest_.empty()) << "no manifest in " << asset_dir;
+        std::ifstream in(asset_dir + "/fonts/fonts.txt");
+        std::string name, file;
+        int size = 0;
+        while (in >> name >> file >> size) {
+            TTF_Font* font = TTF_OpenFont((asset_dir + "/fonts/" + file).c_str(), size);
+            ASSERT_NE(font, nullptr) << name << ": " << TTF_GetError();
+            fonts_.emplace(name, FontPtr(font, &TTF_CloseFont));
+        }
+    }
+
+    TTF_Font* font(const std::string& name) const {
+        auto it = fonts_.find(name);
+        return it == fonts_.end() ? nullptr : it->second.get();
+    }
+
+    // Where an image drawn centred on (x, y) lands, in layout units.
+    Box image_box(const std::string& name, double x, double y) const {
+        const Size s = manifest_.at({name, 0});
+        return {x - s.w / 2.0, y - s.h / 2.0, x + s.w / 2.0, y + s.h / 2.0};
+    }
+
+    // The inked part of a line drawn with its top at y, centred on x (or starting at x), at one
+    // pixel per layout unit, as the screens place it.
+    Box ink_box(const std::string& font_name, const std::string& text, double x, double y,
+                bool centred = true) const {
+        TTF_Font* f = font(font_name);
+        if (f == nullptr) {
+            ADD_FAILURE() << "no font " << font_name;
+            return {};
+        }
+        SurfacePtr rendered(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{0, 0, 0, 255}),
+                            &SDL_FreeSurface);
+        SurfacePtr s(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0),
+                     &SDL_FreeSurface);
+        int top = s->h, bottom = -1, left = s->w, right = -1;
+        for (int row = 0; row < s->h; ++row) {
+            const auto* px = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                             row * s->pitch);
+            for (int col = 0; col < s->w; ++col) {
+                if ((px[col] >> 24) > 24) {
+                    top = std::min(top, row);
+                    bottom = std::max(bottom, row);
+                    left = std::min(left, col);
+                    right = std::max(right, col);
+                }
+            }
+        }
+        const double x0 = centred ? x - s->w / 2.0 : x;
+        return {x0 + left, y + top, x0 + right + 1, y + bottom + 1};
+    }
+
+    double line_skip(const std::string& font_name) const {
+        return TTF_FontLineSkip(font(font_name));
+    }
+
+    std::map<std::pair<std::string, int>, Size> manifest_;
+    std::map<std::string, FontPtr> fonts_;
+};
+
+TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
+    for (std::string_view view : shell::image_catalogue) {
+        const std::string name(view);
+        for (int frame = 0; frame < shell::frames_of(view); ++frame) {
+            SCOPED_TRACE(name + " frame " + std::to_string(frame));
+            auto it = manifest_.find({name, frame});
+            ASSERT_NE(it, manifest_.end()) << "not in the manifest";
+            SurfacePtr png(IMG_Load(image_path(name, frame).c_str()), &SDL_FreeSurface);
+            ASSERT_NE(png, nullptr) << IMG_GetError();
+            EXPECT_EQ(png->w, 2 * it->second.w);
+            EXPECT_EQ(png->h, 2 * it->second.h);
+            if (frame > 0) {
+                const Size first = manifest_.at({name, 0});
+                EXPECT_EQ(it->second.w, first.w) << "frames of one image differ in size";
+                EXPECT_EQ(it->second.h, first.h) << "frames of one image differ in size";
+            }
+        }
+    }
+}
+
+TEST_F(AssetsTest, ManifestListsOnlyCatalogueFrames) {
+    for (const auto& [key, size] : manifest_) {
+        EXPECT_TRUE(shell::is_catalogue_image(key.first)) << key.first;
+        EXPECT_LT(key.second, shell::frames_of(key.first)) << key.first << " frame " << key.second;
+    }
+}
+
+TEST_F(AssetsTest, ButtonsFillTheirHitRectangles) {
+    struct Case {
+        const char* name;
+        double x, y;
+        Box hit;
+    };
+    constexpr double w = layout_width;
+    const Case cases[] = {
+        {"training", 320, 640, {0, 600, w, 675}},
+        {"fullversion", 320, 710, {0, 675, w, 745}},
+        {"record", 320, 780, {0, 745, w, 815}},
+        {"moreapps", 140, 850, {0, 815, 230, 900}},
+        {"setting", 320, 850, {235, 815, 405, 900}},
+        {"fb_icon", 500, 850, {430, 815, w, 900}},
+        {"fullversion", 320, 650, {0, 600, w, 700}},
+        {"fullversion", 320, 750, {0, 700, w, 800}},
+        {"start_today", 320, 750, {0, 700, w, 800}},
+        {"main_menu", 320, 850, {0, 800, w, 900}},
+        {"done", 320, 850, {0, 800, w, 900}},
+        {"tutorial", 320, 750, {0, 700, w, 800}},
+        {"continue", 320, 750, {0, 700, w, 800}},
+        {"continue", 320, 850, {0, 800, w, 900}},
+        {"too_hard", 320, 650, {0, 600, w, 700}},
+        {"just_right", 320, 750, {0, 700, w, 800}},
+        {"too_easy", 320, 850, {0, 800, w, 900}},
+        {"fb", 320, 750, {0, 700, w, 800}},
+        {"reset_everthing", 320, 750, {0, 700, w, 800}},
+        {"easy", 140, 430, {60, 400, 220, 460}},
+        {"normal", 320, 430, {240, 400, 400, 460}},
+        {"hard", 500, 430, {420, 400, 580, 460}},
+        {"1", 90, 600, {60, 570, 120, 630}},
+        {"2", 157, 600, {127, 570, 187, 630}},
+        {"3", 224, 600, {194, 570, 254, 630}},
+        {"4", 291, 600, {261, 570, 321, 630}},
+        {"5", 358, 600, {328, 570, 388, 630}},
+        {"6", 424, 600, {394, 570, 454, 630}},
+        {"7", 490, 600, {460, 570, 520, 630}},
+        {"8", 556, 600, {526, 570, 586, 630}},
+    };
+    // The largest image that each point allows, centred there inside its rectangle; an image drawn
+    // in several places must suit the tightest of them.
+    std::map<std::string, std::pair<double, double>> room;
+    for (const Case& c : cases) {
+        const double w_room = 2 * std::min(c.x - c.hit.x0, c.hit.x1 - c.x);
+        const double h_room = 2 * std::min(c.y - c.hit.y0, c.hit.y1 - c.y);
+        auto [it, fresh] = room.try_emplace(c.name, w_room, h_room);
+        it->second = {std::min(it->second.first, w_room), std::min(it->second.second, h_room)};
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(c.x)) + "," +
+                     std::to_string(int(c.y)));
+        const Box b = image_box(c.name, c.x, c.y);
+        EXPECT_TRUE(b.inside(c.hit)) << b << " outside " << c.hit;
+        EXPECT_GE(b.x1 - b.x0, 0.8 * room.at(c.name).first);
+        EXPECT_GE(b.y1 - b.y0, 0.8 * room.at(c.name).second);
+    }
+}
+
+TEST_F(AssetsTest, PicturesKeepClearOfTheTextsBesideThem) {
+    struct Case {
+        const char* image;
+        double x, y;
+        const char* font;
+        std::string text;
+        double tx, ty;
+        bool centred = true;
+    };
+    const double text_skip = line_skip("font_text");
+    const double heading_skip = line_skip("font_heading");
+    const Case cases[] = {
+        // Start menu.
+        {"icon", 320, 450, "font_title", "Quendra Back Workout", 320, 230},
+        {"training", 320, 640, "font_title", "Quendra Back Workout", 320, 230},
+        // Training overview.
+        {"progress_bar_1", 320, 450, "font_heading", "Progress of Level 8", 320, 350},
+        {"progress_bar_1", 320, 450, "font_heading", "Workout For Today", 320, 550},
+        {"1_100", 185, 620, "font_heading", "Workout For Today", 320, 550},
+        {"2_100", 345, 620, "font_heading", "Workout For Today", 320, 550},
+        {"3_100", 495, 620, "font_heading", "Workout For Today", 320, 550},
+        {"1_100", 185, 620, "font_heading", "22x", 120, 600},
+        {"1_100", 185, 620, "font_heading", "22x", 280, 600},
+        {"2_100", 345, 620, "font_heading", "22x", 280, 600},
+        {"2_100", 345, 620, "font_heading", "11x", 420, 600},
+        {"3_100", 495, 620, "font_heading", "11x", 420, 600},
+        {"start_today", 320, 750, "font_heading", "22x", 280, 600},
+        // Set and rest screens.
+        {"1_200", 320, 580, "font_big", "22", 320, 400},
+        {"1_200", 320, 580, "font_heading", "Please Complete", 320, 285},
+        {"continue", 320, 850, "font_big", "120", 320, 480},
+        {"continue", 320, 850, "font_heading", "Seconds", 320, 630},
+        // Tutorial pages.
+        {"1_startingposition", 320, 530, "font_text", "Starting Position:", 320, 330},
+        {"1_musclecontraction", 320, 542, "font_text", "Muscle Contraction:", 320, 330},
+        {"2_muscleinvolved", 320, 530, "font_text", "Muscle Involved:", 320, 330},
+        {"3_musclecontraction", 320, 530, "font_title", "Upper Back Workout", 320, 230},
+        // Feedback and end screens: the last line of each message.
+        {"too_hard", 320, 650, "font_text", "which you just completed", 320, 350 + 3 * text_skip},
+        {"fullversion", 320, 750, "font_text",
+         "To SPEED UP your progress, download our FULL version.", 320, 350 + 5 * text_skip},
+        {"fullversion", 320, 650, "font_text",
+         "To SPEED UP your progress, download our FULL version.", 320, 350 + 2 * text_skip},
+        // Record pages.
+        {"fb", 320, 750, "font_text", "<<< Previous", 230, 660},
+        {"fb", 320, 750, "font_text", "Next >>>", 510, 660},
+        // Settings and reset.
+        {"easy", 140, 430, "font_heading", "Adjust Difficulty", 230, 330, false},
+        {"normal", 320, 430, "font_heading", "Adjust Difficulty", 230, 330, false},
+        {"1", 90, 600, "font_heading", "Adjust Level", 230, 500, false},
+        {"4", 291, 600, "font_heading", "Adjust Level", 230, 500, false},
+        {"reset_everthing", 320, 750, "font_heading", "You Want To Reset Everything?", 320,
+         380 + heading_skip},
+    };
+    const Box screen{0, 0, layout_width, layout_height};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.image) + " and \"" + c.text + "\"");
+        const Box picture = image_box(c.image, c.x, c.y);
+        const Box text = ink_box(c.font, c.text, c.tx, c.ty, c.centred);
+        EXPECT_TRUE(picture.inside(screen)) << picture;
+        EXPECT_TRUE(text.inside(screen)) << text;
+        EXPECT_FALSE(picture.overlaps(text)) << picture << " meets " << text;
+    }
+}
+
+TEST_F(AssetsTest, LongestLinesFitTheWidth) {
+    const std::pair<const char*, const char*> lines[] = {
+        {"font_title", "Quendra Back Workout"},
+        {"font_title", "Lower Back Workout"},
+        {"font_heading", "You Want To Reset Everything?"},
+        {"font_heading", "Progress of Level 8"},
+        {"font_text", "Your feedback has been stored to adapt the program"},
+        {"font_text", "to your preferences. Remember to take a day of rest"},
+        {"font_text", "To SPEED UP your progress, download our FULL version."},
+        {"font_text", "the app adjusts the exercise regimen based on "},
+        {"font_text", "You have justed completed our 8 level program."},
+        {"font_big", "120"},
+    };
+    ASSERT_EQ(fonts_.size(), 4u);
+    for (const auto& [font_name, text] : lines) {
+        SCOPED_TRACE(std::string(font_name) + " \"" + text + "\"");
+        int w = 0, h = 0;
+        ASSERT_EQ(TTF_SizeUTF8(font(font_name), text, &w, &h), 0);
+        EXPECT_LT(w, layout_width - 20);
+    }
+}
+
+TEST_F(AssetsTest, RecordRowsThirtyUnitsApartDoNotTouch) {
+    EXPECT_LT(TTF_FontHeight(font("font_text")), 30);
+    // The tallest marks of one row stay above the next row's.
+    const Box row = ink_box("font_text", "Total Number of Training Days", 230, 360);
+    const Box next = ink_box("font_text", "Next Training Day", 230, 390);
+    EXPECT_LT(row.y1, next.y0);
+}
+
+TEST_F(AssetsTest, PercentageReadsWhiteOnEveryBar) {
+    const std::pair<const char*, const char*> bars[] = {
+        {"progress_bar_1", "0 %"}, {"progress_bar_2", "33 %"}, {"progress_bar_3", "66 %"}};
+    const double white = luminance(255, 255, 255);
+    for (const auto& [name, percent] : bars) {
+        SCOPED_TRACE(name);
+        const Box bar = image_box(name, 320, 450);
+        const Box text = ink_box("font_heading", percent, 320, 430);
+        ASSERT_TRUE(text.inside(bar)) << text << " off the bar " << bar;
+        SurfacePtr loaded(IMG_Load(image_path(name, 0).c_str()), &SDL_FreeSurface);
+        ASSERT_NE(loaded, nullptr);
+        SurfacePtr png(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ARGB8888, 0),
+                       &SDL_FreeSurface);
+        double worst = 21;
+        // Two pixels per unit; every pixel under the text must be dark enough for white.
+        for (int py = int(2 * (text.y0 - bar.y0)); py < int(2 * (text.y1 - bar.y0)); ++py) {
+            const auto* row = reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(png->pixels) + py * png->pitch);
+            for (int px = int(2 * (text.x0 - bar.x0)); px < int(2 * (text.x1 - bar.x0)); ++px) {
+                const Uint32 p = row[px];
+                ASSERT_EQ(p >> 24, 255u) << "see-through under the text at " << px << "," << py;
+                worst = std::min(
+                    worst, contrast(white, luminance((p >> 16) & 255, (p >> 8) & 255, p & 255)));
+            }
+        }
+        EXPECT_GE(worst, 4.5);
+    }
+}
+
+TEST(AssetsPalette, LabelsReachAaContrastOnTheirButtons) {
+    const auto colours = read_palette();
+    ASSERT_TRUE(colours.count("background"));
+    const std::pair<const char*, const char*> pairs[] = {
+        {"ink", "background"},     {"on_surface", "surface"}, {"on_primary", "primary"},
+        {"on_accent", "accent"},   {"on_danger", "danger"},   {"on_info", "info"},
+        {"bar_text", "bar_track"}, {"bar_text", "bar_fill"},
+    };
+    for (const auto& [text, fill] : pairs) {
+        SCOPED_TRACE(std::string(text) + " on " + fill);
+        ASSERT_TRUE(colours.count(text) && colours.count(fill));
+        const auto& a = colours.at(text);
+        const auto& b = colours.at(fill);
+        EXPECT_GE(contrast(luminance(a[0], a[1], a[2]), luminance(b[0], b[1], b[2])), 4.5);
+    }
+    EXPECT_EQ(colours.at("ink"), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(colours.at("bar_text"), (std::vector<int>{255, 255, 255}));
+}
+
+TEST(AssetsSound, ClickIsShortAndAudible) {
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    ASSERT_NE(SDL_LoadWAV((asset_dir + "/sounds/click.wav").c_str(), &spec, &buffer, &length),
+              nullptr)
+        << SDL_GetError();
+    const double frame_bytes = SDL_AUDIO_BITSIZE(spec.format) / 8.0 * spec.channels;
+    const double ms = 1000.0 * length / frame_bytes / spec.freq;
+    int peak = 0;
+    if (spec.format == AUDIO_S16LSB) {
+        const auto* samples = reinterpret_cast<const Sint16*>(buffer);
+        for (Uint32 i = 0; i < length / 2; ++i) {
+            peak = std::max(peak, std::abs(int(samples[i])));
+        }
+    }
+    SDL_FreeWAV(buffer);
+    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_GT(ms, 5);
+    EXPECT_LT(ms, 60);
+    // Heard, yet soft: well under full scale.
+    EXPECT_GT(peak, 32767 / 20);
+    EXPECT_LT(peak, 32767 / 2);
+}
+
+}  // namespace
