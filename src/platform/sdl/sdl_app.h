@@ -1,6 +1,7 @@
 #pragma once
 
-// The real adapter, as the rest of the app sees it. Only app/ includes this; no SDL type appears here.
+// The real adapter, as the rest of the app sees it. Only app/ includes this; no SDL type appears
+// here.
 
 #include <cstdint>
 #include <filesystem>

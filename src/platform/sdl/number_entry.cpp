@@ -1,0 +1,36 @@
+#include "platform/sdl/number_entry.h"
+
+namespace platform::sdl {
+
+NumberEntry::NumberEntry(long long preset) {
+    if (preset >= 0 && preset <= limit) {
+        text_ = std::to_string(preset);
+    }
+}
+
+bool NumberEntry::type_digit(int digit) {
+    if (digit < 0 || digit > 9) {
+        return false;
+    }
+    const std::string next = text_ == "0" ? std::to_string(digit) : text_ + std::to_string(digit);
+    if (std::stoll(next) > limit) {
+        return false;
+    }
+    text_ = next;
+    return true;
+}
+
+void NumberEntry::backspace() {
+    if (!text_.empty()) {
+        text_.pop_back();
+    }
+}
+
+std::optional<long long> NumberEntry::value() const {
+    if (text_.empty()) {
+        return std::nullopt;
+    }
+    return std::stoll(text_);
+}
+
+}  // namespace platform::sdl

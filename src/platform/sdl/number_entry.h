@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::sdl {
+
+// What the whole-number dialog lets the user type: digits only, at most the limit, never empty when
+// confirmed. Whatever is typed, the value handed to the app is a small whole number.
+class NumberEntry {
+public:
+    static constexpr long long limit = 999;
+
+    // A preset outside 0 to the limit starts the entry empty.
+    explicit NumberEntry(long long preset);
+
+    // Appends a digit; refused (returns false) when the number would pass the limit. A leading zero
+    // is replaced rather than kept.
+    bool type_digit(int digit);
+    void backspace();
+
+    const std::string& text() const { return text_; }
+    bool can_confirm() const { return !text_.empty(); }
+    // The number typed; nothing while the entry is empty.
+    std::optional<long long> value() const;
+
+private:
+    std::string text_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sdl/number_entry.h"
+#include "platform/sdl/renderer.h"
+
+namespace platform::sdl {
+
+// The window's modal cards, drawn over the app's frame: the whole-number dialog, message boxes,
+// reminders that came due, the simulated Facebook login and the simulated interstitial ad. The
+// newest card is on top and takes every press and key until it is closed; the screens get none
+// meanwhile.
+class Overlays {
+public:
+    using Action = std::function<void()>;
+    struct Choice {
+        std::string label;
+        Action action;  // may be empty
+    };
+
+    Overlays();
+    ~Overlays();
+    Overlays(const Overlays&) = delete;
+    Overlays& operator=(const Overlays&) = delete;
+
+    // Draws and lays out with the renderer's fonts; set before any card is drawn or pressed.
+    void attach(Renderer& renderer) { renderer_ = &renderer; }
+
+    // Returns the request id; ids count up from 1. The answer waits in take_answers().
+    int ask_whole_number(std::string_view prompt, long long preset);
+    // A card with an optional title, a text and up to two buttons. The first button is the one
+    // Enter presses, the last the one Escape presses.
+    void card(std::string title, std::string text, std::vector<Choice> choices);
+    void full_screen_ad();
+
+    bool open() const { return !cards_.empty(); }
+    std::size_t count() const { return cards_.size(); }
+
+    // In layout units; any press while a card is open is taken by it.
+    void press(Point at);
+    void key(SDL_Keycode key);
+
+    std::vector<DialogAnswer> take_answers();
+
+    void draw();
+
+private:
+    struct Button {
+        SDL_FRect rect{};
+        std::string label;
+        bool enabled = true;
+        bool primary = false;
+    };
+    struct Card;
+    struct Layout {
+        SDL_FRect card{};
+        std::vector<std::string> title_lines;
+        std::vector<std::string> text_lines;
+        float title_y = 0;
+        float text_y = 0;
+        SDL_FRect entry{};
+        std::vector<Button> buttons;
+    };
+
+    Layout layout(const Card& card);
+    // Acts on the button of that index in the top card's layout.
+    void activate(std::size_t button);
+    void close_top(Action then);
+    void answer(bool confirmed);
+
+    Renderer* renderer_ = nullptr;
+    std::vector<std::unique_ptr<Card>> cards_;  // the last one is on top
+    std::vector<DialogAnswer> answers_;
+    int next_id_ = 1;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,234 @@
+#include "platform/sdl/renderer.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+#include "platform/sdl/letterbox.h"
+
+namespace platform::sdl {
+
+namespace {
+
+struct UiFace {
+    bool bold;
+    double size;
+};
+// The overlays' own faces, so cards look the same whatever the artwork's fonts are.
+constexpr std::array<UiFace, 3> ui_faces{{{false, 26}, {true, 28}, {false, 16}}};
+
+constexpr float placeholder_width = 200;
+constexpr float placeholder_height = 60;
+constexpr SDL_Color placeholder_fill{214, 214, 214, 255};
+constexpr SDL_Color placeholder_edge{90, 90, 90, 255};
+constexpr double scale_step = 0.01;
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets_dir,
+                   double pixel_scale)
+    : renderer_(renderer),
+      images_dir_(assets_dir / "images"),
+      config_(AssetConfig::load(assets_dir)),
+      pixel_scale_(pixel_scale > 0 ? pixel_scale : 1) {
+    // Images are drawn at half their pixel size and then scaled to the window: smooth, not blocky.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    open_fonts();
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::open_fonts() {
+    text_cache_.clear();
+    for (std::size_t i = 0; i < face_count; ++i) {
+        std::filesystem::path file;
+        double size = 0;
+        bool bold = false;
+        if (i < config_.fonts.size()) {
+            file = config_.fonts.at(i).file;
+            size = config_.fonts.at(i).size;
+            bold = i == static_cast<std::size_t>(Face::big) ||
+                   i == static_cast<std::size_t>(Face::title);
+        } else {
+            const UiFace& ui = ui_faces.at(i - config_.fonts.size());
+            bold = ui.bold;
+            size = ui.size;
+        }
+        const int points = std::max(1, static_cast<int>(std::lround(size * pixel_scale_)));
+        FontPtr font;
+        if (!file.empty()) {
+            font.reset(TTF_OpenFont(file.c_str(), points));
+        }
+        if (!font) {
+            font.reset(TTF_OpenFont(fallback_font(bold).c_str(), points));
+        }
+        fonts_.at(i) = std::move(font);
+    }
+}
+
+void Renderer::set_pixel_scale(double pixel_scale) {
+    if (pixel_scale <= 0 || std::fabs(pixel_scale - pixel_scale_) < scale_step) {
+        return;
+    }
+    pixel_scale_ = pixel_scale;
+    open_fonts();
+}
+
+void Renderer::clear() {
+    // Clearing covers the whole window; the bars beside the layout get a darker shade of the
+    // background so the user sees where the app ends.
+    const Rgb bg = config_.background;
+    const auto shade = [](std::uint8_t c) { return static_cast<Uint8>(c * 3 / 4); };
+    SDL_SetRenderDrawColor(renderer_, shade(bg.r), shade(bg.g), shade(bg.b), 255);
+    SDL_RenderClear(renderer_);
+    fill_rect({0, 0, layout_width, layout_height}, {bg.r, bg.g, bg.b, 255});
+}
+
+void Renderer::draw(const DisplayList& frame) {
+    clear();
+    for (const DrawItem& item : frame.items()) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            text(face_of(t->font), t->at, t->align, t->colour == Colour::white ? white : black,
+                 t->text);
+        } else if (const auto* i = std::get_if<ImageItem>(&item)) {
+            image(i->name, i->frame, i->at);
+        }
+    }
+}
+
+const Renderer::TextTexture* Renderer::text_texture(Face face, SDL_Color colour,
+                                                    std::string_view line) {
+    TTF_Font* font = fonts_.at(static_cast<std::size_t>(face)).get();
+    if (line.empty() || font == nullptr) {
+        return nullptr;
+    }
+    key_.clear();
+    key_ += static_cast<char>('0' + static_cast<int>(face));
+    for (Uint8 c : {colour.r, colour.g, colour.b, colour.a}) {
+        key_ += static_cast<char>(c);
+    }
+    key_ += line;
+    if (TextTexture* hit = text_cache_.find(key_)) {
+        return hit;
+    }
+    const std::string text(line);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    TextTexture made{TexturePtr(SDL_CreateTextureFromSurface(renderer_, surface)), surface->w,
+                     surface->h};
+    SDL_FreeSurface(surface);
+    if (!made.texture) {
+        return nullptr;
+    }
+    return &text_cache_.insert(key_, std::move(made));
+}
+
+double Renderer::line_skip(Face face) const {
+    TTF_Font* font = fonts_.at(static_cast<std::size_t>(face)).get();
+    return font == nullptr ? 0 : TTF_FontLineSkip(font) / pixel_scale_;
+}
+
+double Renderer::text_width(Face face, std::string_view line) {
+    TTF_Font* font = fonts_.at(static_cast<std::size_t>(face)).get();
+    if (font == nullptr || line.empty()) {
+        return 0;
+    }
+    int w = 0;
+    int h = 0;
+    const std::string text(line);
+    if (TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) {
+        return 0;
+    }
+    return w / pixel_scale_;
+}
+
+void Renderer::text(Face face, Point at, Align align, SDL_Color colour, std::string_view text) {
+    const double skip = line_skip(face);
+    double y = at.y;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view line = text.substr(start, end - start);
+        if (const TextTexture* t = text_texture(face, colour, line)) {
+            const double w = t->width / pixel_scale_;
+            const double h = t->height / pixel_scale_;
+            const double x = align == Align::centre ? at.x - w / 2 : at.x;
+            const SDL_FRect dest{static_cast<float>(x), static_cast<float>(y),
+                                 static_cast<float>(w), static_cast<float>(h)};
+            SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &dest);
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        y += skip;
+        start = end + 1;
+    }
+}
+
+const Renderer::Image& Renderer::image_of(std::string_view name, int frame) {
+    image_key_.assign(name);
+    image_key_ += '/';
+    image_key_ += std::to_string(frame);
+    if (auto it = images_.find(image_key_); it != images_.end()) {
+        return it->second;
+    }
+    Image img;
+    const std::filesystem::path file =
+        images_dir_ / std::string(name) / (std::to_string(frame) + ".png");
+    // Only names of our own catalogue get here, but keep them inside the images folder anyway.
+    if (name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos) {
+        img.texture.reset(IMG_LoadTexture(renderer_, file.c_str()));
+    }
+    if (img.texture) {
+        SDL_QueryTexture(img.texture.get(), nullptr, nullptr, &img.width, &img.height);
+    }
+    return images_.emplace(image_key_, std::move(img)).first->second;
+}
+
+void Renderer::image(std::string_view name, int frame, Point at) {
+    const Image& img = image_of(name, frame);
+    if (!img.texture) {
+        placeholder(name, frame, at);
+        return;
+    }
+    // Artwork is made at twice the layout's resolution.
+    const float w = static_cast<float>(img.width) / 2;
+    const float h = static_cast<float>(img.height) / 2;
+    const SDL_FRect dest{static_cast<float>(at.x) - w / 2, static_cast<float>(at.y) - h / 2, w, h};
+    SDL_RenderCopyF(renderer_, img.texture.get(), nullptr, &dest);
+}
+
+void Renderer::placeholder(std::string_view name, int frame, Point at) {
+    const SDL_FRect box{static_cast<float>(at.x) - placeholder_width / 2,
+                        static_cast<float>(at.y) - placeholder_height / 2, placeholder_width,
+                        placeholder_height};
+    fill_rect(box, placeholder_fill);
+    outline_rect(box, placeholder_edge);
+    std::string label(name);
+    if (frame != 0) {
+        label += " #" + std::to_string(frame);
+    }
+    const double y = at.y - line_skip(Face::label) / 2;
+    text(Face::label, {at.x, y}, Align::centre, black, label);
+}
+
+void Renderer::fill_rect(const SDL_FRect& rect, SDL_Color colour) {
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
+void Renderer::outline_rect(const SDL_FRect& rect, SDL_Color colour, float thickness) {
+    SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
+    const std::array<SDL_FRect, 4> edges{{
+        {rect.x, rect.y, rect.w, thickness},
+        {rect.x, rect.y + rect.h - thickness, rect.w, thickness},
+        {rect.x, rect.y, thickness, rect.h},
+        {rect.x + rect.w - thickness, rect.y, thickness, rect.h},
+    }};
+    SDL_RenderFillRectsF(renderer_, edges.data(), static_cast<int>(edges.size()));
+}
+
+}  // namespace platform::sdl

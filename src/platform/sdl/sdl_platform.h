@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/reminder_file.h"
+#include "platform/sdl/simulated_ads.h"
+
+namespace platform::sdl {
+
+// The ports of the window: real sound, clock, links and system calls; the dialogs as overlay cards;
+// and the simulations of the phone services (reminders, Facebook, ads) with their files in
+// data_dir.
+class SdlPlatform {
+public:
+    static constexpr const char* reminders_file = "reminders.txt";
+
+    SdlPlatform(Overlays& overlays, const std::filesystem::path& data_dir,
+                const std::filesystem::path& assets_dir, std::optional<std::uint64_t> seed);
+    ~SdlPlatform();
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    Platform& platform() { return platform_; }
+    SimulatedAds& ads();
+    ReminderFile& reminders();
+
+private:
+    struct Ports;
+    std::unique_ptr<Ports> ports_;
+    Platform platform_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,25 @@
+#include "platform/sdl/simulated_ads.h"
+
+namespace platform::sdl {
+
+void SimulatedAds::init(std::string_view unit1, std::string_view unit2) {
+    banner_unit_ = std::string(unit1);
+    interstitial_unit_ = std::string(unit2);
+}
+
+std::string SimulatedAds::interstitial_status() {
+    if (!ready_at_) {
+        return "None";
+    }
+    return Clock::now() >= *ready_at_ ? "Ready" : "Loading";
+}
+
+void SimulatedAds::show_interstitial() {
+    if (interstitial_status() != "Ready") {
+        return;
+    }
+    ready_at_.reset();
+    overlays_.full_screen_ad();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,41 @@
+#pragma once
+
+// Stands in for the phone's mobile ads service, which a desktop does not have: the banner is a
+// strip the window draws under the lowest buttons, and the interstitial becomes ready a few seconds
+// after it is loaded and is shown as a full-screen card.
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/sdl/overlays.h"
+
+namespace platform::sdl {
+
+class SimulatedAds final : public AdsClient {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::seconds load_time{3};
+
+    explicit SimulatedAds(Overlays& overlays) : overlays_(overlays) {}
+
+    void init(std::string_view unit1, std::string_view unit2) override;
+    void add_banner() override { banner_ = true; }
+    void load_interstitial() override { ready_at_ = Clock::now() + load_time; }
+    // "None" before a load and after a show, "Loading", then "Ready".
+    std::string interstitial_status() override;
+    void show_interstitial() override;
+
+    bool banner_shown() const { return banner_; }
+    const std::string& banner_unit() const { return banner_unit_; }
+
+private:
+    Overlays& overlays_;
+    std::string banner_unit_;
+    std::string interstitial_unit_;
+    bool banner_ = false;
+    std::optional<Clock::time_point> ready_at_;
+};
+
+}  // namespace platform::sdl

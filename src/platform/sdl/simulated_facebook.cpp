@@ -1,0 +1,68 @@
+#include "platform/sdl/simulated_facebook.h"
+
+#include <fstream>
+
+#include "platform/sdl/line_fields.h"
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr const char* authorised = "AUTHORISED";
+
+}  // namespace
+
+SimulatedFacebook::SimulatedFacebook(Overlays& overlays, std::filesystem::path data_dir)
+    : overlays_(overlays), data_dir_(std::move(data_dir)) {
+    init();
+}
+
+void SimulatedFacebook::init() {
+    if (asking_) {
+        return;
+    }
+    std::string saved = read_whole_file(data_dir_ / session_file);
+    while (!saved.empty() && (saved.back() == '\n' || saved.back() == '\r')) {
+        saved.pop_back();
+    }
+    if (saved == authorised) {
+        status_ = authorised;
+    }
+}
+
+void SimulatedFacebook::login(const std::vector<std::string>& permissions) {
+    // The posting agent asks again every second while it waits; one card is enough.
+    if (asking_) {
+        return;
+    }
+    asking_ = true;
+    // Not "IDLE" or "DENIED" while the user decides, so the agent neither asks again nor gives up.
+    status_ = "OPENING";
+    std::string text = "Back Workout asks to:";
+    for (const std::string& p : permissions) {
+        text += "\n" + p;
+    }
+    overlays_.card(
+        "Log in to Facebook (simulated)", text,
+        {{"Allow", [this] { answer(true); }}, {"Don't allow", [this] { answer(false); }}});
+}
+
+void SimulatedFacebook::answer(bool allowed) {
+    asking_ = false;
+    status_ = allowed ? authorised : "DENIED";
+    if (allowed) {
+        replace_file(data_dir_ / session_file, std::string(authorised) + "\n");
+    }
+}
+
+void SimulatedFacebook::graph_request(std::string_view path, std::string_view method,
+                                      const PostFields& fields) {
+    std::vector<std::string> parts{std::string(path), std::string(method)};
+    for (const auto& [name, value] : fields) {
+        parts.push_back(name + "=" + value);
+    }
+    std::ofstream out(data_dir_ / posts_file, std::ios::app | std::ios::binary);
+    out << join_fields(parts) << '\n';
+}
+
+}  // namespace platform::sdl
