@@ -2,12 +2,15 @@
 
 #include "shell/runtime.h"
 #include "shell/start_control.h"
+#include "workout/training_control.h"
 
 namespace app {
 
 void wire(shell::Runtime& runtime) {
     using shell::Scene;
     runtime.set_scene(Scene::start, [](shell::Runtime& r) { r.create<shell::StartControl>(); });
+    runtime.set_scene(Scene::training,
+                      [](shell::Runtime& r) { r.create<workout::TrainingControl>(); });
 }
 
 }  // namespace app

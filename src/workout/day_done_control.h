@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+
+#include "workout/end_of_workout_control.h"
+
+namespace workout {
+
+// Closes an ordinary training day.
+class DayDoneControl final : public EndOfWorkoutControl {
+public:
+    explicit DayDoneControl(shell::Shell& shell) : EndOfWorkoutControl(shell, buttons_, false) {}
+
+    std::string_view name() const override { return "day_done_control"; }
+
+protected:
+    std::string message() const override;
+
+private:
+    static constexpr std::array<EndButton, 2> buttons_{{
+        {{shell::Rect::rows(700, 800), "fullversion", {320, 750}}, Action::full_version},
+        {{shell::Rect::rows(800, 900), "continue", {320, 850}}, Action::continue_on},
+    }};
+};
+
+}  // namespace workout

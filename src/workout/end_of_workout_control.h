@@ -1,0 +1,43 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace workout {
+
+using shell::Canvas;
+using shell::Point;
+
+// What the three screens after the rating share: the title header, a message, a guarded row of
+// buttons (full version, Facebook post, continue to the records) and what each button does.
+class EndOfWorkoutControl : public shell::Screen {
+public:
+    enum class Action { full_version, facebook_post, continue_on };
+    struct EndButton {
+        shell::Button button;
+        Action action;
+    };
+
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+protected:
+    // The buttons in the order their tests run; they are drawn in the same order.
+    EndOfWorkoutControl(shell::Shell& shell, std::span<const EndButton> buttons,
+                        bool ends_posting_agents)
+        : Screen(shell), buttons_(buttons), ends_posting_agents_(ends_posting_agents) {}
+
+    virtual std::string message() const = 0;
+
+private:
+    void act(Action action);
+
+    std::span<const EndButton> buttons_;
+    bool ends_posting_agents_;
+};
+
+}  // namespace workout

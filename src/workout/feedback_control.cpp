@@ -1,0 +1,145 @@
+#include "workout/feedback_control.h"
+
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+#include "shell/saved_counts.h"
+#include "workout/day_done_control.h"
+#include "workout/level_done_control.h"
+#include "workout/program_done_control.h"
+
+namespace workout {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+
+constexpr std::string_view message =
+    "Just like a real personal trainer,\n"
+    "the app adjusts the exercise regimen based on \n"
+    "how taxing you think the workout was, \n"
+    "which you just completed";
+
+constexpr std::string_view reminder_title = "Time to Workout!";
+constexpr std::string_view reminder_tag = "daily_reward";
+constexpr int reminder_days = 2;
+constexpr int next_workout_days = 1;
+
+constexpr std::array<std::string_view, 16> reminder_lines{
+    "Fail to prepare is prepare to fail.",
+    "When it starts to hurt, thats when the set starts.",
+    "Ain\u2019t nothing to it but to do it.",
+    "Strength Within, Pride Throughout.",
+    "Winners Train, Losers Complain.",
+    "A winner never whines.",
+    "You don\u2019t demand respect, you earn it.",
+    "Good is not enough if better is possible.",
+    "Character is who you are when no one\u2019s watching.",
+    "I had the goal to be the best from day one.",
+    "No pain, no gain!",
+    "Be proud, but never satisfied.",
+    "Build your body, build your character.",
+    "When the going gets tough the tough gets going.",
+    "You want results, then train like it.",
+    "The best way to predict your future is to create it.",
+};
+
+// The rating bands, top to bottom, each spanning the full width, with the button drawn in it.
+struct Band {
+    double top;
+    double bottom;
+    plan::FeedbackRating rating;
+    std::string_view image;
+    platform::Point at;
+};
+constexpr std::array<Band, 3> bands{{
+    {600, 700, plan::FeedbackRating::too_hard, "too_hard", {320, 650}},
+    {700, 800, plan::FeedbackRating::just_right, "just_right", {320, 750}},
+    {800, 900, plan::FeedbackRating::too_easy, "too_easy", {320, 850}},
+}};
+
+// The rating a press at height y gives. Unlike every other button of the app, the lower bounds at
+// 700 and 800 belong to their bands, so the three bands close up.
+std::optional<plan::FeedbackRating> rating_at(double y) {
+    if (y <= bands.front().top) {
+        return std::nullopt;
+    }
+    for (const Band& band : bands) {
+        if (y >= band.top && y < band.bottom) {
+            return band.rating;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void FeedbackControl::created() {
+    arm_guard(0);
+    book_day();
+}
+
+void FeedbackControl::book_day() {
+    save::AppGlobals& g = shell_.globals;
+    platform::Platform& p = shell_.platform;
+    save::SaveFile& file = shell_.save;
+    const double now = p.clock.now();
+
+    file.open();
+    const double count = shell::read_day_count(file);
+    g.daysfollowed = count;
+    g.nextworkout = platform::add_days(now, next_workout_days);
+    file.write_number("save1", "Day", count + 1);
+    file.write_number("save1", "Nextworkout", g.nextworkout);
+    date_ = shell::date_text(p.clock.local_date(now));
+    const std::string key = std::to_string(static_cast<long long>(count));
+    file.write_text("Date", key, date_);
+    file.write_number("Dailytotal", key, static_cast<double>(g.dailytotal));
+    file.close();
+    g.daysfollowed = count + 1;
+
+    p.notifications.schedule(platform::add_days(now, reminder_days), reminder_title,
+                             reminder_lines.at(p.random.choose(reminder_lines.size())),
+                             reminder_tag);
+}
+
+void FeedbackControl::pressed(Point at) {
+    if (!guard_open()) {
+        return;
+    }
+    if (const auto rating = rating_at(at.y)) {
+        rate(*rating);
+    }
+}
+
+void FeedbackControl::rate(plan::FeedbackRating rating) {
+    shell::Runtime& runtime = shell_.runtime;
+    const auto next = plan::feedback_transition(shell_.globals.progress, rating);
+    if (!next) {
+        // A hand-edited code has no rule: store nothing, but let the user leave the day.
+        runtime.create<DayDoneControl>();
+        remove_self();
+        return;
+    }
+    save::SaveFile& file = shell_.save;
+    file.open();
+    file.write_number("save1", "Progress", next->code);
+    file.close();
+    switch (next->screen) {
+        case plan::EndScreen::day_done: runtime.create<DayDoneControl>(); break;
+        case plan::EndScreen::level_done: runtime.create<LevelDoneControl>(); break;
+        case plan::EndScreen::program_done: runtime.create<ProgramDoneControl>(); break;
+    }
+    remove_self();
+}
+
+void FeedbackControl::drawn(Canvas& canvas) const {
+    shell::draw_title_header(canvas, shell_.globals);
+    canvas.text(Font::text, {320, 350}, Align::centre, Colour::black, message);
+    for (const Band& band : bands) {
+        canvas.image(band.image, 0, band.at);
+    }
+}
+
+}  // namespace workout

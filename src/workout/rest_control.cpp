@@ -1,0 +1,61 @@
+#include "workout/rest_control.h"
+
+#include "plan/progress_code.h"
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+#include "workout/set_control.h"
+
+namespace workout {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+
+constexpr int tick_frames = 30;  // one second
+constexpr int countdown_timer = 0;
+constexpr int guard_timer = 1;
+// A saved value that is no code has no rest time; rest as long as at stage 1.
+constexpr long long fallback_rest_seconds = 60;
+
+}  // namespace
+
+void RestControl::created() {
+    const auto seconds = plan::rest_seconds_of(shell_.globals.progress);
+    timer_ = seconds ? static_cast<long long>(*seconds) : fallback_rest_seconds;
+    set_timer(countdown_timer, tick_frames);
+    arm_guard(guard_timer);
+}
+
+void RestControl::timer(int n) {
+    if (n != countdown_timer) {
+        return;
+    }
+    --timer_;
+    if (timer_ == 0) {
+        next_set();
+    }
+    set_timer(countdown_timer, tick_frames);
+}
+
+void RestControl::pressed(Point at) {
+    if (guard_open() && continue_.hit.contains(at)) {
+        next_set();
+    }
+}
+
+void RestControl::next_set() {
+    remove_self();
+    shell_.runtime.create<SetControl>();
+}
+
+void RestControl::drawn(Canvas& canvas) const {
+    canvas.text(Font::heading, {320, 385}, Align::centre, Colour::black, "Now Rest For");
+    canvas.text(Font::big, {320, 480}, Align::centre, Colour::black,
+                shell::whole(static_cast<double>(timer_)));
+    canvas.text(Font::heading, {320, 630}, Align::centre, Colour::black, "Seconds");
+    continue_.draw(canvas);
+}
+
+}  // namespace workout

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace workout {
+
+using shell::Canvas;
+using shell::Point;
+
+// The rest between two sets: counts the code's rest time down once a second and brings the next
+// set screen when it runs out or when the user presses continue.
+class RestControl final : public shell::Screen {
+public:
+    using Screen::Screen;
+
+    std::string_view name() const override { return "rest_control"; }
+    void created() override;
+    void timer(int n) override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+private:
+    static constexpr shell::Button continue_{shell::Rect::rows(800, 900), "continue", {320, 850}};
+
+    void next_set();
+
+    long long timer_ = 0;  // seconds still to rest
+};
+
+}  // namespace workout

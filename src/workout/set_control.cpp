@@ -1,0 +1,96 @@
+#include "workout/set_control.h"
+
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+#include "shell/saved_counts.h"
+#include "workout/feedback_control.h"
+#include "workout/rest_control.h"
+#include "workout/tutorial_control.h"
+
+namespace workout {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+
+constexpr std::array<std::string_view, 3> exercise_pictures{"1_200", "2_200", "3_200"};
+
+}  // namespace
+
+void SetControl::created() {
+    arm_guard(0);
+    checked_ = false;
+    save::AppGlobals& g = shell_.globals;
+    g.dailytotal = g.set1 + g.set2 + g.set3;
+}
+
+void SetControl::pressed(Point at) {
+    if (!guard_open()) {
+        return;
+    }
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i].hit.contains(at)) {
+            act(static_cast<Action>(i));
+        }
+    }
+}
+
+void SetControl::act(Action action) {
+    switch (action) {
+        case done:
+            finish_set();
+            remove_self();
+            break;
+        case tutorial:
+            shell_.runtime.create<TutorialControl>(static_cast<int>(shell_.globals.set));
+            remove_self();
+            break;
+    }
+}
+
+void SetControl::finish_set() {
+    save::AppGlobals& g = shell_.globals;
+    if (g.set == 1 && !checked_) {
+        g.display = g.set2;
+        g.set = 2;
+        checked_ = true;
+        shell_.runtime.create<RestControl>();
+        add_to_total(g.set1);
+    }
+    if (g.set == 2 && !checked_) {
+        g.display = g.set3;
+        g.set = 3;
+        checked_ = true;
+        shell_.runtime.create<RestControl>();
+        add_to_total(g.set2);
+    }
+    if (g.set == 3 && !checked_) {
+        // The feedback screen books the day first; the third set's reps follow.
+        shell_.runtime.create<FeedbackControl>();
+        add_to_total(g.set3);
+    }
+}
+
+void SetControl::add_to_total(long long reps) {
+    save::AppGlobals& g = shell_.globals;
+    save::SaveFile& file = shell_.save;
+    file.open();
+    g.total = shell::read_rep_total(file) + static_cast<double>(reps);
+    file.write_number("save1", "Total", g.total);
+    file.close();
+}
+
+void SetControl::drawn(Canvas& canvas) const {
+    const save::AppGlobals& g = shell_.globals;
+    canvas.text(Font::heading, {320, 285}, Align::centre, Colour::black, "Please Complete");
+    canvas.text(Font::big, {320, 400}, Align::centre, Colour::black,
+                shell::whole(static_cast<double>(g.display)));
+    canvas.image(exercise_pictures.at(static_cast<std::size_t>(g.set - 1)), 0, {320, 580});
+    for (const shell::Button& b : buttons_) {
+        b.draw(canvas);
+    }
+}
+
+}  // namespace workout

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace workout {
+
+using shell::Canvas;
+using shell::Point;
+
+// One set of the workout: shows the reps of the set given by `set`. Done adds them to the saved
+// total and moves on; the tutorial button opens the guide to this set's exercise.
+class SetControl final : public shell::Screen {
+public:
+    using Screen::Screen;
+
+    std::string_view name() const override { return "set_control"; }
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+private:
+    enum Action { done, tutorial };
+    static constexpr std::array<shell::Button, 2> buttons_{{
+        {shell::Rect::rows(800, 900), "done", {320, 850}},
+        {shell::Rect::rows(700, 800), "tutorial", {320, 750}},
+    }};
+
+    void act(Action action);
+    void finish_set();
+    // Reads the saved total, adds the reps and writes it back; `total` follows.
+    void add_to_total(long long reps);
+
+    // Set once a done press has moved on from set 1 or 2, so the same press cannot also count as
+    // the done press of the set it moved to.
+    bool checked_ = false;
+};
+
+}  // namespace workout

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace workout {
+
+using shell::Canvas;
+using shell::DialogAnswer;
+using shell::Point;
+
+// The training overview: loads the saved state, places a new user once by the pull ups they can do,
+// and shows the level, the progress within it and today's three sets. Its buttons act from the
+// first frame; it has no input guard.
+class TrainingControl final : public shell::Screen {
+public:
+    using Screen::Screen;
+
+    std::string_view name() const override { return "training_control"; }
+    void created() override;
+    void update() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+    void dialog_answered(const DialogAnswer& answer) override;
+
+private:
+    enum Action { start_today, main_menu };
+    static constexpr std::array<shell::Button, 2> buttons_{{
+        {shell::Rect::rows(700, 800), "start_today", {320, 750}},
+        {shell::Rect::rows(800, 900), "main_menu", {320, 850}},
+    }};
+
+    void act(Action action);
+
+    std::optional<int> msg_;  // request id of the first-run question, once asked
+};
+
+}  // namespace workout

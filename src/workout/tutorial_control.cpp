@@ -1,0 +1,75 @@
+#include "workout/tutorial_control.h"
+
+#include <algorithm>
+#include <array>
+
+#include "shell/runtime.h"
+#include "workout/set_control.h"
+
+namespace workout {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+
+struct Picture {
+    std::string_view image;
+    double y;
+};
+
+struct Exercise {
+    std::string_view title;
+    std::array<Picture, 3> pages;
+};
+
+constexpr std::array<Exercise, 3> exercises{{
+    {"Lower Back Workout",
+     {{{"1_startingposition", 530}, {"1_musclecontraction", 542}, {"1_muscleinvolved", 530}}}},
+    {"Neck Workout",
+     {{{"2_startingposition", 530}, {"2_musclecontraction", 530}, {"2_muscleinvolved", 530}}}},
+    {"Upper Back Workout",
+     {{{"3_startingposition", 530}, {"3_musclecontraction", 530}, {"3_muscleinvolved", 530}}}},
+}};
+
+constexpr std::array<std::string_view, 3> captions{
+    "Starting Position:", "Muscle Contraction:", "Muscle Involved:"};
+
+}  // namespace
+
+void TutorialControl::created() {
+    page_ = 1;
+    arm_guard(0);
+}
+
+void TutorialControl::pressed(Point at) {
+    if (continue_.hit.contains(at) && guard_open()) {
+        arm_guard(0);
+        ++page_;
+        if (page_ > last_page) {
+            end();
+        }
+    }
+    // Leaving needs no guard: it cannot be hit by the press that opened the tutorial.
+    if (done_.hit.contains(at)) {
+        end();
+    }
+}
+
+void TutorialControl::end() {
+    remove_self();
+    shell_.runtime.create<SetControl>();
+}
+
+void TutorialControl::drawn(Canvas& canvas) const {
+    const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
+    const auto page = static_cast<std::size_t>(std::clamp(page_, 1, last_page) - 1);
+    canvas.text(Font::title, {320, 230}, Align::centre, Colour::black, e.title);
+    canvas.text(Font::text, {320, 330}, Align::centre, Colour::black, captions.at(page));
+    canvas.image(e.pages.at(page).image, 0, {320, e.pages.at(page).y});
+    continue_.draw(canvas);
+    done_.draw(canvas);
+}
+
+}  // namespace workout

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "shell/button.h"
+#include "shell/screen.h"
+
+namespace workout {
+
+using shell::Canvas;
+using shell::Point;
+
+// A three-page guide to the exercise of one set (1, 2 or 3). Continue turns the page, done leaves
+// at any time; either way a fresh set screen for the same set follows.
+class TutorialControl final : public shell::Screen {
+public:
+    TutorialControl(shell::Shell& shell, int set) : Screen(shell), set_(set) {}
+
+    std::string_view name() const override { return "tutorial_control"; }
+    std::string variant() const override { return std::to_string(set_); }
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+private:
+    static constexpr shell::Button continue_{shell::Rect::rows(700, 800), "continue", {320, 750}};
+    static constexpr shell::Button done_{shell::Rect::rows(800, 900), "done", {320, 850}};
+    static constexpr int last_page = 3;
+
+    void end();
+
+    int set_;
+    int page_ = 1;
+};
+
+}  // namespace workout
