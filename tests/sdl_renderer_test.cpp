@@ -25,6 +25,7 @@
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/simulated_facebook.h"
+#include "platform/sdl/text_wrap.h"
 
 namespace {
 
@@ -357,6 +358,31 @@ TEST(Overlays, DialogAnswersCarryTheirIdAndOnlyAWholeNumber) {
     EXPECT_TRUE(answers[0].confirmed);
     EXPECT_EQ(answers[0].value, 242);
     EXPECT_FALSE(overlays.open());
+}
+
+TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
+    // Every character is 10 units wide; lines hold 10 characters.
+    const auto width = [](std::string_view s) { return 10.0 * static_cast<double>(s.size()); };
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases{
+        {"", {""}},
+        {"short", {"short"}},
+        {"ten chars!", {"ten chars!"}},
+        {"one two three four", {"one two", "three four"}},
+        {"a enormouslylongword b", {"a", "enormouslylongword", "b"}},
+        {"keeps\nbreaks here", {"keeps", "breaks", "here"}},
+        {"  extra   blanks  ", {"extra", "blanks"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        for (std::size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n")) {
+            text.replace(at, 2, "\n");
+        }
+        EXPECT_EQ(wrap_text(text, 100, width), c.lines) << c.text;
+    }
 }
 
 TEST(ReminderFile, ParsesForgivinglyAndRoundTrips) {
