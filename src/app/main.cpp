@@ -1,1 +1,154 @@
-int main() { return 0; }
+// back-workout: the window, or a headless run driven by a script.
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+#include "app/script_driver.h"
+#include "app/wiring.h"
+#include "platform/local_time.h"
+#include "platform/sdl/sdl_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the build put the assets: beside the executable.
+fs::path default_assets_dir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) {
+        exe = fs::absolute(argv0, ec);
+    }
+    return exe.parent_path() / "assets";
+}
+
+// A folder that exists, or one clear line and exit code 1.
+bool make_data_dir(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        std::cerr << "back-workout: cannot make the data folder " << dir.string() << ": "
+                  << (ec ? ec.message() : std::string("not a folder")) << '\n';
+        return false;
+    }
+    return true;
+}
+
+// A fresh folder for a headless run with no --data-dir, removed afterwards, so that a script never
+// touches the user's own record.
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "back-workout-XXXXXX").string();
+        if (mkdtemp(templ.data()) != nullptr) {
+            path = templ;
+        }
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) {
+            fs::remove_all(path, ec);
+        }
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Back Workout: a short daily back workout coach."};
+    bool headless = false;
+    std::string script;
+    std::string data_dir;
+    std::string assets_dir;
+    std::string now_text;
+    std::string os = "other";
+    std::optional<std::uint64_t> seed;
+    auto* headless_opt =
+        cli.add_flag("--headless", headless, "Run without a window, driven by --script");
+    auto* script_opt = cli.add_option("--script", script, "Script to run ('-' for standard input)");
+    cli.add_option("--data-dir", data_dir,
+                   "Folder of savedata.ini and the simulations' files (default: the per-user "
+                   "folder; headless: a temporary folder)");
+    cli.add_option("--assets", assets_dir, "Folder of the built assets (default: beside the app)");
+    cli.add_option("--now", now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
+        ->needs(headless_opt);
+    cli.add_option("--os", os, "Headless system type")
+        ->check(CLI::IsMember({"ios", "other"}))
+        ->needs(headless_opt);
+    cli.add_option("--seed", seed, "Seed of the random source");
+    headless_opt->needs(script_opt);
+    script_opt->needs(headless_opt);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << cli.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "back-workout: " << e.what() << "\n\n" << cli.help();
+        return 2;
+    }
+
+    try {
+        const fs::path assets =
+            assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(assets_dir);
+        if (!headless) {
+            const fs::path dir =
+                data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(data_dir);
+            if (!make_data_dir(dir)) {
+                return 1;
+            }
+            return platform::sdl::run_window({dir, assets, seed}, app::wire);
+        }
+
+        app::ScriptOptions options;
+        options.script_name = "script";
+        options.assets_dir = assets;
+        options.ios = os == "ios";
+        options.seed = seed.value_or(std::random_device{}());
+        if (now_text.empty()) {
+            options.now = platform::system_now();
+        } else if (auto t = platform::parse_local(now_text)) {
+            options.now = *t;
+        } else {
+            std::cerr << "back-workout: --now takes a local time YYYY-MM-DDTHH:MM:SS, not '"
+                      << now_text << "'\n\n"
+                      << cli.help();
+            return 2;
+        }
+        TempDir temp;
+        if (data_dir.empty()) {
+            if (temp.path.empty()) {
+                std::cerr << "back-workout: cannot make a temporary data folder\n";
+                return 1;
+            }
+            options.data_dir = temp.path;
+        } else {
+            options.data_dir = data_dir;
+            if (!make_data_dir(options.data_dir)) {
+                return 1;
+            }
+        }
+        if (script == "-") {
+            return app::run_script(options, std::cin, std::cout, std::cerr);
+        }
+        std::ifstream in(script);
+        if (!in) {
+            std::cerr << "back-workout: cannot read the script " << script << '\n';
+            return 1;
+        }
+        return app::run_script(options, in, std::cout, std::cerr);
+    } catch (const std::exception& e) {
+        std::cerr << "back-workout: " << e.what() << '\n';
+        return 1;
+    }
+}

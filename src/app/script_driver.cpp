@@ -24,19 +24,32 @@ using platform::headless::number_text;
 using platform::headless::quoted;
 
 // One script line, checked before anything runs.
-struct Frames { long long count; };
-struct Press { double x; double y; };
-struct Answer { long long value; };
+struct Frames {
+    long long count;
+};
+struct Press {
+    double x;
+    double y;
+};
+struct Answer {
+    long long value;
+};
 struct Cancel {};
 struct Ok {};
-struct ClockForward { double days; };
-struct FacebookStatus { std::string status; };
+struct ClockForward {
+    double days;
+};
+struct FacebookStatus {
+    std::string status;
+};
 struct AdReady {};
 struct Draw {};
 struct Screens {};
 struct Globals {};
 struct Events {};
-struct Shot { std::string file; };
+struct Shot {
+    std::string file;
+};
 using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
                              AdReady, Draw, Screens, Globals, Events, Shot>;
 
@@ -136,7 +149,7 @@ Command parse_line(const std::string& text) {
         return Shot{w[1]};
     }
     const std::vector<std::pair<std::string_view, Command>> bare = {
-        {"cancel", Cancel{}}, {"ok", Ok{}},         {"ad-ready", AdReady{}}, {"draw", Draw{}},
+        {"cancel", Cancel{}},   {"ok", Ok{}},           {"ad-ready", AdReady{}}, {"draw", Draw{}},
         {"screens", Screens{}}, {"globals", Globals{}}, {"events", Events{}},
     };
     for (const auto& [name, command] : bare) {
@@ -170,7 +183,9 @@ std::vector<Line> parse_script(std::istream& in, const std::string& name) {
     return lines;
 }
 
-std::string coordinate(double v) { return number_text(v); }
+std::string coordinate(double v) {
+    return number_text(v);
+}
 
 void print_draw(const platform::DisplayList& frame, std::ostream& out) {
     for (const auto& item : frame.items()) {

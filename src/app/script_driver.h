@@ -16,8 +16,8 @@ struct ScriptOptions {
     std::uint64_t seed = 0;
 };
 
-// Runs the app headless, driven by a script; the transcript goes to out. A bad script line stops the
-// run with "script:LINE: what is wrong" on err and exit code 2.
+// Runs the app headless, driven by a script; the transcript goes to out. A bad script line stops
+// the run with "script:LINE: what is wrong" on err and exit code 2.
 int run_script(const ScriptOptions& options, std::istream& script, std::ostream& out,
                std::ostream& err);
 

@@ -12,9 +12,13 @@ std::string_view font_name(Font font) {
     return "font_text";
 }
 
-std::string_view align_name(Align align) { return align == Align::left ? "left" : "centre"; }
+std::string_view align_name(Align align) {
+    return align == Align::left ? "left" : "centre";
+}
 
-std::string_view colour_name(Colour colour) { return colour == Colour::white ? "white" : "black"; }
+std::string_view colour_name(Colour colour) {
+    return colour == Colour::white ? "white" : "black";
+}
 
 void DisplayList::text(Font font, Point at, Align align, Colour colour, std::string_view text) {
     items_.emplace_back(TextItem{font, at, align, colour, std::string(text)});

@@ -24,8 +24,8 @@ struct ImageItem {
 
 using DrawItem = std::variant<TextItem, ImageItem>;
 
-// What one frame drew, in order. The window and the screenshot renderer both draw from it, so what a
-// script prints with `draw` is exactly what the user sees.
+// What one frame drew, in order. The window and the screenshot renderer both draw from it, so what
+// a script prints with `draw` is exactly what the user sees.
 class DisplayList final : public Canvas {
 public:
     void text(Font font, Point at, Align align, Colour colour, std::string_view text) override;

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Date-times are days since 1970-01-01 00:00 UTC; these convert them from and to the local time zone.
+// Date-times are days since 1970-01-01 00:00 UTC; these convert them from and to the local time
+// zone.
 CalendarDate local_date_of(double date_time);
 // "YYYY-MM-DDTHH:MM:SS" in local time, to the nearest second.
 std::string format_local(double date_time);

@@ -54,7 +54,9 @@ public:
     virtual CalendarDate local_date(double date_time) const = 0;
 };
 
-inline double add_days(double date_time, int days) { return date_time + days; }
+inline double add_days(double date_time, int days) {
+    return date_time + days;
+}
 
 struct DialogAnswer {
     int id = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,9 +8,18 @@
 namespace save {
 
 // INI text: sections of Key=Value lines. Reading is forgiving (CRLF, blanks around '=', quoted
-// values, ';' and '#' comments, no final newline, a byte-order mark); writing gives the plain form.
+// values, ';' and '#' comments, no final newline, a byte-order mark); writing gives the plain form,
+// sections and keys in the order they first appeared. Names compare ignoring case, as a hand-edited
+// file may spell them otherwise.
 class IniDocument {
 public:
+    IniDocument();
+    ~IniDocument();
+    IniDocument(IniDocument&&) noexcept;
+    IniDocument& operator=(IniDocument&&) noexcept;
+    IniDocument(const IniDocument&) = delete;
+    IniDocument& operator=(const IniDocument&) = delete;
+
     // Gives nothing when the text cannot be read as INI at all.
     static std::optional<IniDocument> parse(std::string_view text);
     std::string serialise() const;
@@ -19,7 +29,8 @@ public:
     bool empty() const;
 
 private:
-    // Filled in by the implementation.
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace save

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,12 +32,22 @@ public:
     // Removes the file; a missing file is no error. Only while the file is not open.
     void remove();
 
+    // A real file with ten thousand logged days is about 300 KB; anything this large is not ours.
+    static constexpr std::uintmax_t max_size = 8U << 20U;
+    // Where an unreadable file is kept when a write replaces it.
+    std::filesystem::path kept_aside_path() const;
+
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    void load();
+
     std::filesystem::path path_;
     IniDocument doc_;
     bool loaded_ = false;
+    // The file on disk could not be read as ours; it is kept aside before the first write replaces
+    // it.
+    bool damaged_ = false;
     bool open_ = false;
     bool dirty_ = false;
 };

@@ -1,7 +1,7 @@
 #include "shell/drawing.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 namespace shell {

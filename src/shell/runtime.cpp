@@ -7,9 +7,13 @@
 
 namespace shell {
 
-void Screen::set_timer(int n, int frames) { shell_.runtime.set_timer(*this, n, frames); }
+void Screen::set_timer(int n, int frames) {
+    shell_.runtime.set_timer(*this, n, frames);
+}
 
-void Screen::remove_self() { shell_.runtime.remove(*this); }
+void Screen::remove_self() {
+    shell_.runtime.remove(*this);
+}
 
 void Screen::arm_guard(int n) {
     guard_timer_ = n;
@@ -48,7 +52,9 @@ void Runtime::set_scene(Scene scene, SceneOpener opener) {
     openers_.at(static_cast<std::size_t>(scene)) = std::move(opener);
 }
 
-void Runtime::launch() { open_scene(Scene::start); }
+void Runtime::launch() {
+    open_scene(Scene::start);
+}
 
 void Runtime::open_scene(Scene scene) {
     scene_ = scene;
@@ -76,9 +82,13 @@ void Runtime::remove_all(std::string_view name, std::optional<std::string_view> 
     }
 }
 
-void Runtime::switch_scene(Scene scene) { pending_scene_ = scene; }
+void Runtime::switch_scene(Scene scene) {
+    pending_scene_ = scene;
+}
 
-void Runtime::restart() { pending_restart_ = true; }
+void Runtime::restart() {
+    pending_restart_ = true;
+}
 
 void Runtime::set_timer(Screen& screen, int n, int frames) {
     if (n < 0 || n > 1) {
@@ -90,9 +100,13 @@ void Runtime::set_timer(Screen& screen, int n, int frames) {
     screen.due_.at(static_cast<std::size_t>(n)) = frame_ + frames;
 }
 
-void Runtime::queue_press(platform::Point at) { presses_.push_back(at); }
+void Runtime::queue_press(platform::Point at) {
+    presses_.push_back(at);
+}
 
-void Runtime::queue_answer(const platform::DialogAnswer& answer) { answers_.push_back(answer); }
+void Runtime::queue_answer(const platform::DialogAnswer& answer) {
+    answers_.push_back(answer);
+}
 
 void Runtime::end_screens() {
     for (std::size_t i = 0; i < screens_.size(); ++i) {

@@ -183,9 +183,9 @@ struct HeadlessPlatform::Ports {
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
       ports_(std::make_unique<Ports>(state_, options.seed)),
-      platform_{ports_->sound,         ports_->clock,  ports_->dialogs,  ports_->notifications,
-                ports_->links,         ports_->system, ports_->facebook, ports_->ads,
-                ports_->log,           ports_->random} {
+      platform_{ports_->sound, ports_->clock,  ports_->dialogs,  ports_->notifications,
+                ports_->links, ports_->system, ports_->facebook, ports_->ads,
+                ports_->log,   ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
 }
@@ -203,6 +203,8 @@ void HeadlessPlatform::advance_clock(double days) {
     state_.now += days;
 }
 
-std::vector<std::string> HeadlessPlatform::take_events() { return std::exchange(state_.events, {}); }
+std::vector<std::string> HeadlessPlatform::take_events() {
+    return std::exchange(state_.events, {});
+}
 
 }  // namespace platform::headless

@@ -29,7 +29,8 @@ struct HeadlessState {
 };
 
 // The recording adapter: every call that reaches the platform becomes one transcript line; the
-// clock, the random source, dialog answers, the Facebook status and ad readiness are set from outside.
+// clock, the random source, dialog answers, the Facebook status and ad readiness are set from
+// outside.
 class HeadlessPlatform {
 public:
     struct Options {

@@ -1,0 +1,150 @@
+#include "save/save_file.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "save/atomic_file.h"
+
+namespace save {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = s.find_last_not_of(" \t\r\n");
+    return s.substr(first, last - first + 1);
+}
+
+std::optional<double> number_of(std::string_view text) {
+    std::string_view s = trimmed(text);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+    }
+    double value = 0;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, value);
+    if (s.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string number_text(double value) {
+    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    std::array<char, 64> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+}
+
+}  // namespace
+
+SaveFile::SaveFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::filesystem::path SaveFile::kept_aside_path() const {
+    return path_.string() + ".unreadable";
+}
+
+void SaveFile::load() {
+    loaded_ = true;
+    damaged_ = false;
+    doc_ = IniDocument();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path_, ec);
+    if (ec) {
+        return;  // missing: an empty file
+    }
+    if (size > max_size) {
+        damaged_ = true;
+        return;
+    }
+    std::ifstream in(path_, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        damaged_ = true;
+        return;
+    }
+    // A text file holds no NUL byte; one that does (a torn write on some file systems) is read up
+    // to it and kept aside before it is replaced.
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+        damaged_ = true;
+        text.resize(nul);
+    }
+    if (auto doc = IniDocument::parse(text)) {
+        doc_ = std::move(*doc);
+    } else {
+        damaged_ = true;
+    }
+}
+
+void SaveFile::open() {
+    if (!loaded_) {
+        load();
+    }
+    open_ = true;
+    dirty_ = false;
+}
+
+double SaveFile::read_number(std::string_view section, std::string_view key,
+                             double fallback) const {
+    const auto text = doc_.get(section, key);
+    if (!text) {
+        return fallback;
+    }
+    return number_of(*text).value_or(fallback);
+}
+
+std::string SaveFile::read_text(std::string_view section, std::string_view key,
+                                std::string_view fallback) const {
+    auto text = doc_.get(section, key);
+    return text ? std::move(*text) : std::string(fallback);
+}
+
+void SaveFile::write_number(std::string_view section, std::string_view key, double value) {
+    doc_.set(section, key, number_text(std::isfinite(value) ? value : 0));
+    dirty_ = true;
+}
+
+void SaveFile::write_text(std::string_view section, std::string_view key, std::string_view value) {
+    doc_.set(section, key, value);
+    dirty_ = true;
+}
+
+bool SaveFile::close() {
+    open_ = false;
+    if (!dirty_) {
+        return true;
+    }
+    dirty_ = false;
+    if (damaged_) {
+        std::error_code ec;
+        std::filesystem::copy_file(path_, kept_aside_path(),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec && std::filesystem::exists(path_)) {
+            return false;  // never replace what could not be kept
+        }
+    }
+    if (!write_atomically(path_, doc_.serialise())) {
+        return false;
+    }
+    damaged_ = false;
+    return true;
+}
+
+void SaveFile::remove() {
+    std::error_code ec;
+    std::filesystem::remove(path_, ec);
+    doc_ = IniDocument();
+    loaded_ = false;
+    damaged_ = false;
+}
+
+}  // namespace save

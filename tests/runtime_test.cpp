@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "save/save_file.h"
+#include "shell/runtime.h"
+
+namespace {
+
+using shell::Point;
+using shell::Runtime;
+using shell::Scene;
+
+// A screen that writes every call it gets into a shared log, and runs hooks the test gives it.
+class Probe final : public shell::Screen {
+public:
+    Probe(shell::Shell& shell, std::string tag, std::vector<std::string>& log)
+        : Screen(shell), tag_(std::move(tag)), log_(log) {}
+
+    std::string_view name() const override { return "probe"; }
+    std::string variant() const override { return tag_; }
+    void created() override {
+        log_.push_back(tag_ + ".created@" + std::to_string(shell_.runtime.frame_number()));
+        if (on_created) on_created(*this);
+    }
+    void timer(int n) override {
+        log_.push_back(tag_ + ".timer" + std::to_string(n) + "@" +
+                       std::to_string(shell_.runtime.frame_number()));
+        if (on_timer) on_timer(*this, n);
+    }
+    void update() override { log_.push_back(tag_ + ".update"); }
+    void pressed(Point) override {
+        log_.push_back(tag_ + ".pressed");
+        if (on_pressed) on_pressed(*this);
+    }
+    void drawn(shell::Canvas&) const override { log_.push_back(tag_ + ".drawn"); }
+    void destroyed() override { log_.push_back(tag_ + ".destroyed"); }
+
+    void arm(int n) { arm_guard(n); }
+    bool open() const { return guard_open(); }
+    void timer_in(int n, int frames) { set_timer(n, frames); }
+    void remove() { remove_self(); }
+
+    std::function<void(Probe&)> on_created;
+    std::function<void(Probe&, int)> on_timer;
+    std::function<void(Probe&)> on_pressed;
+
+private:
+    std::string tag_;
+    std::vector<std::string>& log_;
+};
+
+class RuntimeTest : public ::testing::Test {
+protected:
+    platform::headless::HeadlessPlatform headless_{{}};
+    save::SaveFile save_{std::filesystem::temp_directory_path() / "bw-runtime-test-none.ini"};
+    Runtime runtime_{save_, headless_.platform()};
+    std::vector<std::string> log_;
+
+    Probe& probe(const std::string& tag) { return runtime_.create<Probe>(tag, log_); }
+    std::vector<std::string> take() { return std::exchange(log_, {}); }
+};
+
+TEST_F(RuntimeTest, FrameRunsTimersThenPressesThenUpdatesThenDrawing) {
+    Probe& a = probe("a");
+    a.timer_in(0, 1);
+    take();
+    runtime_.frame();  // frame 0
+    runtime_.queue_press({1, 1});
+    runtime_.frame();  // frame 1: the timer is due and the press is queued
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.update", "a.drawn", "a.timer0@1", "a.pressed",
+                                                "a.update", "a.drawn"}));
+}
+
+TEST_F(RuntimeTest, CreatedRunsBeforeCreateReturnsAndTimersCountFromTheCurrentFrame) {
+    bool created_first = false;
+    Probe& a = probe("a");
+    created_first = log_.size() == 1;
+    EXPECT_TRUE(created_first);
+    a.timer_in(1, 3);  // set before the first frame: counts from frame 0
+    for (int i = 0; i < 5; ++i) runtime_.frame();
+    const auto log = take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "a.timer1@3"), log.end());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.starts_with("a.timer"); }),
+              1);
+}
+
+TEST_F(RuntimeTest, RemovedScreenGetsNoFurtherCallInTheSameFrame) {
+    Probe& a = probe("a");
+    Probe& b = probe("b");
+    a.timer_in(0, 0 + 1);
+    b.timer_in(0, 1);
+    // a's timer removes b before b's timer, press, update and draw come round.
+    a.on_timer = [&b](Probe&, int) { b.remove(); };
+    runtime_.frame();
+    runtime_.queue_press({0, 0});
+    take();
+    runtime_.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.timer0@1", "b.destroyed", "a.pressed",
+                                                "a.update", "a.drawn"}));
+    EXPECT_EQ(runtime_.live_screens().size(), 1U);
+}
+
+TEST_F(RuntimeTest, ScreenCreatedByAPressDoesNotGetThatPress) {
+    Probe& a = probe("a");
+    a.on_pressed = [this](Probe& self) {
+        self.remove();
+        probe("b");
+    };
+    runtime_.queue_press({0, 0});
+    runtime_.frame();
+    EXPECT_EQ(take(), (std::vector<std::string>{"a.created@0", "a.pressed", "a.destroyed",
+                                                "b.created@0", "b.update", "b.drawn"}));
+}
+
+TEST_F(RuntimeTest, RestOfHandlerRunsAfterRemovalAndPressesClick) {
+    Probe& a = probe("a");
+    bool after = false;
+    a.on_pressed = [&after](Probe& self) {
+        self.remove();
+        after = true;
+    };
+    runtime_.queue_press({0, 0});
+    runtime_.frame();
+    EXPECT_TRUE(after);
+    EXPECT_EQ(headless_.take_events(), std::vector<std::string>{"click"});
+}
+
+TEST_F(RuntimeTest, GuardOpensAfterFifteenFramesAndCanBeReArmed) {
+    Probe& a = probe("a");
+    a.arm(0);
+    // Frames 0 to 14 are guarded; the timer stage of frame 15 opens the guard before its presses.
+    for (int i = 0; i < 15; ++i) {
+        runtime_.frame();
+        EXPECT_FALSE(a.open()) << "after frame " << i;
+    }
+    runtime_.frame();
+    EXPECT_TRUE(a.open());
+    a.arm(0);
+    EXPECT_FALSE(a.open());
+    const auto log = take();
+    // The guard's own timer does not reach the screen's timer handler.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& s) { return s.starts_with("a.timer"); }),
+              0);
+}
+
+TEST_F(RuntimeTest, SceneSwitchAtFrameEndEndsEveryScreenButPersistentOnes) {
+    runtime_.set_scene(Scene::start, [this](Runtime&) { probe("start"); });
+    runtime_.set_scene(Scene::record, [this](Runtime&) { probe("record"); });
+    runtime_.launch();
+    runtime_.create_persistent<Probe>("ads", log_);
+    Probe& extra = probe("extra");
+    extra.on_pressed = [this](Probe&) {
+        runtime_.switch_scene(Scene::record);
+        log_.push_back("after-switch");
+    };
+    take();
+    runtime_.queue_press({0, 0});
+    runtime_.frame();
+    const auto log = take();
+    const std::vector<std::string> want = {
+        "start.pressed",   "ads.pressed",     "extra.pressed",   "after-switch", "start.update",
+        "ads.update",      "extra.update",    "start.drawn",     "ads.drawn",    "extra.drawn",
+        "start.destroyed", "extra.destroyed", "record.created@0"};
+    EXPECT_EQ(log, want);
+    ASSERT_EQ(runtime_.live_screens().size(), 2U);
+    EXPECT_EQ(runtime_.live_screens()[0]->variant(), "ads");
+    EXPECT_EQ(runtime_.scene(), Scene::record);
+}
+
+TEST_F(RuntimeTest, RestartOpensStartAgainAndKeepsPersistentScreens) {
+    int starts = 0;
+    runtime_.set_scene(Scene::start, [this, &starts](Runtime&) {
+        ++starts;
+        probe("start");
+    });
+    runtime_.launch();
+    runtime_.create_persistent<Probe>("ads", log_);
+    runtime_.switch_scene(Scene::training);  // a restart in the same frame wins
+    runtime_.restart();
+    runtime_.frame();
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(runtime_.scene(), Scene::start);
+    ASSERT_EQ(runtime_.live_screens().size(), 2U);
+}
+
+TEST_F(RuntimeTest, RemoveAllTakesOnlyTheGivenVariant) {
+    probe("level");
+    probe("record");
+    probe("level");
+    runtime_.remove_all("probe", "level");
+    ASSERT_EQ(runtime_.live_screens().size(), 1U);
+    EXPECT_EQ(runtime_.live_screens()[0]->variant(), "record");
+    runtime_.remove_all("probe");
+    EXPECT_TRUE(runtime_.live_screens().empty());
+}
+
+TEST_F(RuntimeTest, AnImageOutsideTheCatalogueIsAProgrammingError) {
+    class Bad final : public shell::Screen {
+    public:
+        using Screen::Screen;
+        std::string_view name() const override { return "bad"; }
+        void drawn(shell::Canvas& c) const override { c.image("not_an_image", 0, {0, 0}); }
+    };
+    runtime_.create<Bad>();
+    EXPECT_THROW(runtime_.frame(), std::logic_error);
+}
+
+}  // namespace
