@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "save/atomic_file.h"
+#include "save/ini_document.h"
+#include "save/save_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using save::SaveFile;
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void spit(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class SaveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("bw-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = dir_ / "savedata.ini";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path dir_;
+    fs::path path_;
+};
+
+// A file as the app leaves it after a few days.
+constexpr const char* real_file =
+    "[save1]\nFirsttime=0\nProgress=122\nTotal=42\nDay=3\nNextworkout=20445.3951388888\n\n"
+    "[Date]\n0=19/12/2026\n1=20/12/2026\n2=22/12/2026\n\n"
+    "[Dailytotal]\n0=7\n1=7\n2=12\n";
+
+TEST_F(SaveFileTest, MissingFileReadsDefaultsAndIsNotCreatedByReading) {
+    SaveFile file(path_);
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Progress", 111), 111);
+    EXPECT_EQ(file.read_text("Date", "0", "None"), "None");
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(fs::exists(path_));
+}
+
+TEST_F(SaveFileTest, NumbersAndTextsComeBackAndWholeNumbersArePlainDigits) {
+    const double when = 20444.5 + 12345.0 / 86400.0;  // to the second
+    {
+        SaveFile file(path_);
+        file.open();
+        file.write_number("save1", "Progress", 112);
+        file.write_number("save1", "Total", 1234567);
+        file.write_number("save1", "Nextworkout", when);
+        file.write_text("Date", "0", "5/3/2027");
+        EXPECT_TRUE(file.close());
+    }
+    const std::string text = slurp(path_);
+    EXPECT_NE(text.find("Progress=112\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Total=1234567\n"), std::string::npos) << text;
+    SaveFile again(path_);
+    again.open();
+    EXPECT_EQ(again.read_number("save1", "Progress", 0), 112);
+    EXPECT_EQ(again.read_number("save1", "Nextworkout", 0), when);
+    EXPECT_EQ(again.read_text("Date", "0", "None"), "5/3/2027");
+    again.close();
+}
+
+TEST_F(SaveFileTest, HandEditedValues) {
+    struct Case {
+        const char* value;
+        double reads;
+    };
+    const Case cases[] = {
+        {"abc", -1},   {"", -1},         {"12abc", -1}, {"inf", -1},      {"nan", -1},
+        {"1e999", -1}, {"-4", -4},       {"1e308", 1e308}, {" 7 ", 7},    {"+7", 7},
+        {"111.5", 111.5}, {"\"112\"", 112},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        spit(path_, std::string("[save1]\nTotal=") + c.value + "\n");
+        SaveFile file(path_);
+        file.open();
+        EXPECT_EQ(file.read_number("save1", "Total", -1), c.reads);
+        file.close();
+    }
+}
+
+TEST_F(SaveFileTest, OpensUseTheCacheAndOnlyAWriteTouchesTheDisk) {
+    spit(path_, real_file);
+    SaveFile file(path_);
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Day", 0), 3);
+    file.close();
+    fs::remove(path_);  // behind its back: later opens must not go to the disk
+    for (int i = 0; i < 3; ++i) {
+        file.open();
+        EXPECT_EQ(file.read_text("Date", "2", "None"), "22/12/2026");
+        file.close();
+    }
+    EXPECT_FALSE(fs::exists(path_));
+    file.open();
+    file.write_number("save1", "Day", 4);
+    file.close();
+    SaveFile fresh(path_);
+    fresh.open();
+    EXPECT_EQ(fresh.read_number("save1", "Day", 0), 4);
+    EXPECT_EQ(fresh.read_number("Dailytotal", "2", 0), 12);
+}
+
+TEST_F(SaveFileTest, RemoveEmptiesTheFileAndTheCacheAndAMissingFileIsNoError) {
+    spit(path_, real_file);
+    SaveFile file(path_);
+    file.open();
+    file.close();
+    file.remove();
+    EXPECT_FALSE(fs::exists(path_));
+    file.remove();
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 0);
+    file.close();
+}
+
+TEST_F(SaveFileTest, AFileCutShortAtAnyByteNeverCrashesAndIsNotRewrittenByReading) {
+    const std::string whole = real_file;
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        const std::string part = whole.substr(0, cut);
+        spit(path_, part);
+        SaveFile file(path_);
+        file.open();
+        (void)file.read_number("save1", "Day", 0);
+        (void)file.read_text("Date", "1", "None");
+        file.close();
+        ASSERT_EQ(slurp(path_), part) << "cut at " << cut;
+        // What stood whole before the cut is still read.
+        if (cut >= whole.find("Day=3\n") + 6) {
+            SaveFile again(path_);
+            again.open();
+            EXPECT_EQ(again.read_number("save1", "Day", 0), 3) << "cut at " << cut;
+        }
+    }
+}
+
+TEST_F(SaveFileTest, RandomBytesNeverCrash) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string junk(static_cast<std::size_t>(rng() % 400), '\0');
+        for (char& c : junk) {
+            c = static_cast<char>(rng() % 256);
+        }
+        spit(path_, junk);
+        SaveFile file(path_);
+        file.open();
+        (void)file.read_number("save1", "Progress", 111);
+        (void)file.read_text("Date", "0", "None");
+        file.close();
+        ASSERT_EQ(slurp(path_), junk);
+    }
+}
+
+TEST_F(SaveFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteReplacesIt) {
+    struct Case {
+        const char* name;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"torn write", std::string("[save1]\nTotal=42\n") + std::string(64, '\0')},
+        {"fifty megabytes", std::string(50U << 20U, 'A')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spit(path_, c.content);
+        SaveFile file(path_);
+        file.open();
+        file.write_number("save1", "Progress", 112);
+        EXPECT_TRUE(file.close());
+        EXPECT_EQ(slurp(file.kept_aside_path()), c.content);
+        SaveFile back(path_);
+        back.open();
+        EXPECT_EQ(back.read_number("save1", "Progress", 0), 112);
+        fs::remove(file.kept_aside_path());
+    }
+}
+
+TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileWholeAndTheAppGoesOn) {
+    spit(path_, real_file);
+    fs::create_directory(dir_ / "savedata.ini.tmp");  // the temporary file cannot be made
+    SaveFile file(path_);
+    file.open();
+    file.write_number("save1", "Total", 49);
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(slurp(path_), real_file);
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 49);
+    file.close();
+
+    spit(dir_ / "not-a-folder", "");
+    SaveFile nowhere(dir_ / "not-a-folder" / "savedata.ini");
+    nowhere.open();
+    nowhere.write_number("save1", "Total", 1);
+    EXPECT_FALSE(nowhere.close());
+}
+
+TEST_F(SaveFileTest, AWriteInterruptedAtAnyStepLeavesTheOldContentOrTheNew) {
+    const std::string old_text = real_file;
+    const std::string new_text = "[save1]\nTotal=99\n";
+    using save::WriteStep;
+    for (WriteStep step : {WriteStep::opened, WriteStep::half_written, WriteStep::written,
+                           WriteStep::synced, WriteStep::renamed}) {
+        SCOPED_TRACE(static_cast<int>(step));
+        spit(path_, old_text);
+        EXPECT_FALSE(save::write_atomically(path_, new_text, step));
+        const std::string on_disk = slurp(path_);
+        EXPECT_TRUE(on_disk == old_text || on_disk == new_text) << on_disk;
+        EXPECT_EQ(on_disk == new_text, step == WriteStep::renamed);
+        // The next run reads a whole file, and its next write goes through despite the leftover.
+        SaveFile next(path_);
+        next.open();
+        EXPECT_EQ(next.read_number("save1", "Total", 0), step == WriteStep::renamed ? 99 : 42);
+        next.write_number("save1", "Total", 100);
+        EXPECT_TRUE(next.close());
+    }
+}
+
+}  // namespace
