@@ -33,7 +33,6 @@ Renderer::Renderer(SDL_Renderer* renderer, const std::filesystem::path& assets_d
       pixel_scale_(pixel_scale > 0 ? pixel_scale : 1) {
     // Images are drawn at half their pixel size and then scaled to the window: smooth, not blocky.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     open_fonts();
 }
 
@@ -73,6 +72,7 @@ void Renderer::set_pixel_scale(double pixel_scale) {
     }
     pixel_scale_ = pixel_scale;
     open_fonts();
+    images_.clear();
 }
 
 void Renderer::clear() {
@@ -168,6 +168,34 @@ void Renderer::text(Face face, Point at, Align align, SDL_Color colour, std::str
     }
 }
 
+Renderer::Image Renderer::load_image(const std::filesystem::path& file) const {
+    Image img;
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> loaded(IMG_Load(file.c_str()));
+    if (!loaded) {
+        return img;
+    }
+    img.width = loaded->w;
+    img.height = loaded->h;
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> pixels(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (!pixels) {
+        return {};
+    }
+    // Scaled once here to the size it is shown at, so that drawing a frame copies pixels one to
+    // one instead of stretching every image again.
+    const int w = std::max(1, static_cast<int>(std::lround(img.width / 2.0 * pixel_scale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(img.height / 2.0 * pixel_scale_)));
+    if (w != pixels->w || h != pixels->h) {
+        std::unique_ptr<SDL_Surface, SurfaceDeleter> scaled(
+            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (scaled && SDL_SoftStretchLinear(pixels.get(), nullptr, scaled.get(), nullptr) == 0) {
+            pixels = std::move(scaled);
+        }
+    }
+    img.texture.reset(SDL_CreateTextureFromSurface(renderer_, pixels.get()));
+    return img;
+}
+
 const Renderer::Image& Renderer::image_of(std::string_view name, int frame) {
     image_key_.assign(name);
     image_key_ += '/';
@@ -180,10 +208,7 @@ const Renderer::Image& Renderer::image_of(std::string_view name, int frame) {
         images_dir_ / std::string(name) / (std::to_string(frame) + ".png");
     // Only names of our own catalogue get here, but keep them inside the images folder anyway.
     if (name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos) {
-        img.texture.reset(IMG_LoadTexture(renderer_, file.c_str()));
-    }
-    if (img.texture) {
-        SDL_QueryTexture(img.texture.get(), nullptr, nullptr, &img.width, &img.height);
+        img = load_image(file);
     }
     return images_.emplace(image_key_, std::move(img)).first->second;
 }
@@ -216,11 +241,16 @@ void Renderer::placeholder(std::string_view name, int frame, Point at) {
 }
 
 void Renderer::fill_rect(const SDL_FRect& rect, SDL_Color colour) {
+    // Opaque fills skip blending, which a software renderer would otherwise do pixel by pixel.
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
 void Renderer::outline_rect(const SDL_FRect& rect, SDL_Color colour, float thickness) {
+    SDL_SetRenderDrawBlendMode(renderer_,
+                               colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, colour.r, colour.g, colour.b, colour.a);
     const std::array<SDL_FRect, 4> edges{{
         {rect.x, rect.y, rect.w, thickness},

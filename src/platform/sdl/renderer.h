@@ -21,6 +21,10 @@ struct TextureDeleter {
 };
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
 struct FontDeleter {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
@@ -58,7 +62,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
     ~Renderer();
 
-    // Reopens the fonts (and forgets the text textures) when the scale has really changed.
+    // Reopens the fonts and forgets the textures when the scale has really changed.
     void set_pixel_scale(double pixel_scale);
     double pixel_scale() const { return pixel_scale_; }
 
@@ -85,11 +89,12 @@ public:
 private:
     struct Image {
         TexturePtr texture;  // null: no file, drawn as a placeholder
-        int width = 0;
+        int width = 0;       // of the file, in pixels: twice the size in layout units
         int height = 0;
     };
 
     void open_fonts();
+    Image load_image(const std::filesystem::path& file) const;
     const Image& image_of(std::string_view name, int frame);
     void placeholder(std::string_view name, int frame, Point at);
 
