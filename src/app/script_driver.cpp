@@ -192,7 +192,8 @@ void print_draw(const platform::DisplayList& frame, std::ostream& out) {
         if (const auto* t = std::get_if<platform::TextItem>(&item)) {
             out << "text " << platform::font_name(t->font) << ' ' << coordinate(t->at.x) << ' '
                 << coordinate(t->at.y) << ' ' << platform::align_name(t->align) << ' '
-                << platform::colour_name(t->colour) << ' ' << quoted(t->text) << '\n';
+                << platform::colour_name(t->colour) << ' ' << platform::headless::quoted(t->text)
+                << '\n';
         } else if (const auto* i = std::get_if<platform::ImageItem>(&item)) {
             out << "image " << i->name << ' ' << i->frame << ' ' << coordinate(i->at.x) << ' '
                 << coordinate(i->at.y) << '\n';
@@ -214,7 +215,7 @@ void print_globals(const save::AppGlobals& g, std::ostream& out) {
     n("total", g.total);
     n("daysfollowed", g.daysfollowed);
     out << "global nextworkout " << platform::format_local(g.nextworkout) << '\n';
-    out << "global title " << quoted(g.title) << '\n';
+    out << "global title " << platform::headless::quoted(g.title) << '\n';
     n("set", static_cast<double>(g.set));
     n("display", static_cast<double>(g.display));
     n("dailytotal", static_cast<double>(g.dailytotal));
