@@ -298,12 +298,12 @@ TEST(NumberEntry, TakesOnlySmallWholeNumbers) {
         const char* text;
     };
     const std::vector<Case> cases{
-        {2, "", "2"},      {2, "5", "25"},     {2, "50", "250"},
-        {2, "501", "250"},                                     // 2501 is past the limit
-        {9, "99", "999"},  {9, "990", "999"},  {0, "7", "7"},  // no leading zero
-        {0, "0", "0"},     {2, "<", ""},       {2, "<<<", ""},
-        {2, "<3", "3"},    {123, "<<4", "14"}, {-3, "", ""},
-        {1000, "", ""},    {1000, "12", "12"},
+        {2, "", "2"},       {2, "5", "5"},  // the preset is selected: typing replaces it
+        {2, "50", "50"},    {2, "999", "999"}, {2, "1000", "100"},  // 1000 is past the limit
+        {9, "9990", "999"}, {0, "7", "7"},     {2, "07", "7"},      // no leading zero
+        {0, "0", "0"},      {2, "<", ""},                           // and a backspace clears it
+        {123, "<", ""},     {123, "<<4", "4"}, {2, "34<", "3"},    {2, "34<<<", ""},
+        {-3, "", ""},       {1000, "", ""},    {1000, "12", "12"},
     };
     for (const Case& c : cases) {
         NumberEntry e(c.preset);
@@ -348,7 +348,7 @@ TEST(Overlays, DialogAnswersCarryTheirIdAndOnlyAWholeNumber) {
     EXPECT_EQ(answers[0].id, second);
     EXPECT_FALSE(answers[0].confirmed);
 
-    overlays.key(SDLK_4);
+    overlays.key(SDLK_4);  // replaces the preset 2
     overlays.key(SDLK_KP_2);
     overlays.key(SDLK_a);
     overlays.key(SDLK_KP_ENTER);
@@ -356,7 +356,7 @@ TEST(Overlays, DialogAnswersCarryTheirIdAndOnlyAWholeNumber) {
     ASSERT_EQ(answers.size(), 1U);
     EXPECT_EQ(answers[0].id, first);
     EXPECT_TRUE(answers[0].confirmed);
-    EXPECT_EQ(answers[0].value, 242);
+    EXPECT_EQ(answers[0].value, 42);
     EXPECT_FALSE(overlays.open());
 }
 

@@ -5,6 +5,7 @@ namespace platform::sdl {
 NumberEntry::NumberEntry(long long preset) {
     if (preset >= 0 && preset <= limit) {
         text_ = std::to_string(preset);
+        selected_ = true;
     }
 }
 
@@ -12,16 +13,21 @@ bool NumberEntry::type_digit(int digit) {
     if (digit < 0 || digit > 9) {
         return false;
     }
-    const std::string next = text_ == "0" ? std::to_string(digit) : text_ + std::to_string(digit);
+    const bool replace = selected_ || text_ == "0";
+    const std::string next = replace ? std::to_string(digit) : text_ + std::to_string(digit);
     if (std::stoll(next) > limit) {
         return false;
     }
     text_ = next;
+    selected_ = false;
     return true;
 }
 
 void NumberEntry::backspace() {
-    if (!text_.empty()) {
+    if (selected_) {
+        text_.clear();
+        selected_ = false;
+    } else if (!text_.empty()) {
         text_.pop_back();
     }
 }

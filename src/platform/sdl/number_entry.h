@@ -15,9 +15,11 @@ public:
     explicit NumberEntry(long long preset);
 
     // Appends a digit; refused (returns false) when the number would pass the limit. A leading zero
-    // is replaced rather than kept.
+    // is replaced rather than kept. The untouched preset is selected, as in a text field: the first
+    // digit replaces it and a backspace clears it.
     bool type_digit(int digit);
     void backspace();
+    bool preset_selected() const { return selected_; }
 
     const std::string& text() const { return text_; }
     bool can_confirm() const { return !text_.empty(); }
@@ -26,6 +28,7 @@ public:
 
 private:
     std::string text_;
+    bool selected_ = false;
 };
 
 }  // namespace platform::sdl

@@ -39,6 +39,7 @@ constexpr SDL_Color backdrop{0, 0, 0, 140};
 constexpr SDL_Color card_fill{255, 255, 255, 255};
 constexpr SDL_Color card_edge{120, 120, 120, 255};
 constexpr SDL_Color entry_fill{244, 244, 244, 255};
+constexpr SDL_Color selection{176, 204, 242, 255};
 constexpr SDL_Color primary_fill{38, 104, 196, 255};
 constexpr SDL_Color plain_fill{222, 222, 222, 255};
 constexpr SDL_Color disabled_fill{236, 236, 236, 255};
@@ -296,6 +297,11 @@ void Overlays::draw() {
             r.fill_rect(l.entry, entry_fill);
             r.outline_rect(l.entry, card_edge);
             const double ty = l.entry.y + (l.entry.h - r.line_skip(Face::ui_bold)) / 2;
+            if (top.entry.preset_selected()) {
+                const auto w = static_cast<float>(r.text_width(Face::ui_bold, top.entry.text()));
+                const auto h = static_cast<float>(r.line_skip(Face::ui_bold));
+                r.fill_rect({centre_x - w / 2 - 4, static_cast<float>(ty), w + 8, h}, selection);
+            }
             r.text(Face::ui_bold, {centre_x, ty}, Align::centre, black, top.entry.text());
         }
     }
