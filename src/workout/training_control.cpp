@@ -55,6 +55,9 @@ void TrainingControl::created() {
     g.set2 = 3;
     g.set3 = 1;
     g.level = 1;
+    // Presses are handled before the per-frame update, so a start press in the first frame would
+    // otherwise begin the workout with the reps of 111 whatever the saved code.
+    update();
 
     if (g.firsttime == 1) {
         msg_ = shell_.platform.dialogs.ask_whole_number(first_run_prompt, first_run_preset);
