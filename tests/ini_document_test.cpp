@@ -47,26 +47,81 @@ TEST(IniDocument, WritesThePlainFormInFirstSeenOrder) {
     EXPECT_LT(save1, date);
 }
 
-TEST(IniDocument, TextsComeBackAsWritten) {
-    const std::string texts[] = {"5/3/2027", "None", "  padded  ", "caf\xC3\xA9",
-                                 "a=b", ""};
+TEST(IniDocument, AnyTextComesBackAsWritten) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"date", "5/3/2027"},
+        {"default", "None"},
+        {"empty", ""},
+        {"blanks at the ends", "  padded\t"},
+        {"accents", "caf\xC3\xA9 \xE2\x9C\x93"},
+        {"equals sign", "a=b"},
+        {"comment marks", "; not # a comment"},
+        {"in quotes", "\"quoted\""},
+        {"leading quote", "\"half"},
+        {"lone quote", "\""},
+        {"backslashes", "C:\\new\\x41\\"},
+        {"line breaks", "one\r\ntwo\nthree\r"},
+        {"a line that looks like a section", "x\n[save1]\nProgress=999"},
+        {"control bytes", std::string("a\0b\x01\x7F", 5)},
+        {"bytes that are not UTF-8", "\xFF\xC3(\xE2\x82"},
+    };
     IniDocument doc;
-    for (std::size_t i = 0; i < std::size(texts); ++i) {
-        doc.set("Date", std::to_string(i), texts[i]);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        doc.set("Date", std::to_string(i), cases[i].text);
     }
-    const auto back = IniDocument::parse(doc.serialise());
-    ASSERT_TRUE(back.has_value());
-    for (std::size_t i = 0; i < std::size(texts); ++i) {
-        EXPECT_EQ(back->get("Date", std::to_string(i)), texts[i]) << i;
+    const std::string written = doc.serialise();
+    const auto back = IniDocument::parse(written);
+    ASSERT_TRUE(back.has_value()) << written;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(back->get("Date", std::to_string(i)), cases[i].text) << written;
     }
+    // Nothing a text holds can add a key or a section of its own.
+    EXPECT_FALSE(back->get("save1", "Progress"));
+    EXPECT_NE(written.find("\n0=5/3/2027\n"), std::string::npos) << "plain texts stay bare";
 }
 
-TEST(IniDocument, AValueCannotBreakIntoTheNextLine) {
-    IniDocument doc;
-    doc.set("save1", "Note", "one\n[save1]\nProgress=999");
-    const auto back = IniDocument::parse(doc.serialise());
-    ASSERT_TRUE(back.has_value());
-    EXPECT_FALSE(back->get("save1", "Progress"));
+TEST(IniDocument, HandQuotedValuesLoseTheirQuotes) {
+    const auto doc = IniDocument::parse("[s]\na = \" two words \"\nb=\"say \\\"hi\\\"\"\nc=\"\n");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->get("s", "a"), " two words ");
+    EXPECT_EQ(doc->get("s", "b"), "say \"hi\"");
+    EXPECT_EQ(doc->get("s", "c"), "\"");
+}
+
+TEST(IniDocument, BytesThatAreNoTextMakeTheWholeTextUnreadable) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"only blanks and comments", "\n\n; nothing\n", true},
+        {"NUL byte", std::string("[save1]\nDay=3\n\0\0", 16), false},
+        {"Latin-1 byte", "[save1]\nName=caf\xE9\n", false},
+        {"stray continuation byte", "[save1]\n\x80\n", false},
+        {"overlong form", "[save1]\nA=\xC0\xAF\n", false},
+        {"surrogate", "[save1]\nA=\xED\xA0\x80\n", false},
+        {"character cut at the end", "[save1]\nDay=3\nA=\xE2\x82", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.has_value(), c.readable);
+    }
+    EXPECT_EQ(IniDocument::parse("[save1]\nDay=3\nA=\xE2\x82")->get("save1", "Day"), "3");
+}
+
+TEST(IniDocument, ALaterDuplicateKeyWins) {
+    const auto doc = IniDocument::parse("[save1]\nDay=3\n[Date]\n0=1/1/2027\n[save1]\nDay=4\n");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->get("save1", "Day"), "4");
+    EXPECT_EQ(doc->get("Date", "0"), "1/1/2027");
 }
 
 }  // namespace

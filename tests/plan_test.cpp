@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 
 #include "plan/adjustment.h"
@@ -26,8 +27,20 @@ constexpr int workout_table[8][9][2] = {
 };
 constexpr std::array<int, 9> columns = {11, 12, 13, 21, 22, 23, 31, 32, 33};
 
-constexpr std::array<double, 12> not_codes = {0,   110, 114,   134,  140,   141,
-                                              900, 911, 111.5, -111, 1e308, 834};
+// Values that are no code, each a near miss of some kind.
+constexpr std::array<double, 15> not_codes = {
+    0,    110, 114, 134,   140,
+    141,  900, 911, 111.5, 110.999,
+    -111, -1,  834, 1e308, std::numeric_limits<double>::infinity()};
+
+std::string name_of(FeedbackRating r) {
+    switch (r) {
+        case FeedbackRating::too_hard: return "too hard";
+        case FeedbackRating::just_right: return "just right";
+        case FeedbackRating::too_easy: return "too easy";
+    }
+    return "?";
+}
 
 TEST(ProgressCode, EveryCodeGivesItsRowOfTheWorkoutTable) {
     int codes = 0;
@@ -61,23 +74,28 @@ TEST(ProgressCode, ExactlySeventyTwoValuesAreCodes) {
     EXPECT_EQ(count, 72);
 }
 
-TEST(ProgressCode, StageLookups) {
-    struct Case {
-        double code;
-        int rest;
-        const char* image;
-        const char* percent;
-    };
-    const Case cases[] = {
-        {111, 60, "progress_bar_1", "0 %"},   {813, 60, "progress_bar_1", "0 %"},
-        {121, 90, "progress_bar_2", "33 %"},  {522, 90, "progress_bar_2", "33 %"},
-        {133, 120, "progress_bar_3", "66 %"}, {833, 120, "progress_bar_3", "66 %"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
-        EXPECT_EQ(plan::rest_seconds_of(c.code), c.rest);
-        EXPECT_EQ(plan::progress_image_of(c.code), c.image);
-        EXPECT_EQ(plan::progress_percent_of(c.code), c.percent);
+// The stage lookups as printed, one row per stage.
+struct StageRow {
+    int rest;
+    const char* image;
+    const char* percent;
+};
+constexpr StageRow stage_table[3] = {
+    {60, "progress_bar_1", "0 %"},
+    {90, "progress_bar_2", "33 %"},
+    {120, "progress_bar_3", "66 %"},
+};
+
+TEST(ProgressCode, EveryCodeGivesTheStageLookupsOfItsMiddleDigit) {
+    for (int level = 1; level <= 8; ++level) {
+        for (int c : columns) {
+            const int code = level * 100 + c;
+            SCOPED_TRACE("code " + std::to_string(code));
+            const StageRow& row = stage_table[std::to_string(code)[1] - '1'];
+            EXPECT_EQ(plan::rest_seconds_of(code), row.rest);
+            EXPECT_EQ(plan::progress_image_of(code), row.image);
+            EXPECT_EQ(plan::progress_percent_of(code), row.percent);
+        }
     }
 }
 
@@ -85,6 +103,9 @@ TEST(ProgressCode, AValueThatIsNoCodeGivesNothing) {
     for (double v : not_codes) {
         SCOPED_TRACE(v);
         EXPECT_FALSE(plan::is_progress_code(v));
+        EXPECT_EQ(plan::code_level(v), 0);
+        EXPECT_EQ(plan::code_stage(v), 0);
+        EXPECT_EQ(plan::code_difficulty(v), 0);
         EXPECT_FALSE(plan::workout_of(v));
         EXPECT_FALSE(plan::rest_seconds_of(v));
         EXPECT_FALSE(plan::progress_image_of(v));
@@ -129,8 +150,7 @@ TEST(Feedback, EveryCodeAndRatingGivesItsRowOfTheTable) {
                            {FeedbackRating::just_right, row.just_right, EndScreen::day_done},
                            {FeedbackRating::too_easy, row.too_easy, row.too_easy_screen}};
             for (const auto& r : ratings) {
-                SCOPED_TRACE("code " + std::to_string(code) + " rating " +
-                             std::to_string(static_cast<int>(r.rating)));
+                SCOPED_TRACE("code " + std::to_string(code) + ", " + name_of(r.rating));
                 const auto t = plan::feedback_transition(code, r.rating);
                 ASSERT_TRUE(t.has_value());
                 EXPECT_EQ(t->code, r.to * 10 + d);
@@ -161,7 +181,7 @@ TEST(Feedback, AValueThatIsNoCodeGivesNoRule) {
     for (double v : not_codes) {
         for (auto r :
              {FeedbackRating::too_hard, FeedbackRating::just_right, FeedbackRating::too_easy}) {
-            EXPECT_FALSE(plan::feedback_transition(v, r)) << v;
+            EXPECT_FALSE(plan::feedback_transition(v, r)) << v << ", " << name_of(r);
         }
     }
 }
@@ -194,23 +214,30 @@ TEST(Adjustment, TellingRowsOfTheTable) {
     }
 }
 
+// Each choice replaces one digit of the code as written and keeps the other two.
+std::string with_digit(int code, std::size_t place, int digit) {
+    std::string text = std::to_string(code);
+    text[place] = static_cast<char>('0' + digit);
+    return text;
+}
+
 TEST(Adjustment, AllSevenHundredNinetyTwoPairs) {
     int pairs = 0;
     for (int level = 1; level <= 8; ++level) {
         for (int c : columns) {
-            const int stage = c / 10;
-            const int diff = c % 10;
             const int code = level * 100 + c;
             for (int d = 1; d <= 3; ++d) {
+                SCOPED_TRACE("code " + std::to_string(code) + ", difficulty " + std::to_string(d));
                 const auto a = plan::adjust_difficulty(code, d);
                 EXPECT_TRUE(a.applied);
-                EXPECT_EQ(a.code, level * 100 + stage * 10 + d) << code << " d" << d;
+                EXPECT_EQ(std::to_string(static_cast<int>(a.code)), with_digit(code, 2, d));
                 ++pairs;
             }
             for (int l = 1; l <= 8; ++l) {
+                SCOPED_TRACE("code " + std::to_string(code) + ", level " + std::to_string(l));
                 const auto a = plan::adjust_level(code, l);
                 EXPECT_TRUE(a.applied);
-                EXPECT_EQ(a.code, l * 100 + stage * 10 + diff) << code << " l" << l;
+                EXPECT_EQ(std::to_string(static_cast<int>(a.code)), with_digit(code, 0, l));
                 ++pairs;
             }
         }
@@ -218,18 +245,28 @@ TEST(Adjustment, AllSevenHundredNinetyTwoPairs) {
     EXPECT_EQ(pairs, 792);
 }
 
-TEST(Adjustment, AValueThatIsNoCodeComesBackUnchangedAndNotApplied) {
-    for (double v : {0.0, 110.0, 134.0, 141.0, 900.0, 911.0, 111.5}) {
+TEST(Adjustment, AValueThatIsNoCodeOrAChoiceOffTheButtonsChangesNothing) {
+    for (double v : not_codes) {
         for (int d = 1; d <= 3; ++d) {
             const auto a = plan::adjust_difficulty(v, d);
-            EXPECT_FALSE(a.applied);
-            EXPECT_EQ(a.code, v);
+            EXPECT_FALSE(a.applied) << v << ", difficulty " << d;
+            EXPECT_EQ(a.code, v) << v << ", difficulty " << d;
         }
         for (int l = 1; l <= 8; ++l) {
             const auto a = plan::adjust_level(v, l);
-            EXPECT_FALSE(a.applied);
-            EXPECT_EQ(a.code, v);
+            EXPECT_FALSE(a.applied) << v << ", level " << l;
+            EXPECT_EQ(a.code, v) << v << ", level " << l;
         }
+    }
+    for (int d : {0, 4, -1}) {
+        const auto a = plan::adjust_difficulty(222, d);
+        EXPECT_FALSE(a.applied) << "difficulty " << d;
+        EXPECT_EQ(a.code, 222) << "difficulty " << d;
+    }
+    for (int l : {0, 9, -1}) {
+        const auto a = plan::adjust_level(222, l);
+        EXPECT_FALSE(a.applied) << "level " << l;
+        EXPECT_EQ(a.code, 222) << "level " << l;
     }
 }
 

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "save/atomic_file.h"
 #include "save/ini_document.h"
@@ -85,9 +90,9 @@ TEST_F(SaveFileTest, HandEditedValues) {
         double reads;
     };
     const Case cases[] = {
-        {"abc", -1},   {"", -1},         {"12abc", -1}, {"inf", -1},      {"nan", -1},
-        {"1e999", -1}, {"-4", -4},       {"1e308", 1e308}, {" 7 ", 7},    {"+7", 7},
-        {"111.5", 111.5}, {"\"112\"", 112},
+        {"abc", -1},      {"", -1},         {"12abc", -1},    {"inf", -1}, {"nan", -1},
+        {"1e999", -1},    {"-4", -4},       {"1e308", 1e308}, {" 7 ", 7},  {"+7", 7},
+        {"111.5", 111.5}, {"\"112\"", 112}, {"\" 7 \"", 7},   {"+-7", -1}, {"0x10", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -131,26 +136,76 @@ TEST_F(SaveFileTest, RemoveEmptiesTheFileAndTheCacheAndAMissingFileIsNoError) {
     file.remove();
     file.open();
     EXPECT_EQ(file.read_number("save1", "Total", 0), 0);
+    EXPECT_FALSE(file.has("save1", "Day"));
+    file.close();
+    // After a remove the next open reads the disk again.
+    file.remove();
+    spit(path_, "[save1]\nTotal=5\n");
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 5);
     file.close();
 }
 
-TEST_F(SaveFileTest, AFileCutShortAtAnyByteNeverCrashesAndIsNotRewrittenByReading) {
+TEST_F(SaveFileTest, HasTellsAMissingKeyFromAnyValueAndNonFiniteWritesChangeNothing) {
+    spit(path_, "[save1]\nTotal=42\nEmpty=\n");
+    SaveFile file(path_);
+    file.open();
+    EXPECT_TRUE(file.has("save1", "Total"));
+    EXPECT_TRUE(file.has("SAVE1", "empty"));
+    EXPECT_FALSE(file.has("save1", "Day"));
+    EXPECT_FALSE(file.has("Date", "Total"));
+    file.write_number("save1", "Total", std::numeric_limits<double>::infinity());
+    file.write_number("save1", "Day", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=42\nEmpty=\n") << "nothing to store";
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 42);
+    EXPECT_FALSE(file.has("save1", "Day"));
+    file.close();
+}
+
+struct Line {
+    std::string section;
+    std::string key;
+    std::string value;
+    std::size_t end;  // offset just past its newline
+};
+
+std::vector<Line> key_lines(const std::string& text) {
+    std::vector<Line> lines;
+    std::string section;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t nl = text.find('\n', at);
+        const std::string line = text.substr(at, nl - at);
+        at = nl + 1;
+        if (line.starts_with('[')) {
+            section = line.substr(1, line.size() - 2);
+        } else if (const auto eq = line.find('='); eq != std::string::npos) {
+            lines.push_back({section, line.substr(0, eq), line.substr(eq + 1), at});
+        }
+    }
+    return lines;
+}
+
+TEST_F(SaveFileTest, AFileCutShortAtAnyByteReadsItsWholeLinesAndIsNotRewrittenByReading) {
     const std::string whole = real_file;
+    const std::vector<Line> lines = key_lines(whole);
+    ASSERT_EQ(lines.size(), 11U);
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
         const std::string part = whole.substr(0, cut);
         spit(path_, part);
         SaveFile file(path_);
         file.open();
-        (void)file.read_number("save1", "Day", 0);
-        (void)file.read_text("Date", "1", "None");
-        file.close();
-        ASSERT_EQ(slurp(path_), part) << "cut at " << cut;
-        // What stood whole before the cut is still read.
-        if (cut >= whole.find("Day=3\n") + 6) {
-            SaveFile again(path_);
-            again.open();
-            EXPECT_EQ(again.read_number("save1", "Day", 0), 3) << "cut at " << cut;
+        for (const Line& line : lines) {
+            if (line.end <= cut) {
+                EXPECT_EQ(file.read_text(line.section, line.key, "missing"), line.value)
+                    << line.section << " " << line.key;
+            }
         }
+        EXPECT_TRUE(file.close());
+        ASSERT_EQ(slurp(path_), part);
     }
 }
 
@@ -175,15 +230,25 @@ TEST_F(SaveFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteReplacesIt) {
     struct Case {
         const char* name;
         std::string content;
+        double reads;
     };
     const Case cases[] = {
-        {"torn write", std::string("[save1]\nTotal=42\n") + std::string(64, '\0')},
-        {"fifty megabytes", std::string(50U << 20U, 'A')},
+        // Zeros after the text, as a torn write leaves on some file systems: the text still reads.
+        {"torn write", std::string("[save1]\nProgress=113\n") + std::string(64, '\0'), 113},
+        {"fifty megabytes", std::string("[save1]\nProgress=113\n") + std::string(50U << 20U, 'A'),
+         111},
+        {"binary bytes", "[save1]\nProgress=113\n\xFF\xFE\x80\x81 junk\n", 111},
+        {"Latin-1 text", "[save1]\nProgress=113\nName=Jos\xE9\n", 111},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         spit(path_, c.content);
         SaveFile file(path_);
+        file.open();
+        EXPECT_EQ(file.read_number("save1", "Progress", 111), c.reads);
+        file.close();
+        EXPECT_EQ(slurp(path_), c.content) << "left untouched until a write";
+        EXPECT_FALSE(fs::exists(file.kept_aside_path()));
         file.open();
         file.write_number("save1", "Progress", 112);
         EXPECT_TRUE(file.close());
@@ -233,6 +298,44 @@ TEST_F(SaveFileTest, AWriteInterruptedAtAnyStepLeavesTheOldContentOrTheNew) {
         next.write_number("save1", "Total", 100);
         EXPECT_TRUE(next.close());
     }
+}
+
+std::string log_of(int days) {
+    std::string text = "[save1]\nDay=" + std::to_string(days) + "\n\n[Date]\n";
+    for (int i = 0; i < days; ++i) {
+        text += std::to_string(i) + "=22/12/2026\n";
+    }
+    return text;
+}
+
+// A real process killed at random instants, mid-write or between writes: the file on disk is
+// always exactly one of the two versions it was writing.
+TEST_F(SaveFileTest, AWriterKilledAtAnyInstantLeavesTheOldContentOrTheNew) {
+    const std::string old_text = log_of(5000);
+    const std::string new_text = log_of(5001);
+    ASSERT_TRUE(save::write_atomically(path_, old_text));
+    std::mt19937 rng(11);
+    int kills = 0;
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                save::write_atomically(path_, i % 2 == 0 ? new_text : old_text);
+            }
+        }
+        ::usleep(static_cast<useconds_t>(200 + rng() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        kills += WIFSIGNALED(status) ? 1 : 0;
+        const std::string on_disk = slurp(path_);
+        ASSERT_TRUE(on_disk == old_text || on_disk == new_text)
+            << "round " << round << ": " << on_disk.size() << " bytes";
+        const auto doc = save::IniDocument::parse(on_disk);
+        ASSERT_TRUE(doc.has_value()) << "round " << round;
+    }
+    EXPECT_EQ(kills, 40);
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 namespace plan {
 
 namespace {
-constexpr int digit(ProgressCode code, int place) {
-    return (static_cast<int>(code) / place) % 10;
+// Any other value has no digits to speak of; 0 keeps a careless caller away from undefined casts.
+int digit(ProgressCode code, int place) {
+    return is_progress_code(code) ? (static_cast<int>(code) / place) % 10 : 0;
 }
 }  // namespace
 

@@ -20,7 +20,7 @@ struct Workout {
 
 bool is_progress_code(double value);
 ProgressCode make_code(int level, int stage, int difficulty);
-// The digits of a valid code.
+// The digits of a valid code; 0 for a value that is no code.
 int code_level(ProgressCode code);
 int code_stage(ProgressCode code);
 int code_difficulty(ProgressCode code);

@@ -1,5 +1,8 @@
 #include "save/save_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -24,7 +27,7 @@ std::string_view trimmed(std::string_view s) {
 
 std::optional<double> number_of(std::string_view text) {
     std::string_view s = trimmed(text);
-    if (!s.empty() && s.front() == '+') {
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-') {
         s.remove_prefix(1);
     }
     double value = 0;
@@ -85,6 +88,26 @@ void SaveFile::load() {
     }
 }
 
+bool SaveFile::keep_aside() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec)) {
+        return !ec;  // gone meanwhile: nothing left to keep
+    }
+    const std::filesystem::path kept = kept_aside_path();
+    std::filesystem::copy_file(path_, kept, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) {
+        return false;
+    }
+    // The copy must be on the disk before the rename can drop the original.
+    const int fd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 void SaveFile::open() {
     if (!loaded_) {
         load();
@@ -108,8 +131,15 @@ std::string SaveFile::read_text(std::string_view section, std::string_view key,
     return text ? std::move(*text) : std::string(fallback);
 }
 
+bool SaveFile::has(std::string_view section, std::string_view key) const {
+    return doc_.get(section, key).has_value();
+}
+
 void SaveFile::write_number(std::string_view section, std::string_view key, double value) {
-    doc_.set(section, key, number_text(std::isfinite(value) ? value : 0));
+    if (!std::isfinite(value)) {
+        return;
+    }
+    doc_.set(section, key, number_text(value));
     dirty_ = true;
 }
 
@@ -124,13 +154,8 @@ bool SaveFile::close() {
         return true;
     }
     dirty_ = false;
-    if (damaged_) {
-        std::error_code ec;
-        std::filesystem::copy_file(path_, kept_aside_path(),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec && std::filesystem::exists(path_)) {
-            return false;  // never replace what could not be kept
-        }
+    if (damaged_ && !keep_aside()) {
+        return false;  // never replace what could not be kept
     }
     if (!write_atomically(path_, doc_.serialise())) {
         return false;

@@ -24,6 +24,10 @@ public:
     double read_number(std::string_view section, std::string_view key, double fallback) const;
     std::string read_text(std::string_view section, std::string_view key,
                           std::string_view fallback) const;
+    // Whether the key is there at all, whatever its value.
+    bool has(std::string_view section, std::string_view key) const;
+    // Whole numbers are written as plain digits, others in the shortest form that reads back
+    // exactly. A value that is not finite would read back as nothing: the key keeps what it held.
     void write_number(std::string_view section, std::string_view key, double value);
     void write_text(std::string_view section, std::string_view key, std::string_view value);
     // Stores what was written since the open. Returns false when the store failed; the app goes on
@@ -41,6 +45,7 @@ public:
 
 private:
     void load();
+    bool keep_aside() const;
 
     std::filesystem::path path_;
     IniDocument doc_;
