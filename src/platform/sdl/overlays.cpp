@@ -164,7 +164,7 @@ Overlays::Layout Overlays::layout(const Card& card) {
             {pad_left + key_width + key_gap, last_row, key_width, key_height}, "0", true, false};
         out.buttons.at(backspace_code) = {
             {pad_left + 2 * (key_width + key_gap), last_row, key_width, key_height},
-            "\u232B",
+            "Delete",
             !card.entry.text().empty(),
             false};
         y += 4 * key_height + 3 * key_gap + gap;

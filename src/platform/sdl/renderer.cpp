@@ -14,7 +14,7 @@ struct UiFace {
     bool bold;
     double size;
 };
-// The overlays' own faces, so cards look the same whatever the artwork's fonts are.
+// The overlays' own sizes, so cards look the same whatever sizes the screens' fonts have.
 constexpr std::array<UiFace, 3> ui_faces{{{false, 26}, {true, 28}, {false, 16}}};
 
 constexpr float placeholder_width = 200;
@@ -53,6 +53,11 @@ void Renderer::open_fonts() {
             const UiFace& ui = ui_faces.at(i - config_.fonts.size());
             bold = ui.bold;
             size = ui.size;
+            // The cards speak in the app's own typeface: bold as the headings, regular as the text.
+            const auto own = static_cast<std::size_t>(bold ? Face::heading : Face::text);
+            if (own < config_.fonts.size()) {
+                file = config_.fonts.at(own).file;
+            }
         }
         const int points = std::max(1, static_cast<int>(std::lround(size * pixel_scale_)));
         FontPtr font;
