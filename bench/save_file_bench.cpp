@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "save/ini_document.h"
 #include "save/save_file.h"
@@ -66,7 +69,8 @@ BENCHMARK(BM_RecordPageFromCache);
 void BM_RecordPageFromDisk(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(fixture(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
         const auto doc = save::IniDocument::parse(text);
         page_reads([&](const std::string& key) {
             benchmark::DoNotOptimize(doc->get("Date", key));
@@ -76,4 +80,42 @@ void BM_RecordPageFromDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordPageFromDisk)->Unit(benchmark::kMicrosecond);
 
+// Prints as usual and keeps the seconds per iteration of each benchmark for the ratio line.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            // With repetitions, the mean stands for the benchmark.
+            const bool counts = run.run_type == Run::RT_Iteration || run.aggregate_name == "mean";
+            if (counts && run.iterations > 0) {
+                seconds_[run.run_name.function_name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    const std::map<std::string, double>& seconds() const { return seconds_; }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto& s = reporter.seconds();
+    const auto cache = s.find("BM_RecordPageFromCache");
+    const auto disk = s.find("BM_RecordPageFromDisk");
+    if (cache != s.end() && disk != s.end() && cache->second > 0) {
+        std::cout << "record page, disk over cache: " << disk->second / cache->second << "x ("
+                  << disk->second * 1e6 << " us against " << cache->second * 1e6 << " us)\n";
+    }
+    return 0;
+}
