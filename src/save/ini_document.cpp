@@ -1,13 +1,11 @@
 #include "save/ini_document.h"
 
-#include <cstdint>
+// A small reader of our own rather than SimpleIni: that one writes quotes without escapes, accepts
+// any bytes, and carries a section name across an unclosed '[' line into the keys that follow.
 
-// Texts are UTF-8 bytes both in the file and in the app: no conversion wanted.
-#define SI_NO_CONVERSION
-// Debian ships the header with its template bodies behind this switch; this is the one unit that
-// includes it.
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace save {
 
@@ -173,18 +171,94 @@ std::string unquoted(std::string_view raw) {
     return out;
 }
 
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && is_blank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+// Names compare ignoring ASCII case.
+std::string folded(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 }  // namespace
 
 struct IniDocument::Impl {
-    Impl() {
-        ini.SetUnicode(true);
-        ini.SetMultiKey(false);
-        ini.SetMultiLine(false);
-        ini.SetSpaces(false);
-        // Quotes are ours: the library's neither escapes nor tells a quoted value from a bare one.
-        ini.SetQuotes(false);
+    struct Entry {
+        std::string key;
+        std::string raw;  // as it stands in the file, quotes and escapes included
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> index;  // folded key -> entry
+    };
+
+    Section& section(std::string_view name) {
+        auto [it, added] = sections_index.try_emplace(folded(name), sections.size());
+        if (added) {
+            sections.push_back(Section{std::string(name), {}, {}});
+        }
+        return sections[it->second];
     }
-    CSimpleIniA ini;
+
+    const Section* find_section(std::string_view name) const {
+        const auto it = sections_index.find(folded(name));
+        return it == sections_index.end() ? nullptr : &sections[it->second];
+    }
+
+    static void put(Section& s, std::string_view key, std::string raw) {
+        auto [it, added] = s.index.try_emplace(folded(key), s.entries.size());
+        if (added) {
+            s.entries.push_back(Entry{std::string(key), std::move(raw)});
+        } else {
+            s.entries[it->second].raw = std::move(raw);  // a later duplicate wins
+        }
+    }
+
+    // One line, blanks trimmed: a section header, a Key=Value pair, or something skipped (blank,
+    // comment, a header without its ']', a line without '=' or without a key).
+    void read_line(std::string_view line, Section*& current) {
+        line = trim_blanks(line);
+        if (line.empty() || line.front() == ';' || line.front() == '#') {
+            return;
+        }
+        if (line.front() == '[') {
+            const auto close = line.find(']');
+            if (close != std::string_view::npos) {
+                current = &section(trim_blanks(line.substr(1, close - 1)));
+            }
+            return;
+        }
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            return;
+        }
+        const std::string_view key = trim_blanks(line.substr(0, eq));
+        if (key.empty()) {
+            return;
+        }
+        if (current == nullptr) {
+            current = &section("");
+        }
+        put(*current, key, std::string(trim_blanks(line.substr(eq + 1))));
+    }
+
+    std::vector<Section> sections;
+    std::unordered_map<std::string, std::size_t> sections_index;  // folded name -> section
 };
 
 IniDocument::IniDocument() : impl_(std::make_unique<Impl>()) {}
@@ -197,37 +271,74 @@ std::optional<IniDocument> IniDocument::parse(std::string_view text) {
     if (!length) {
         return std::nullopt;
     }
+    text = text.substr(0, *length);
+    if (text.starts_with(byte_order_mark)) {
+        text.remove_prefix(byte_order_mark.size());
+    }
     IniDocument doc;
-    if (*length > 0 && doc.impl_->ini.LoadData(text.data(), *length) < 0) {
-        return std::nullopt;
+    Impl::Section* current = nullptr;
+    while (!text.empty()) {
+        // Lines end with LF, CRLF or a lone CR.
+        const auto end = text.find_first_of("\r\n");
+        doc.impl_->read_line(text.substr(0, end), current);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        const std::size_t next = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+        text.remove_prefix(next);
     }
     return doc;
 }
 
 std::string IniDocument::serialise() const {
     std::string out;
-    if (impl_->ini.Save(out, false) < 0) {
-        return {};
+    for (const Impl::Section& s : impl_->sections) {
+        if (!out.empty()) {
+            out += "\n\n";  // two blank lines between sections, as files written so far have
+        }
+        // Keys before any header need none, unless one would pass for a byte-order mark.
+        const bool bare =
+            &s == &impl_->sections.front() && s.name.empty() &&
+            (s.entries.empty() || !s.entries.front().key.starts_with(byte_order_mark));
+        if (!bare) {
+            out += '[';
+            out += s.name;
+            out += "]\n";
+        }
+        for (const Impl::Entry& e : s.entries) {
+            out += e.key;
+            out += '=';
+            out += e.raw;
+            out += '\n';
+        }
     }
     return out;
 }
 
 std::optional<std::string> IniDocument::get(std::string_view section, std::string_view key) const {
-    const char* value =
-        impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);
-    if (value == nullptr) {
+    const Impl::Section* s = impl_->find_section(section);
+    if (s == nullptr) {
         return std::nullopt;
     }
-    return unquoted(value);
+    const auto it = s->index.find(folded(key));
+    if (it == s->index.end()) {
+        return std::nullopt;
+    }
+    return unquoted(s->entries[it->second].raw);
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-    const std::string stored = needs_quotes(value) ? quoted(value) : std::string(value);
-    impl_->ini.SetValue(std::string(section).c_str(), std::string(key).c_str(), stored.c_str());
+    Impl::put(impl_->section(section), key,
+              needs_quotes(value) ? quoted(value) : std::string(value));
 }
 
 bool IniDocument::empty() const {
-    return impl_->ini.IsEmpty();
+    for (const Impl::Section& s : impl_->sections) {
+        if (!s.entries.empty()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace save
