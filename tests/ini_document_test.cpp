@@ -124,4 +124,14 @@ TEST(IniDocument, ALaterDuplicateKeyWins) {
     EXPECT_EQ(doc->get("Date", "0"), "1/1/2027");
 }
 
+TEST(IniDocument, AnUnclosedHeaderLineIsSkippedAndTheTextWritesBackTheSame) {
+    const auto doc = IniDocument::parse("[save1]\nDay=3\n[broken\nTotal=5\n[Date\n0=1/1/2027\n");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->get("save1", "Total"), "5");
+    EXPECT_EQ(doc->get("save1", "0"), "1/1/2027");
+    const std::string once = doc->serialise();
+    EXPECT_EQ(once, "[save1]\nDay=3\nTotal=5\n0=1/1/2027\n");
+    EXPECT_EQ(IniDocument::parse(once)->serialise(), once);
+}
+
 }  // namespace
