@@ -14,11 +14,6 @@ bool whole_in_range(double value, double max) {
     return value >= 0 && value <= max && std::floor(value) == value;
 }
 
-// The file offers no "has key": a key is missing when two different defaults both come back.
-bool has_key(const save::SaveFile& file, std::string_view section, const std::string& key) {
-    return file.read_text(section, key, "a") != "a" || file.read_text(section, key, "b") != "b";
-}
-
 }  // namespace
 
 double read_day_count(const save::SaveFile& file) {
@@ -27,7 +22,7 @@ double read_day_count(const save::SaveFile& file) {
         return saved;
     }
     long long n = 0;
-    while (has_key(file, "Date", std::to_string(n))) {
+    while (file.has("Date", std::to_string(n))) {
         ++n;
     }
     return static_cast<double>(n);
