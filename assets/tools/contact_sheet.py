@@ -6,11 +6,9 @@ Images are shown at layout size (one unit, one pixel) inside a dashed frame that
 
 import argparse
 import os
-import subprocess
-import tempfile
 
 from palette import hex_of
-from svg_kit import escape
+from svg_kit import escape, render_review_sheet
 
 SHEET_WIDTH = 1900
 GAP = 24
@@ -54,14 +52,7 @@ def main():
         body.append('<text x="%d" y="%d" font-family="Lato" font-size="17" fill="#000">%s %d  %dx%d'
                     '</text>' % (cx, cy + h + 21, escape(name), frame, w, h))
     body.append("</svg>")
-    # The sheet's source sits in the asset folder so that it may reference the images there.
-    fd, sheet = tempfile.mkstemp(suffix=".svg", dir=args.assets)
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write("\n".join(body))
-        subprocess.run([args.rsvg, "--format=png", "-o", os.path.abspath(args.out), sheet], check=True)
-    finally:
-        os.remove(sheet)
+    render_review_sheet(body, args.assets, args.rsvg, args.out)
 
 
 if __name__ == "__main__":

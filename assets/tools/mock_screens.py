@@ -6,11 +6,9 @@ Texts are placed as the app places them: y is the top of the line, x its centre 
 
 import argparse
 import os
-import subprocess
-import tempfile
 
 from palette import hex_of
-from svg_kit import escape
+from svg_kit import escape, render_review_sheet
 
 ASCENT = 0.987  # Lato's ascent in ems: from the top of a line to its baseline
 
@@ -122,13 +120,7 @@ def main():
         body.append(screen_svg(SCREENS[name], font_table, size_table, 20 + (i % per_row) * 660))
         body.append("</g>")
     body.append("</svg>")
-    fd, sheet = tempfile.mkstemp(suffix=".svg", dir=args.assets)
-    try:
-        with os.fdopen(fd, "w", encoding="utf-8") as f:
-            f.write("\n".join(body))
-        subprocess.run([args.rsvg, "--format=png", "-o", os.path.abspath(args.out), sheet], check=True)
-    finally:
-        os.remove(sheet)
+    render_review_sheet(body, args.assets, args.rsvg, args.out)
 
 
 if __name__ == "__main__":

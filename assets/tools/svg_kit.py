@@ -1,6 +1,9 @@
 """Small SVG building blocks shared by every picture: documents, smooth shapes, tapered limbs, icons."""
 
 import math
+import os
+import subprocess
+import tempfile
 
 from palette import hex_of
 
@@ -184,3 +187,15 @@ def shadow_filter(fid):
 
 def colour(name):
     return hex_of(name)
+
+
+def render_review_sheet(lines, assets_dir, rsvg, out):
+    """Renders a review sheet's SVG lines to a PNG. Its source sits in the asset folder so that it may
+    reference the images there by relative path."""
+    fd, sheet = tempfile.mkstemp(suffix=".svg", dir=assets_dir)
+    try:
+        with os.fdopen(fd, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        subprocess.run([rsvg, "--format=png", "-o", os.path.abspath(out), sheet], check=True)
+    finally:
+        os.remove(sheet)
