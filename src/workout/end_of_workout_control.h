@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <span>
 #include <string>
 
@@ -32,6 +34,13 @@ protected:
         : Screen(shell), buttons_(buttons), ends_posting_agents_(ends_posting_agents) {}
 
     virtual std::string message() const = 0;
+
+    // The row of the level-done and program-done screens, which also offer a post.
+    static constexpr std::array<EndButton, 3> buttons_with_post_{{
+        {{shell::Rect::rows(600, 700), "fullversion", {320, 650}}, Action::full_version},
+        {{shell::Rect::rows(700, 800), "fb", {320, 750}}, Action::facebook_post},
+        {{shell::Rect::rows(800, 900), "continue", {320, 850}}, Action::continue_on},
+    }};
 
 private:
     void act(Action action);

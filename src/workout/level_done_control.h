@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "workout/end_of_workout_control.h"
 
 namespace workout {
@@ -10,19 +8,13 @@ namespace workout {
 // completed.
 class LevelDoneControl final : public EndOfWorkoutControl {
 public:
-    explicit LevelDoneControl(shell::Shell& shell) : EndOfWorkoutControl(shell, buttons_, true) {}
+    explicit LevelDoneControl(shell::Shell& shell)
+        : EndOfWorkoutControl(shell, buttons_with_post_, true) {}
 
     std::string_view name() const override { return "level_done_control"; }
 
 protected:
     std::string message() const override;
-
-private:
-    static constexpr std::array<EndButton, 3> buttons_{{
-        {{shell::Rect::rows(600, 700), "fullversion", {320, 650}}, Action::full_version},
-        {{shell::Rect::rows(700, 800), "fb", {320, 750}}, Action::facebook_post},
-        {{shell::Rect::rows(800, 900), "continue", {320, 850}}, Action::continue_on},
-    }};
 };
 
 }  // namespace workout
