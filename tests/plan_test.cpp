@@ -6,6 +6,7 @@
 
 #include "plan/adjustment.h"
 #include "plan/feedback.h"
+#include "plan/placement.h"
 #include "plan/progress_code.h"
 
 namespace {
@@ -271,3 +272,26 @@ TEST(Adjustment, AValueThatIsNoCodeOrAChoiceOffTheButtonsChangesNothing) {
 }
 
 }  // namespace
+
+TEST(Placement, EveryAnswerGivesItsRowOfTheTable) {
+    struct Case {
+        long long pull_ups;
+        double code;
+    };
+    constexpr std::array<Case, 11> cases{{
+        {std::numeric_limits<long long>::min(), 111},
+        {-3, 111},
+        {0, 111},
+        {1, 111},
+        {2, 111},
+        {3, 112},
+        {4, 112},
+        {5, 113},
+        {6, 113},
+        {999, 113},
+        {std::numeric_limits<long long>::max(), 113},
+    }};
+    for (const Case& c : cases) {
+        EXPECT_EQ(plan::placement_of(c.pull_ups), c.code) << c.pull_ups << " pull ups";
+    }
+}

@@ -190,14 +190,24 @@ TEST_F(RuntimeTest, RestartOpensStartAgainAndKeepsPersistentScreens) {
     ASSERT_EQ(runtime_.live_screens().size(), 2U);
 }
 
-TEST_F(RuntimeTest, RemoveAllTakesOnlyTheGivenVariant) {
+TEST_F(RuntimeTest, RemoveAllTakesOnlyTheGivenTypeAndVariant) {
+    class Other final : public shell::Screen {
+    public:
+        using Screen::Screen;
+        std::string_view name() const override { return "probe"; }
+        std::string variant() const override { return "level"; }
+    };
     probe("level");
     probe("record");
+    runtime_.create<Other>();
     probe("level");
-    runtime_.remove_all("probe", "level");
-    ASSERT_EQ(runtime_.live_screens().size(), 1U);
+    runtime_.remove_all<Probe>("level");
+    ASSERT_EQ(runtime_.live_screens().size(), 2U);
     EXPECT_EQ(runtime_.live_screens()[0]->variant(), "record");
-    runtime_.remove_all("probe");
+    EXPECT_NE(dynamic_cast<const Other*>(runtime_.live_screens()[1]), nullptr);
+    runtime_.remove_all<Probe>();
+    ASSERT_EQ(runtime_.live_screens().size(), 1U);
+    runtime_.remove_all<Other>();
     EXPECT_TRUE(runtime_.live_screens().empty());
 }
 

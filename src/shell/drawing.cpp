@@ -7,8 +7,8 @@
 namespace shell {
 
 void draw_title_header(platform::Canvas& canvas, const save::AppGlobals& globals) {
-    canvas.text(platform::Font::title, title_at, platform::Align::centre, platform::Colour::black,
-                "Quendra " + globals.title);
+    canvas.text(platform::Font::title, layout::title_at, platform::Align::centre,
+                platform::Colour::black, "Quendra " + globals.title);
 }
 
 std::string whole(double value) {

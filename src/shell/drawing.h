@@ -4,10 +4,9 @@
 
 #include "platform/platform.h"
 #include "save/app_globals.h"
+#include "shell/layout.h"
 
 namespace shell {
-
-inline constexpr platform::Point title_at{320, 230};
 
 // "Quendra " and the app's subject, centred at the top of the screens that carry it.
 void draw_title_header(platform::Canvas& canvas, const save::AppGlobals& globals);

@@ -73,15 +73,6 @@ void Runtime::remove(Screen& screen) {
     screen.destroyed();
 }
 
-void Runtime::remove_all(std::string_view name, std::optional<std::string_view> variant) {
-    for (std::size_t i = 0; i < screens_.size(); ++i) {
-        Screen& s = *screens_[i];
-        if (s.alive() && s.name() == name && (!variant || s.variant() == *variant)) {
-            remove(s);
-        }
-    }
-}
-
 void Runtime::switch_scene(Scene scene) {
     pending_scene_ = scene;
 }

@@ -48,8 +48,16 @@ public:
     }
 
     void remove(Screen& screen);
-    // Removes every live screen of that name (and of that variant, when one is given).
-    void remove_all(std::string_view name, std::optional<std::string_view> variant = {});
+    // Removes every live screen of type S (and of that variant, when one is given).
+    template <class S>
+    void remove_all(std::optional<std::string_view> variant = {}) {
+        for (std::size_t i = 0; i < screens_.size(); ++i) {
+            auto* s = dynamic_cast<S*>(screens_[i].get());
+            if (s != nullptr && s->alive() && (!variant || s->variant() == *variant)) {
+                remove(*s);
+            }
+        }
+    }
     // Both take effect once the running frame's handlers are done.
     void switch_scene(Scene scene);
     void restart();
@@ -95,5 +103,11 @@ private:
     platform::DisplayList display_;
     long long frame_ = 0;
 };
+
+template <class S, class... Args>
+void Screen::replace_with(Args&&... args) {
+    shell_.runtime.create<S>(std::forward<Args>(args)...);
+    remove_self();
+}
 
 }  // namespace shell

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "save/save_keys.h"
+
 namespace shell {
 
 namespace {
@@ -17,19 +19,19 @@ bool whole_in_range(double value, double max) {
 }  // namespace
 
 double read_day_count(const save::SaveFile& file) {
-    const double saved = file.read_number("save1", "Day", -1);
+    const double saved = file.read_number(save::keys::day.section, save::keys::day.name, -1);
     if (whole_in_range(saved, max_day_count)) {
         return saved;
     }
     long long n = 0;
-    while (file.has("Date", std::to_string(n))) {
+    while (file.has(save::keys::date_section, save::keys::log_key(n))) {
         ++n;
     }
     return static_cast<double>(n);
 }
 
 double read_rep_total(const save::SaveFile& file) {
-    const double saved = file.read_number("save1", "Total", -1);
+    const double saved = file.read_number(save::keys::total.section, save::keys::total.name, -1);
     return whole_in_range(saved, max_rep_total) ? saved : 0;
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
+#include "shell/button.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -45,10 +47,20 @@ public:
 protected:
     void set_timer(int n, int frames);
     void remove_self();
+    // Creates the successor and then removes this screen, in one step of the same handler.
+    template <class S, class... Args>
+    void replace_with(Args&&... args);
     // The input guard: closed now, opened by timer n after guard_frames frames. Re-arming closes it
     // again. A screen that never arms it takes presses from its first frame.
     void arm_guard(int n = 0);
     bool guard_open() const { return guard_open_; }
+    // A press while the guard is open, tested against a table of buttons (see dispatch).
+    template <class Table, class Act>
+    void press_buttons(const Table& buttons, Point at, Act&& act) const {
+        if (guard_open_) {
+            dispatch(buttons, at, std::forward<Act>(act));
+        }
+    }
 
     Shell& shell_;
 

@@ -1,5 +1,6 @@
 #include "shell/start_control.h"
 
+#include "save/save_session.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
@@ -8,7 +9,7 @@
 namespace shell {
 
 namespace {
-constexpr Point icon_at{320, 450};
+constexpr Point icon_at{layout::centre_x, 450};
 constexpr long long icon_frame_ticks = 4;  // frames per icon animation frame
 }  // namespace
 
@@ -17,22 +18,12 @@ void StartControl::created() {
     shell_.platform.system.power_saving_off();
     shell_.globals.title = "Back Workout";
     created_frame_ = shell_.runtime.frame_number();
-    save::SaveFile& file = shell_.save;
-    file.open();
-    shell_.globals.nextworkout =
-        file.read_number("save1", "Nextworkout", shell_.platform.clock.now());
-    file.close();
+    const save::SaveSession file(shell_.save);
+    shell_.globals.nextworkout = file.number(save::keys::nextworkout, shell_.platform.clock.now());
 }
 
 void StartControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
-    }
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i].hit.contains(at)) {
-            act(static_cast<Action>(i));
-        }
-    }
+    press_buttons(buttons_, at, [this](Action a) { act(a); });
 }
 
 void StartControl::act(Action action) {
@@ -55,7 +46,7 @@ void StartControl::drawn(Canvas& canvas) const {
     const long long age = shell_.runtime.frame_number() - created_frame_;
     canvas.image("icon", static_cast<int>((age / icon_frame_ticks) % icon_frame_count), icon_at);
     for (int i : draw_order_) {
-        buttons_.at(static_cast<std::size_t>(i)).draw(canvas);
+        buttons_.at(static_cast<std::size_t>(i)).button.draw(canvas);
     }
 }
 

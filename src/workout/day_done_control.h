@@ -18,8 +18,8 @@ protected:
 
 private:
     static constexpr std::array<EndButton, 2> buttons_{{
-        {{shell::Rect::rows(700, 800), "fullversion", {320, 750}}, Action::full_version},
-        {{shell::Rect::rows(800, 900), "continue", {320, 850}}, Action::continue_on},
+        {shell::Button::band(700, "fullversion"), Action::full_version},
+        {shell::Button::band(800, "continue"), Action::continue_on},
     }};
 };
 

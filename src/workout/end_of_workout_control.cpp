@@ -11,14 +11,7 @@ void EndOfWorkoutControl::created() {
 }
 
 void EndOfWorkoutControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
-    }
-    for (const EndButton& b : buttons_) {
-        if (b.button.hit.contains(at)) {
-            act(b.action);
-        }
-    }
+    press_buttons(buttons_, at, [this](Action a) { act(a); });
 }
 
 void EndOfWorkoutControl::act(Action action) {
@@ -29,23 +22,15 @@ void EndOfWorkoutControl::act(Action action) {
         case Action::facebook_post:
             // The posting agent is not built yet; the press is taken and creates nothing.
             break;
-        case Action::continue_on:
-            shell_.runtime.switch_scene(shell::Scene::record);
-            if (ends_posting_agents_) {
-                // An agent removed before it has posted makes no post.
-                shell_.runtime.remove_all("facebook_post_control", "level");
-            }
-            break;
+        case Action::continue_on: shell_.runtime.switch_scene(shell::Scene::record); break;
     }
 }
 
 void EndOfWorkoutControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
-    canvas.text(platform::Font::text, {320, 350}, platform::Align::centre, platform::Colour::black,
-                message());
-    for (const EndButton& b : buttons_) {
-        b.button.draw(canvas);
-    }
+    canvas.text(platform::Font::text, {shell::layout::centre_x, 350}, platform::Align::centre,
+                platform::Colour::black, message());
+    shell::draw_buttons(buttons_, canvas);
 }
 
 }  // namespace workout

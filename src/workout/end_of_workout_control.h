@@ -18,10 +18,7 @@ using shell::Point;
 class EndOfWorkoutControl : public shell::Screen {
 public:
     enum class Action { full_version, facebook_post, continue_on };
-    struct EndButton {
-        shell::Button button;
-        Action action;
-    };
+    using EndButton = shell::ActionButton<Action>;
 
     void created() override;
     void pressed(Point at) override;
@@ -37,9 +34,9 @@ protected:
 
     // The row of the level-done and program-done screens, which also offer a post.
     static constexpr std::array<EndButton, 3> buttons_with_post_{{
-        {{shell::Rect::rows(600, 700), "fullversion", {320, 650}}, Action::full_version},
-        {{shell::Rect::rows(700, 800), "fb", {320, 750}}, Action::facebook_post},
-        {{shell::Rect::rows(800, 900), "continue", {320, 850}}, Action::continue_on},
+        {shell::Button::band(600, "fullversion"), Action::full_version},
+        {shell::Button::band(700, "fb"), Action::facebook_post},
+        {shell::Button::band(800, "continue"), Action::continue_on},
     }};
 
 private:

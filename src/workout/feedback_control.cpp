@@ -1,5 +1,6 @@
 #include "workout/feedback_control.h"
 
+#include "save/save_session.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/saved_counts.h"
@@ -54,9 +55,9 @@ struct Band {
     platform::Point at;
 };
 constexpr std::array<Band, 3> bands{{
-    {600, 700, plan::FeedbackRating::too_hard, "too_hard", {320, 650}},
-    {700, 800, plan::FeedbackRating::just_right, "just_right", {320, 750}},
-    {800, 900, plan::FeedbackRating::too_easy, "too_easy", {320, 850}},
+    {600, 700, plan::FeedbackRating::too_hard, "too_hard", {shell::layout::centre_x, 650}},
+    {700, 800, plan::FeedbackRating::just_right, "just_right", {shell::layout::centre_x, 750}},
+    {800, 900, plan::FeedbackRating::too_easy, "too_easy", {shell::layout::centre_x, 850}},
 }};
 
 // The rating a press at height y gives. Unlike every other button of the app, the lower bounds at
@@ -83,20 +84,18 @@ void FeedbackControl::created() {
 void FeedbackControl::book_day() {
     save::AppGlobals& g = shell_.globals;
     platform::Platform& p = shell_.platform;
-    save::SaveFile& file = shell_.save;
     const double now = p.clock.now();
-
-    file.open();
-    const double count = shell::read_day_count(file);
-    g.daysfollowed = count;
-    g.nextworkout = platform::add_days(now, next_workout_days);
-    file.write_number("save1", "Day", count + 1);
-    file.write_number("save1", "Nextworkout", g.nextworkout);
-    date_ = shell::date_text(p.clock.local_date(now));
-    const std::string key = std::to_string(static_cast<long long>(count));
-    file.write_text("Date", key, date_);
-    file.write_number("Dailytotal", key, static_cast<double>(g.dailytotal));
-    file.close();
+    double count = 0;
+    {
+        save::SaveSession file(shell_.save);
+        count = shell::read_day_count(file.file());
+        g.daysfollowed = count;
+        g.nextworkout = platform::add_days(now, next_workout_days);
+        file.write(save::keys::day, count + 1);
+        file.write(save::keys::nextworkout, g.nextworkout);
+        date_ = shell::date_text(p.clock.local_date(now));
+        file.write_log(static_cast<long long>(count), date_, static_cast<double>(g.dailytotal));
+    }
     g.daysfollowed = count + 1;
 
     p.notifications.schedule(platform::add_days(now, reminder_days), reminder_title,
@@ -114,29 +113,26 @@ void FeedbackControl::pressed(Point at) {
 }
 
 void FeedbackControl::rate(plan::FeedbackRating rating) {
-    shell::Runtime& runtime = shell_.runtime;
     const auto next = plan::feedback_transition(shell_.globals.progress, rating);
     if (!next) {
         // A hand-edited code has no rule: store nothing, but let the user leave the day.
-        runtime.create<DayDoneControl>();
-        remove_self();
+        replace_with<DayDoneControl>();
         return;
     }
-    save::SaveFile& file = shell_.save;
-    file.open();
-    file.write_number("save1", "Progress", next->code);
-    file.close();
-    switch (next->screen) {
-        case plan::EndScreen::day_done: runtime.create<DayDoneControl>(); break;
-        case plan::EndScreen::level_done: runtime.create<LevelDoneControl>(); break;
-        case plan::EndScreen::program_done: runtime.create<ProgramDoneControl>(); break;
+    {
+        save::SaveSession file(shell_.save);
+        file.write(save::keys::progress, next->code);
     }
-    remove_self();
+    switch (next->screen) {
+        case plan::EndScreen::day_done: replace_with<DayDoneControl>(); break;
+        case plan::EndScreen::level_done: replace_with<LevelDoneControl>(); break;
+        case plan::EndScreen::program_done: replace_with<ProgramDoneControl>(); break;
+    }
 }
 
 void FeedbackControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
-    canvas.text(Font::text, {320, 350}, Align::centre, Colour::black, message);
+    canvas.text(Font::text, {shell::layout::centre_x, 350}, Align::centre, Colour::black, message);
     for (const Band& band : bands) {
         canvas.image(band.image, 0, band.at);
     }

@@ -13,6 +13,7 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
+constexpr double centre_x = shell::layout::centre_x;
 constexpr int tick_frames = 30;  // one second
 constexpr int countdown_timer = 0;
 constexpr int guard_timer = 1;
@@ -46,15 +47,14 @@ void RestControl::pressed(Point at) {
 }
 
 void RestControl::next_set() {
-    remove_self();
-    shell_.runtime.create<SetControl>();
+    replace_with<SetControl>();
 }
 
 void RestControl::drawn(Canvas& canvas) const {
-    canvas.text(Font::heading, {320, 385}, Align::centre, Colour::black, "Now Rest For");
-    canvas.text(Font::big, {320, 480}, Align::centre, Colour::black,
+    canvas.text(Font::heading, {centre_x, 385}, Align::centre, Colour::black, "Now Rest For");
+    canvas.text(Font::big, {centre_x, 480}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(timer_)));
-    canvas.text(Font::heading, {320, 630}, Align::centre, Colour::black, "Seconds");
+    canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, "Seconds");
     continue_.draw(canvas);
 }
 

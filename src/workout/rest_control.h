@@ -21,7 +21,7 @@ public:
     void drawn(Canvas& canvas) const override;
 
 private:
-    static constexpr shell::Button continue_{shell::Rect::rows(800, 900), "continue", {320, 850}};
+    static constexpr shell::Button continue_ = shell::Button::band(800, "continue");
 
     void next_set();
 

@@ -1,5 +1,6 @@
 #include "workout/set_control.h"
 
+#include "save/save_session.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/saved_counts.h"
@@ -15,6 +16,7 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
+constexpr double centre_x = shell::layout::centre_x;
 constexpr std::array<std::string_view, 3> exercise_pictures{"1_200", "2_200", "3_200"};
 
 }  // namespace
@@ -27,14 +29,7 @@ void SetControl::created() {
 }
 
 void SetControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
-    }
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i].hit.contains(at)) {
-            act(static_cast<Action>(i));
-        }
-    }
+    press_buttons(buttons_, at, [this](Action a) { act(a); });
 }
 
 void SetControl::act(Action action) {
@@ -43,10 +38,7 @@ void SetControl::act(Action action) {
             finish_set();
             remove_self();
             break;
-        case tutorial:
-            shell_.runtime.create<TutorialControl>(static_cast<int>(shell_.globals.set));
-            remove_self();
-            break;
+        case tutorial: replace_with<TutorialControl>(static_cast<int>(shell_.globals.set)); break;
     }
 }
 
@@ -75,22 +67,18 @@ void SetControl::finish_set() {
 
 void SetControl::add_to_total(long long reps) {
     save::AppGlobals& g = shell_.globals;
-    save::SaveFile& file = shell_.save;
-    file.open();
-    g.total = shell::read_rep_total(file) + static_cast<double>(reps);
-    file.write_number("save1", "Total", g.total);
-    file.close();
+    save::SaveSession file(shell_.save);
+    g.total = shell::read_rep_total(file.file()) + static_cast<double>(reps);
+    file.write(save::keys::total, g.total);
 }
 
 void SetControl::drawn(Canvas& canvas) const {
     const save::AppGlobals& g = shell_.globals;
-    canvas.text(Font::heading, {320, 285}, Align::centre, Colour::black, "Please Complete");
-    canvas.text(Font::big, {320, 400}, Align::centre, Colour::black,
+    canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black, "Please Complete");
+    canvas.text(Font::big, {centre_x, 400}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(g.display)));
-    canvas.image(exercise_pictures.at(static_cast<std::size_t>(g.set - 1)), 0, {320, 580});
-    for (const shell::Button& b : buttons_) {
-        b.draw(canvas);
-    }
+    canvas.image(exercise_pictures.at(static_cast<std::size_t>(g.set - 1)), 0, {centre_x, 580});
+    shell::draw_buttons(buttons_, canvas);
 }
 
 }  // namespace workout

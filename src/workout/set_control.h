@@ -23,9 +23,9 @@ public:
 
 private:
     enum Action { done, tutorial };
-    static constexpr std::array<shell::Button, 2> buttons_{{
-        {shell::Rect::rows(800, 900), "done", {320, 850}},
-        {shell::Rect::rows(700, 800), "tutorial", {320, 750}},
+    static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
+        {shell::Button::band(800, "done"), done},
+        {shell::Button::band(700, "tutorial"), tutorial},
     }};
 
     void act(Action action);

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "plan/placement.h"
 #include "plan/progress_code.h"
+#include "save/save_session.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/saved_counts.h"
@@ -19,37 +21,20 @@ using platform::Font;
 constexpr std::string_view first_run_prompt =
     "To determine how fit you are, please tell us how many pull ups you can do nonstop :";
 constexpr long long first_run_preset = 2;
-
-// The placement of a new user at level 1, stage 1, by the four tests in their order.
-double placement_of(long long pull_ups) {
-    double code = 111;
-    if (pull_ups < 2 || pull_ups == 2) {
-        code = 111;
-    }
-    if (pull_ups > 2 && pull_ups < 4) {
-        code = 112;
-    }
-    if (pull_ups == 4) {
-        code = 112;
-    }
-    if (pull_ups > 4) {
-        code = 113;
-    }
-    return code;
-}
+constexpr double centre_x = shell::layout::centre_x;
 
 }  // namespace
 
 void TrainingControl::created() {
     save::AppGlobals& g = shell_.globals;
-    save::SaveFile& file = shell_.save;
-    file.open();
-    // Only an exact 1 asks the question; the app never writes anything but 0.
-    g.firsttime = file.read_number("save1", "Firsttime", 1) == 1 ? 1 : 0;
-    g.progress = file.read_number("save1", "Progress", 111);
-    g.total = shell::read_rep_total(file);
-    g.daysfollowed = shell::read_day_count(file);
-    file.close();
+    {
+        const save::SaveSession file(shell_.save);
+        // Only an exact 1 asks the question; the app never writes anything but 0.
+        g.firsttime = file.number(save::keys::firsttime, 1) == 1 ? 1 : 0;
+        g.progress = file.number(save::keys::progress, plan::default_code);
+        g.total = shell::read_rep_total(file.file());
+        g.daysfollowed = shell::read_day_count(file.file());
+    }
 
     g.set1 = 3;
     g.set2 = 3;
@@ -75,11 +60,7 @@ void TrainingControl::update() {
 }
 
 void TrainingControl::pressed(Point at) {
-    for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        if (buttons_[i].hit.contains(at)) {
-            act(static_cast<Action>(i));
-        }
-    }
+    press_buttons(buttons_, at, [this](Action a) { act(a); });
 }
 
 void TrainingControl::act(Action action) {
@@ -88,8 +69,7 @@ void TrainingControl::act(Action action) {
         case start_today:
             g.display = g.set1;
             g.set = 1;
-            remove_self();
-            shell_.runtime.create<SetControl>();
+            replace_with<SetControl>();
             break;
         case main_menu: shell_.runtime.switch_scene(shell::Scene::start); break;
     }
@@ -101,26 +81,24 @@ void TrainingControl::dialog_answered(const DialogAnswer& answer) {
     }
     save::AppGlobals& g = shell_.globals;
     g.beginningset = answer.value;
-    save::SaveFile& file = shell_.save;
-    file.open();
-    file.write_number("save1", "Firsttime", 0);
-    g.progress = placement_of(answer.value);
-    file.write_number("save1", "Progress", g.progress);
-    file.close();
+    save::SaveSession file(shell_.save);
+    file.write(save::keys::firsttime, 0);
+    g.progress = plan::placement_of(answer.value);
+    file.write(save::keys::progress, g.progress);
 }
 
 void TrainingControl::drawn(Canvas& canvas) const {
     const save::AppGlobals& g = shell_.globals;
     shell::draw_title_header(canvas, g);
-    canvas.text(Font::heading, {320, 350}, Align::centre, Colour::black,
+    canvas.text(Font::heading, {centre_x, 350}, Align::centre, Colour::black,
                 "Progress of Level " + shell::whole(static_cast<double>(g.level)));
     if (const auto bar = plan::progress_image_of(g.progress)) {
-        canvas.image(*bar, 0, {320, 450});
+        canvas.image(*bar, 0, {centre_x, 450});
     }
     if (const auto percent = plan::progress_percent_of(g.progress)) {
-        canvas.text(Font::heading, {320, 430}, Align::centre, Colour::white, *percent);
+        canvas.text(Font::heading, {centre_x, 430}, Align::centre, Colour::white, *percent);
     }
-    canvas.text(Font::heading, {320, 550}, Align::centre, Colour::black, "Workout For Today");
+    canvas.text(Font::heading, {centre_x, 550}, Align::centre, Colour::black, "Workout For Today");
     const auto label = [&canvas](long long reps, Point at) {
         canvas.text(Font::heading, at, Align::centre, Colour::black,
                     shell::whole(static_cast<double>(reps)) + "x");
@@ -131,9 +109,7 @@ void TrainingControl::drawn(Canvas& canvas) const {
     canvas.image("1_100", 0, {185, 620});
     canvas.image("2_100", 0, {345, 620});
     canvas.image("3_100", 0, {495, 620});
-    for (const shell::Button& b : buttons_) {
-        b.draw(canvas);
-    }
+    shell::draw_buttons(buttons_, canvas);
 }
 
 }  // namespace workout

@@ -28,9 +28,9 @@ public:
 
 private:
     enum Action { start_today, main_menu };
-    static constexpr std::array<shell::Button, 2> buttons_{{
-        {shell::Rect::rows(700, 800), "start_today", {320, 750}},
-        {shell::Rect::rows(800, 900), "main_menu", {320, 850}},
+    static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
+        {shell::Button::band(700, "start_today"), start_today},
+        {shell::Button::band(800, "main_menu"), main_menu},
     }};
 
     void act(Action action);

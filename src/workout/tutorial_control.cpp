@@ -58,16 +58,16 @@ void TutorialControl::pressed(Point at) {
 }
 
 void TutorialControl::end() {
-    remove_self();
-    shell_.runtime.create<SetControl>();
+    replace_with<SetControl>();
 }
 
 void TutorialControl::drawn(Canvas& canvas) const {
     const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
     const auto page = static_cast<std::size_t>(std::clamp(page_, 1, last_page) - 1);
-    canvas.text(Font::title, {320, 230}, Align::centre, Colour::black, e.title);
-    canvas.text(Font::text, {320, 330}, Align::centre, Colour::black, captions.at(page));
-    canvas.image(e.pages.at(page).image, 0, {320, e.pages.at(page).y});
+    constexpr double centre_x = shell::layout::centre_x;
+    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black, e.title);
+    canvas.text(Font::text, {centre_x, 330}, Align::centre, Colour::black, captions.at(page));
+    canvas.image(e.pages.at(page).image, 0, {centre_x, e.pages.at(page).y});
     continue_.draw(canvas);
     done_.draw(canvas);
 }

@@ -23,8 +23,8 @@ public:
     void drawn(Canvas& canvas) const override;
 
 private:
-    static constexpr shell::Button continue_{shell::Rect::rows(700, 800), "continue", {320, 750}};
-    static constexpr shell::Button done_{shell::Rect::rows(800, 900), "done", {320, 850}};
+    static constexpr shell::Button continue_ = shell::Button::band(700, "continue");
+    static constexpr shell::Button done_ = shell::Button::band(800, "done");
     static constexpr int last_page = 3;
 
     void end();

@@ -17,6 +17,7 @@ std::string quoted(std::string_view text) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
             default: out += c;
         }
     }

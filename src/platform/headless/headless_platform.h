@@ -11,7 +11,7 @@
 
 namespace platform::headless {
 
-// Quotes a text for the transcript: double quotes, with \" \\ and \n escaped.
+// Quotes a text for the transcript: double quotes, with \" \\ \n and \r escaped.
 std::string quoted(std::string_view text);
 // A number for the transcript: a whole number as plain digits, anything else in its shortest form.
 std::string number_text(double value);
