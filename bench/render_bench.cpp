@@ -12,7 +12,7 @@
 
 #include "platform/display_list.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/renderer.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
@@ -43,9 +43,8 @@ public:
         if (TTF_Init() != 0) {
             throw std::runtime_error(TTF_GetError());
         }
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, platform::sdl::layout_width,
-                                                  platform::sdl::layout_height, 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(
+            0, platform::layout_width, platform::layout_height, 32, SDL_PIXELFORMAT_RGBA32);
         renderer_ = SDL_CreateSoftwareRenderer(surface_);
         if (renderer_ == nullptr) {
             throw std::runtime_error(SDL_GetError());

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/letterbox.h"
+#include "platform/line_fields.h"
+#include "platform/number_entry.h"
+#include "platform/reminder_file.h"
 #include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/line_fields.h"
 #include "platform/sdl/lru_cache.h"
-#include "platform/sdl/number_entry.h"
 #include "platform/sdl/overlays.h"
-#include "platform/sdl/reminder_file.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_app.h"
-#include "platform/sdl/simulated_facebook.h"
 #include "platform/sdl/text_wrap.h"
+#include "platform/simulated_facebook.h"
 
 namespace {
 
@@ -34,6 +34,7 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 using platform::Point;
+using namespace platform;
 using namespace platform::sdl;
 
 struct Rgba {

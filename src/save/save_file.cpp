@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
 #include "save/atomic_file.h"
+#include "save/decimal.h"
 
 namespace save {
 
@@ -30,10 +29,8 @@ std::optional<double> number_of(std::string_view text) {
     if (s.size() > 1 && s.front() == '+' && s[1] != '-') {
         s.remove_prefix(1);
     }
-    double value = 0;
-    const char* end = s.data() + s.size();
-    auto [ptr, ec] = std::from_chars(s.data(), end, value);
-    if (s.empty() || ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+    const std::optional<double> value = parse_decimal(s);
+    if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
     return value;
@@ -43,9 +40,7 @@ std::string number_text(double value) {
     if (value == std::trunc(value) && std::fabs(value) < 1e15) {
         return std::to_string(static_cast<long long>(value));
     }
-    std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+    return decimal_text(value);
 }
 
 }  // namespace

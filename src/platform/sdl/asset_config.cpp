@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sdl/line_fields.h"
+#include "platform/line_fields.h"
 
 namespace platform::sdl {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 #include "platform/sdl/text_wrap.h"
 
 namespace platform::sdl {

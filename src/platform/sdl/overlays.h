@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cards.h"
+#include "platform/number_entry.h"
 #include "platform/platform.h"
-#include "platform/sdl/number_entry.h"
 #include "platform/sdl/renderer.h"
 
 namespace platform::sdl {
@@ -19,16 +20,10 @@ namespace platform::sdl {
 // reminders that came due, the simulated Facebook login and the simulated interstitial ad. The
 // newest card is on top and takes every press and key until it is closed; the screens get none
 // meanwhile.
-class Overlays {
+class Overlays final : public Cards {
 public:
-    using Action = std::function<void()>;
-    struct Choice {
-        std::string label;
-        Action action;  // may be empty
-    };
-
     Overlays();
-    ~Overlays();
+    ~Overlays() override;
     Overlays(const Overlays&) = delete;
     Overlays& operator=(const Overlays&) = delete;
 
@@ -37,10 +32,8 @@ public:
 
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
     int ask_whole_number(std::string_view prompt, long long preset);
-    // A card with an optional title, a text and up to two buttons. The first button is the one
-    // Enter presses, the last the one Escape presses.
-    void card(std::string title, std::string text, std::vector<Choice> choices);
-    void full_screen_ad();
+    void card(std::string title, std::string text, std::vector<Choice> choices) override;
+    void full_screen_ad() override;
 
     bool open() const { return !cards_.empty(); }
     std::size_t count() const { return cards_.size(); }

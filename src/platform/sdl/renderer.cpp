@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 namespace platform::sdl {
 

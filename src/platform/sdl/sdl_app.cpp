@@ -10,8 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/letterbox.h"
 #include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/letterbox.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_platform.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/local_time.h"
-#include "platform/sdl/simulated_facebook.h"
+#include "platform/simulated_facebook.h"
 #include "platform/uniform_random.h"
 
 namespace platform::sdl {

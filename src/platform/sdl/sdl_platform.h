@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/reminder_file.h"
 #include "platform/sdl/overlays.h"
-#include "platform/sdl/reminder_file.h"
-#include "platform/sdl/simulated_ads.h"
+#include "platform/simulated_ads.h"
 
 namespace platform::sdl {
 

@@ -1,24 +1,24 @@
 #pragma once
 
-// Stands in for the phone's Facebook service, which a desktop does not have: the login is a card in
-// the window, the session is a file in the data folder, and posts are appended to another file
-// there instead of going out.
+// Stands in for the phone's Facebook service, which a desktop or a browser does not have: the login
+// is a card over the app, the session is a file in the data folder, and posts are appended to
+// another file there instead of going out.
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/cards.h"
 #include "platform/platform.h"
-#include "platform/sdl/overlays.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class SimulatedFacebook final : public FacebookClient {
 public:
     static constexpr const char* session_file = "facebook_session.txt";
     static constexpr const char* posts_file = "facebook_posts.txt";
 
-    SimulatedFacebook(Overlays& overlays, std::filesystem::path data_dir);
+    SimulatedFacebook(Cards& cards, std::filesystem::path data_dir);
 
     void init() override;
     // "IDLE" with no session, "OPENING" while the login card is up, then "AUTHORISED" or "DENIED".
@@ -30,10 +30,10 @@ public:
 private:
     void answer(bool allowed);
 
-    Overlays& overlays_;
+    Cards& cards_;
     std::filesystem::path data_dir_;
     std::string status_ = "IDLE";
     bool asking_ = false;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,22 +1,19 @@
-#include "platform/sdl/reminder_file.h"
+#include "platform/reminder_file.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
-#include "platform/sdl/line_fields.h"
+#include "platform/line_fields.h"
+#include "save/decimal.h"
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
 constexpr std::size_t field_count = 4;
 
 std::string time_text(double days) {
-    std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), days);
-    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+    return save::decimal_text(days);
 }
 
 }  // namespace
@@ -38,14 +35,11 @@ std::vector<Reminder> ReminderFile::parse(std::string_view text) {
         if (f.size() != field_count) {
             continue;
         }
-        double fire = 0;
-        const char* first = f[0].data();
-        const char* last = first + f[0].size();
-        auto [ptr, ec] = std::from_chars(first, last, fire);
-        if (ec != std::errc{} || ptr != last || !std::isfinite(fire)) {
+        const std::optional<double> fire = save::parse_decimal(f[0]);
+        if (!fire || !std::isfinite(*fire)) {
             continue;
         }
-        out.push_back({fire, f[1], f[2], f[3]});
+        out.push_back({*fire, f[1], f[2], f[3]});
     }
     return out;
 }
@@ -86,4 +80,4 @@ std::vector<Reminder> ReminderFile::take_due(double now) {
     return due;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

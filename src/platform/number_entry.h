@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::sdl {
+namespace platform {
 
 // What the whole-number dialog lets the user type: digits only, at most the limit, never empty when
 // confirmed. Whatever is typed, the value handed to the app is a small whole number.
@@ -31,4 +31,4 @@ private:
     bool selected_ = false;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

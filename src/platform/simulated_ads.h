@@ -1,24 +1,24 @@
 #pragma once
 
-// Stands in for the phone's mobile ads service, which a desktop does not have: the banner is a
-// strip the window draws under the lowest buttons, and the interstitial becomes ready a few seconds
-// after it is loaded and is shown as a full-screen card.
+// Stands in for the phone's mobile ads service, which a desktop or a browser does not have: the
+// banner is a strip the adapter draws under the lowest buttons, and the interstitial becomes ready
+// a few seconds after it is loaded and is shown as a full-screen card.
 
 #include <chrono>
 #include <optional>
 #include <string>
 
+#include "platform/cards.h"
 #include "platform/platform.h"
-#include "platform/sdl/overlays.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class SimulatedAds final : public AdsClient {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds load_time{3};
 
-    explicit SimulatedAds(Overlays& overlays) : overlays_(overlays) {}
+    explicit SimulatedAds(Cards& cards) : cards_(cards) {}
 
     void init(std::string_view unit1, std::string_view unit2) override;
     void add_banner() override { banner_ = true; }
@@ -31,11 +31,11 @@ public:
     const std::string& banner_unit() const { return banner_unit_; }
 
 private:
-    Overlays& overlays_;
+    Cards& cards_;
     std::string banner_unit_;
     std::string interstitial_unit_;
     bool banner_ = false;
     std::optional<Clock::time_point> ready_at_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,10 +1,10 @@
-#include "platform/sdl/simulated_facebook.h"
+#include "platform/simulated_facebook.h"
 
 #include <fstream>
 
-#include "platform/sdl/line_fields.h"
+#include "platform/line_fields.h"
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -12,8 +12,8 @@ constexpr const char* authorised = "AUTHORISED";
 
 }  // namespace
 
-SimulatedFacebook::SimulatedFacebook(Overlays& overlays, std::filesystem::path data_dir)
-    : overlays_(overlays), data_dir_(std::move(data_dir)) {
+SimulatedFacebook::SimulatedFacebook(Cards& cards, std::filesystem::path data_dir)
+    : cards_(cards), data_dir_(std::move(data_dir)) {
     init();
 }
 
@@ -42,9 +42,8 @@ void SimulatedFacebook::login(const std::vector<std::string>& permissions) {
     for (const std::string& p : permissions) {
         text += "\n" + p;
     }
-    overlays_.card(
-        "Log in to Facebook (simulated)", text,
-        {{"Allow", [this] { answer(true); }}, {"Don't allow", [this] { answer(false); }}});
+    cards_.card("Log in to Facebook (simulated)", text,
+                {{"Allow", [this] { answer(true); }}, {"Don't allow", [this] { answer(false); }}});
 }
 
 void SimulatedFacebook::answer(bool allowed) {
@@ -65,4 +64,4 @@ void SimulatedFacebook::graph_request(std::string_view path, std::string_view me
     out << join_fields(parts) << '\n';
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

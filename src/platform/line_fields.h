@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 
 // Tab-separated lines for the simulations' files. Tabs, line breaks and backslashes inside a field
 // are escaped, so any text survives one line.
@@ -20,4 +20,4 @@ bool replace_file(const std::filesystem::path& path, std::string_view contents);
 // The whole file; empty when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
 
-}  // namespace platform::sdl
+}  // namespace platform

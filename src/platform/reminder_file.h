@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::sdl {
+namespace platform {
 
 struct Reminder {
     double fire_time = 0;  // days since 1970
@@ -36,4 +36,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

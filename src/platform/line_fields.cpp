@@ -1,10 +1,10 @@
-#include "platform/sdl/line_fields.h"
+#include "platform/line_fields.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-namespace platform::sdl {
+namespace platform {
 
 std::string escape_field(std::string_view field) {
     std::string out;
@@ -93,4 +93,4 @@ std::string read_whole_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "platform/sdl/letterbox.h"
+#include "platform/letterbox.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 Letterbox Letterbox::fit(double window_width, double window_height) {
     if (window_width <= 0 || window_height <= 0) {
@@ -36,4 +36,4 @@ std::optional<Point> layout_point(Point window, double window_width, double wind
     return p;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

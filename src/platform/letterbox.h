@@ -4,14 +4,14 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 inline constexpr int layout_width = 640;
 inline constexpr int layout_height = 960;
 
-// How the 640 x 960 layout sits in a window of any size: scaled to fit, centred, bars on the sides
-// that are left over. Matches what the renderer does with a logical size, so touch points (which
-// SDL gives as fractions of the window) land where the user sees the buttons.
+// How the 640 x 960 layout sits in a window (or a browser page) of any size: scaled to fit,
+// centred, bars on the sides that are left over. The window and the page both draw and map presses
+// by it, so a press lands where the user sees the button.
 struct Letterbox {
     double scale = 1;
     double offset_x = 0;
@@ -30,4 +30,4 @@ bool in_layout(Point layout);
 // Maps a point of the window to the layout; nothing when it lies outside the layout.
 std::optional<Point> layout_point(Point window, double window_width, double window_height);
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,6 +1,6 @@
-#include "platform/sdl/number_entry.h"
+#include "platform/number_entry.h"
 
-namespace platform::sdl {
+namespace platform {
 
 NumberEntry::NumberEntry(long long preset) {
     if (preset >= 0 && preset <= limit) {
@@ -39,4 +39,4 @@ std::optional<long long> NumberEntry::value() const {
     return std::stoll(text_);
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

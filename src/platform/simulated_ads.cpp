@@ -1,6 +1,6 @@
-#include "platform/sdl/simulated_ads.h"
+#include "platform/simulated_ads.h"
 
-namespace platform::sdl {
+namespace platform {
 
 void SimulatedAds::init(std::string_view unit1, std::string_view unit2) {
     banner_unit_ = std::string(unit1);
@@ -19,7 +19,7 @@ void SimulatedAds::show_interstitial() {
         return;
     }
     ready_at_.reset();
-    overlays_.full_screen_ad();
+    cards_.full_screen_ad();
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "save/decimal.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace save {
+
+namespace portable {
+
+std::optional<double> parse_decimal(std::string_view text) {
+    std::string_view rest = text;
+    if (!rest.empty() && rest.front() == '-') {
+        rest.remove_prefix(1);
+    }
+    // strtod takes more than from_chars does: leading blanks, a '+' and hexadecimal.
+    if (rest.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(rest.front())) != 0 || rest.front() == '.' ||
+          std::isalpha(static_cast<unsigned char>(rest.front())) != 0)) {
+        return std::nullopt;
+    }
+    if (rest.size() > 1 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X')) {
+        return std::nullopt;
+    }
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size() || errno == ERANGE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string decimal_text(double value) {
+    std::array<char, 64> buf{};
+    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+        std::snprintf(buf.data(), buf.size(), "%.*g", digits, value);
+        if (std::strtod(buf.data(), nullptr) == value || !std::isfinite(value)) {
+            break;
+        }
+    }
+    return buf.data();
+}
+
+}  // namespace portable
+
+#if defined(__cpp_lib_to_chars)
+
+std::optional<double> parse_decimal(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string decimal_text(double value) {
+    std::array<char, 64> buf{};
+    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("0");
+}
+
+#else
+
+std::optional<double> parse_decimal(std::string_view text) {
+    return portable::parse_decimal(text);
+}
+
+std::string decimal_text(double value) {
+    return portable::decimal_text(value);
+}
+
+#endif
+
+}  // namespace save

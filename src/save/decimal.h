@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace save {
+
+// Numbers in the files the app keeps. Reading takes the whole text in std::from_chars' form (no
+// blanks, no '+', no hexadecimal) or nothing; writing gives the shortest text that reads back to
+// the same value. Where the standard library has the floating-point conversions these are them;
+// where it lacks them (the browser build's) the portable forms below stand in.
+std::optional<double> parse_decimal(std::string_view text);
+std::string decimal_text(double value);
+
+namespace portable {
+std::optional<double> parse_decimal(std::string_view text);
+std::string decimal_text(double value);
+}  // namespace portable
+
+}  // namespace save

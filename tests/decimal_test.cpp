@@ -1,0 +1,88 @@
+#include "save/decimal.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::uint64_t bits(double v) {
+    std::uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The browser build reads with the portable form; a file must read the same there as here.
+TEST(Decimal, PortableReadingAgreesWithTheStandardOne) {
+    const std::vector<const char*> texts{"0",
+                                         "-0",
+                                         "1",
+                                         "20444.375",
+                                         "20444.3958333333",
+                                         "1e5",
+                                         "1E-5",
+                                         ".5",
+                                         "5.",
+                                         "-.5",
+                                         "-",
+                                         "",
+                                         "+1",
+                                         " 1",
+                                         "1 ",
+                                         "\t1",
+                                         "0x10",
+                                         "-0x1",
+                                         "0X1p3",
+                                         "inf",
+                                         "-inf",
+                                         "Infinity",
+                                         "nan",
+                                         "nan(12)",
+                                         "1e400",
+                                         "-1e400",
+                                         "1e",
+                                         "1e+",
+                                         "1.5.2",
+                                         "--1",
+                                         "abc",
+                                         ".",
+                                         "e5",
+                                         "1,5",
+                                         "0.1",
+                                         "123456789012345678901234567890",
+                                         "00012",
+                                         "1e-300",
+                                         "9.99",
+                                         "1_000"};
+    for (const char* t : texts) {
+        const auto standard = save::parse_decimal(t);
+        const auto portable = save::portable::parse_decimal(t);
+        ASSERT_EQ(standard.has_value(), portable.has_value()) << '"' << t << '"';
+        if (standard && !std::isnan(*standard)) {
+            EXPECT_EQ(bits(*standard), bits(*portable)) << '"' << t << '"';
+        }
+    }
+}
+
+TEST(Decimal, PortableWritingIsShortestAndReadsBack) {
+    // Date-times as the app stores them: days since 1970 with a fraction of a day.
+    const std::vector<double> values{0.5, 20444.375, 20444.0 + 1.0 / 3, 0.1, -2.25, 1e-7, 1e21};
+    for (double v : values) {
+        EXPECT_EQ(save::portable::decimal_text(v), save::decimal_text(v)) << v;
+    }
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> days(0, 50000);
+    for (int i = 0; i < 2000; ++i) {
+        const double v = days(gen);
+        const auto back = save::parse_decimal(save::portable::decimal_text(v));
+        ASSERT_TRUE(back) << v;
+        EXPECT_EQ(bits(*back), bits(v)) << save::portable::decimal_text(v);
+        EXPECT_LE(save::portable::decimal_text(v).size(), save::decimal_text(v).size()) << v;
+    }
+}
+
+}  // namespace
