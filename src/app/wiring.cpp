@@ -1,5 +1,7 @@
 #include "app/wiring.h"
 
+#include "records/record_control.h"
+#include "records/setting_control.h"
 #include "shell/runtime.h"
 #include "shell/start_control.h"
 #include "workout/training_control.h"
@@ -11,6 +13,9 @@ void wire(shell::Runtime& runtime) {
     runtime.set_scene(Scene::start, [](shell::Runtime& r) { r.create<shell::StartControl>(); });
     runtime.set_scene(Scene::training,
                       [](shell::Runtime& r) { r.create<workout::TrainingControl>(); });
+    runtime.set_scene(Scene::record, [](shell::Runtime& r) { r.create<records::RecordControl>(); });
+    runtime.set_scene(Scene::setting,
+                      [](shell::Runtime& r) { r.create<records::SettingControl>(); });
 }
 
 }  // namespace app

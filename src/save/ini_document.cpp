@@ -7,46 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "save/utf8.h"
+
 namespace save {
 
 namespace {
-
-// Length of the UTF-8 sequence that starts at text[i], 0 when it is not valid, or -1 when the text
-// ends inside a sequence that was valid so far (a file cut short).
-int utf8_sequence(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char b = byte(i);
-    if (b < 0x80) {
-        return 1;
-    }
-    int length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        low = b == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-        high = b == 0xED ? 0x9F : 0xBF;  // no surrogates
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        low = b == 0xF0 ? 0x90 : 0x80;
-        high = b == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    for (int k = 1; k < length; ++k) {
-        const std::size_t at = i + static_cast<std::size_t>(k);
-        if (at >= text.size()) {
-            return -1;
-        }
-        const unsigned char c = byte(at);
-        if (c < (k == 1 ? low : 0x80) || c > (k == 1 ? high : 0xBF)) {
-            return 0;
-        }
-    }
-    return length;
-}
 
 // The length of text that is readable UTF-8 without NUL bytes, less a sequence cut at the very
 // end; nothing when a byte in between is not text.

@@ -159,12 +159,17 @@ bool SaveFile::close() {
     return true;
 }
 
-void SaveFile::remove() {
+bool SaveFile::remove() {
     std::error_code ec;
     std::filesystem::remove(path_, ec);
+    bool removed = !ec;
+    std::filesystem::remove(kept_aside_path(), ec);
+    removed = removed && !ec;
     doc_ = IniDocument();
     loaded_ = false;
     damaged_ = false;
+    dirty_ = false;
+    return removed;
 }
 
 }  // namespace save

@@ -33,8 +33,10 @@ public:
     // Stores what was written since the open. Returns false when the store failed; the app goes on
     // with its variables either way.
     bool close();
-    // Removes the file; a missing file is no error. Only while the file is not open.
-    void remove();
+    // Removes the file and the copy kept aside of an unreadable one; a missing file is no error.
+    // Only while the file is not open. Returns false when something is still there; the next open
+    // reads whatever is left.
+    bool remove();
 
     // A real file with ten thousand logged days is about 300 KB; anything this large is not ours.
     static constexpr std::uintmax_t max_size = 8U << 20U;

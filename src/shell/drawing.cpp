@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "save/utf8.h"
+
 namespace shell {
 
 void draw_title_header(platform::Canvas& canvas, const save::AppGlobals& globals) {
@@ -24,6 +26,27 @@ std::string whole(double value) {
 std::string date_text(const platform::CalendarDate& date) {
     return std::to_string(date.day) + "/" + std::to_string(date.month) + "/" +
            std::to_string(date.year);
+}
+
+std::string one_line(std::string_view text, std::size_t max_chars) {
+    std::string out;
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < text.size() && chars < max_chars; ++chars) {
+        const char c = text[i];
+        if (c == '\n' || c == '\r') {
+            break;
+        }
+        const int n = save::utf8_sequence(text, i);
+        const bool control = n == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
+        if (n <= 0 || control) {
+            out += '?';
+            i += 1;
+        } else {
+            out.append(text.substr(i, static_cast<std::size_t>(n)));
+            i += static_cast<std::size_t>(n);
+        }
+    }
+    return out;
 }
 
 }  // namespace shell

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "save/app_globals.h"
@@ -16,5 +18,9 @@ std::string whole(double value);
 
 // The date text of a date-time: day/month/year, no leading zeros.
 std::string date_text(const platform::CalendarDate& date);
+
+// A text from the save file made safe to show on one row: its first line only, bytes that are not
+// UTF-8 and control characters shown as '?', at most max_chars characters.
+std::string one_line(std::string_view text, std::size_t max_chars);
 
 }  // namespace shell

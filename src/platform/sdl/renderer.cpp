@@ -156,7 +156,11 @@ void Renderer::text(Face face, Point at, Align align, SDL_Color colour, std::str
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view line = text.substr(start, end - start);
+        std::string_view line = text.substr(start, end - start);
+        // A CR LF pair is one line break.
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         if (const TextTexture* t = text_texture(face, colour, line)) {
             const double w = t->width / pixel_scale_;
             const double h = t->height / pixel_scale_;

@@ -1,0 +1,174 @@
+#include "records/record_control.h"
+
+#include <array>
+#include <span>
+#include <stdexcept>
+
+#include "save/save_session.h"
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+#include "shell/saved_counts.h"
+
+namespace records {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+using shell::Rect;
+using Action = RecordControl::Action;
+
+constexpr double label_x = shell::layout::label_x;
+constexpr double value_x = shell::layout::value_x;
+constexpr double row_pitch = 30;
+// Wide enough for any real date text; a hand-edited one is cut so it cannot reach the reps column.
+constexpr std::size_t max_date_chars = 20;
+
+struct PageButton {
+    Rect hit;
+    Action action;
+};
+
+constexpr PageButton continue_button{Rect::rows(800, 900), Action::continue_on};
+constexpr PageButton facebook_button{Rect::rows(700, 800), Action::facebook_post};
+
+// The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
+// shorter.
+constexpr std::array<PageButton, 3> page1_buttons{{
+    continue_button,
+    facebook_button,
+    {Rect::rows(600, 699), Action::next},
+}};
+constexpr std::array<PageButton, 4> middle_buttons{{
+    continue_button,
+    facebook_button,
+    {Rect::box(370, Rect::open, 645, 699), Action::next},
+    {Rect::box(-Rect::open, 370, 645, 699), Action::previous},
+}};
+constexpr std::array<PageButton, 3> page4_buttons{{
+    continue_button,
+    facebook_button,
+    {Rect::box(-Rect::open, 370, 645, 675), Action::previous},
+}};
+
+struct Page {
+    // The newest index a page shows is D - newest_offset; it shows `rows` indices from there down.
+    long long newest_offset;
+    int rows;
+    double heading_y;  // "Last 35 Training Days" and "Reps Done"; the first row is 30 below
+    std::span<const PageButton> buttons;
+    bool has_previous;
+    bool has_next;
+    double next_y;
+};
+
+const Page& page_of(int page) {
+    static const std::array<Page, 4> pages{{
+        {1, 5, 450, page1_buttons, false, true, 630},
+        {6, 10, 330, middle_buttons, true, true, 660},
+        {16, 10, 330, middle_buttons, true, true, 660},
+        {26, 10, 330, page4_buttons, true, false, 660},
+    }};
+    return pages.at(static_cast<std::size_t>(page - 1));
+}
+
+constexpr double page_button_y = 660;
+
+void text(Canvas& canvas, double x, double y, std::string_view s) {
+    canvas.text(Font::text, {x, y}, Align::centre, Colour::black, s);
+}
+
+}  // namespace
+
+RecordControl::RecordControl(shell::Shell& shell, int page) : Screen(shell), page_(page) {
+    if (page < first_page || page > last_page) {
+        throw std::logic_error("record pages are 1 to 4");
+    }
+}
+
+shell::ClickOrder RecordControl::click_order() const {
+    return page_ == first_page ? shell::ClickOrder::after : shell::ClickOrder::before;
+}
+
+void RecordControl::created() {
+    arm_guard(0);
+    if (page_ == first_page) {
+        const save::SaveSession file(shell_.save);
+        shell_.globals.total = shell::read_rep_total(file.file());
+        shell_.globals.daysfollowed = shell::read_day_count(file.file());
+    }
+}
+
+void RecordControl::pressed(Point at) {
+    if (!guard_open()) {
+        return;
+    }
+    for (const PageButton& b : page_of(page_).buttons) {
+        if (b.hit.contains(at)) {
+            act(b.action);
+        }
+    }
+}
+
+void RecordControl::act(Action action) {
+    switch (action) {
+        case Action::continue_on: shell_.runtime.switch_scene(shell::Scene::start); break;
+        case Action::facebook_post: break;
+        case Action::next: replace_with<RecordControl>(page_ + 1); break;
+        case Action::previous: replace_with<RecordControl>(page_ - 1); break;
+    }
+}
+
+void RecordControl::drawn(Canvas& canvas) const {
+    const Page& page = page_of(page_);
+    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black, "Record");
+    if (page_ == first_page) {
+        draw_totals(canvas);
+    }
+    text(canvas, label_x, page.heading_y, "Last 35 Training Days");
+    text(canvas, value_x, page.heading_y, "Reps Done");
+    draw_log(canvas);
+    if (page.has_previous) {
+        text(canvas, label_x, page_button_y, "<<< Previous");
+    }
+    if (page.has_next) {
+        text(canvas, value_x, page.next_y, "Next >>>");
+    }
+    canvas.image("fb", 0, {shell::layout::centre_x, 750});
+    canvas.image("continue", 0, {shell::layout::centre_x, 850});
+}
+
+void RecordControl::draw_totals(Canvas& canvas) const {
+    const save::AppGlobals& g = shell_.globals;
+    text(canvas, label_x, 330, "Total Number of Reps Done");
+    text(canvas, value_x, 330, shell::whole(g.total));
+    text(canvas, label_x, 360, "Total Number of Training Days");
+    text(canvas, value_x, 360, shell::whole(g.daysfollowed));
+    text(canvas, label_x, 390, "Next Training Day");
+    text(canvas, value_x, 390, shell::date_text(shell_.platform.clock.local_date(g.nextworkout)));
+}
+
+// Straight from the save file, so the rows always show what it holds; the file is parsed once and
+// kept in memory, so a long log costs no more per frame than a short one.
+void RecordControl::draw_log(Canvas& canvas) const {
+    const Page& page = page_of(page_);
+    const auto days = static_cast<long long>(shell_.globals.daysfollowed);
+    const long long newest = days - page.newest_offset;
+    const save::SaveSession file(shell_.save);
+    for (int row = 0; row < page.rows; ++row) {
+        const long long index = newest - row;
+        if (index < 0) {
+            break;
+        }
+        const double y = page.heading_y + row_pitch * (row + 1);
+        if (const std::string date = file.log_date(index); date != save::keys::no_date) {
+            text(canvas, label_x, y, shell::one_line(date, max_date_chars));
+        }
+        if (const double reps = file.log_reps(index); reps > 0) {
+            text(canvas, value_x, y, shell::whole(reps));
+        }
+    }
+}
+
+}  // namespace records

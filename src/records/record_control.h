@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+#include "shell/screen.h"
+
+namespace records {
+
+using shell::Canvas;
+using shell::Point;
+
+// One of the four record pages: page 1 shows the totals and the five newest logged days, pages 2
+// to 4 ten older days each, 35 in all. The log rows are read from the save file every frame.
+class RecordControl final : public shell::Screen {
+public:
+    static constexpr int first_page = 1;
+    static constexpr int last_page = 4;
+
+    explicit RecordControl(shell::Shell& shell, int page = first_page);
+
+    std::string_view name() const override { return "record_control"; }
+    std::string variant() const override { return std::to_string(page_); }
+    shell::ClickOrder click_order() const override;
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+
+    enum class Action { continue_on, facebook_post, next, previous };
+
+private:
+    void act(Action action);
+    void draw_totals(Canvas& canvas) const;
+    void draw_log(Canvas& canvas) const;
+
+    int page_;
+};
+
+}  // namespace records

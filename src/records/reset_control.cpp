@@ -1,0 +1,45 @@
+#include "records/reset_control.h"
+
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+
+namespace records {
+
+namespace {
+
+constexpr std::string_view question = "Are You Sure \r\nYou Want To Reset Everything?";
+constexpr platform::Point question_at{shell::layout::centre_x, 380};
+constexpr std::string_view not_erased =
+    "Your record could not be erased. It is still there; please try again.";
+
+}  // namespace
+
+void ResetControl::created() {
+    arm_guard(0);
+}
+
+void ResetControl::pressed(Point at) {
+    press_buttons(buttons_, at, [this](Action a) { act(a); });
+}
+
+void ResetControl::act(Action action) {
+    if (action == Action::confirm) {
+        // Whatever could not be removed is read again after the restart: the record is never
+        // half erased, and the user is told it is still there.
+        if (!shell_.save.remove()) {
+            shell_.platform.dialogs.message_box(not_erased);
+        }
+        shell_.globals.nextworkout = shell_.platform.clock.now();
+    }
+    shell_.runtime.restart();
+}
+
+void ResetControl::drawn(Canvas& canvas) const {
+    shell::draw_title_header(canvas, shell_.globals);
+    buttons_.back().button.draw(canvas);
+    buttons_.front().button.draw(canvas);
+    canvas.text(platform::Font::heading, question_at, platform::Align::centre,
+                platform::Colour::black, question);
+}
+
+}  // namespace records

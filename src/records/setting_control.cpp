@@ -1,0 +1,109 @@
+#include "records/setting_control.h"
+
+#include <array>
+
+#include "plan/adjustment.h"
+#include "plan/progress_code.h"
+#include "records/reset_control.h"
+#include "save/save_session.h"
+#include "shell/drawing.h"
+#include "shell/runtime.h"
+
+namespace records {
+
+namespace {
+
+using platform::Align;
+using platform::Colour;
+using platform::Font;
+
+// The headings stand left-aligned, unlike every other text.
+constexpr platform::Point difficulty_heading_at{shell::layout::label_x, 330};
+constexpr platform::Point level_heading_at{shell::layout::label_x, 500};
+// A choice image's frame 0 marks the current choice, frame 1 the others.
+constexpr int marked_frame = 0;
+constexpr int unmarked_frame = 1;
+
+using Kind = SettingControl::Kind;
+using Choice = shell::ActionButton<SettingControl::Action>;
+
+constexpr Choice difficulty(double x, std::string_view image, int d) {
+    return {{shell::Rect::box(x - 80, x + 80, 400, 460), image, {x, 430}}, {Kind::difficulty, d}};
+}
+// The level rectangles are not evenly spaced, so each gives its own bounds.
+constexpr Choice level(double left, double right, std::string_view image, int l) {
+    return {{shell::Rect::box(left, right, 570, 630), image, {left + 30, 600}}, {Kind::level, l}};
+}
+
+// In the order of the tests.
+constexpr std::array<Choice, 13> buttons{{
+    {shell::Button::band(800, "main_menu"), {Kind::back, 0}},
+    difficulty(140, "easy", 1),
+    difficulty(320, "normal", 2),
+    difficulty(500, "hard", 3),
+    level(60, 120, "1", 1),
+    level(127, 187, "2", 2),
+    level(194, 254, "3", 3),
+    level(261, 321, "4", 4),
+    level(328, 388, "5", 5),
+    level(394, 454, "6", 6),
+    level(460, 520, "7", 7),
+    level(526, 586, "8", 8),
+    {shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
+}};
+
+}  // namespace
+
+void SettingControl::created() {
+    const save::SaveSession file(shell_.save);
+    shell_.globals.progress = file.number(save::keys::progress, plan::default_code);
+}
+
+void SettingControl::pressed(Point at) {
+    press_buttons(buttons, at, [this](Action a) { act(a); });
+}
+
+void SettingControl::act(Action action) {
+    save::AppGlobals& g = shell_.globals;
+    switch (action.kind) {
+        case Kind::back: shell_.runtime.switch_scene(shell::Scene::start); return;
+        case Kind::reset: replace_with<ResetControl>(); return;
+        case Kind::difficulty:
+        case Kind::level: break;
+    }
+    const plan::Adjustment next = action.kind == Kind::difficulty
+                                      ? plan::adjust_difficulty(g.progress, action.choice)
+                                      : plan::adjust_level(g.progress, action.choice);
+    if (!next.applied) {
+        return;
+    }
+    g.progress = next.code;
+    save::SaveSession file(shell_.save);
+    file.write(save::keys::progress, g.progress);
+}
+
+void SettingControl::drawn(Canvas& canvas) const {
+    shell::draw_title_header(canvas, shell_.globals);
+    buttons.at(0).button.draw(canvas);
+    buttons.back().button.draw(canvas);
+    canvas.text(Font::heading, difficulty_heading_at, Align::left, Colour::black,
+                "Adjust Difficulty");
+    canvas.text(Font::heading, level_heading_at, Align::left, Colour::black, "Adjust Level");
+
+    const double code = shell_.globals.progress;
+    if (!plan::is_progress_code(code)) {
+        return;
+    }
+    for (const Choice& c : buttons) {
+        const int current = c.action.kind == Kind::difficulty ? plan::code_difficulty(code)
+                            : c.action.kind == Kind::level    ? plan::code_level(code)
+                                                              : -1;
+        if (current < 0) {
+            continue;
+        }
+        const int frame = c.action.choice == current ? marked_frame : unmarked_frame;
+        canvas.image(c.button.image, frame, c.button.at);
+    }
+}
+
+}  // namespace records
