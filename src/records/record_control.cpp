@@ -24,6 +24,9 @@ constexpr double value_x = shell::layout::value_x;
 constexpr double row_pitch = 30;
 // Wide enough for any real date text; a hand-edited one is cut so it cannot reach the reps column.
 constexpr std::size_t max_date_chars = 20;
+// A day's reps are a few dozen; a hand-edited value with more digits than a total could have is
+// left blank rather than run across the page.
+constexpr double max_shown_reps = 1e12;
 
 struct PageButton {
     Rect hit;
@@ -165,7 +168,7 @@ void RecordControl::draw_log(Canvas& canvas) const {
         if (const std::string date = file.log_date(index); date != save::keys::no_date) {
             text(canvas, label_x, y, shell::one_line(date, max_date_chars));
         }
-        if (const double reps = file.log_reps(index); reps > 0) {
+        if (const double reps = file.log_reps(index); reps > 0 && reps <= max_shown_reps) {
             text(canvas, value_x, y, shell::whole(reps));
         }
     }

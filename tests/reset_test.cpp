@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/wiring.h"
+#include "platform/headless/headless_platform.h"
+#include "save/save_file.h"
+#include "shell/runtime.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The whole app on a data folder of the test's own, pressed through to a confirmed reset.
+class ResetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / "bw_reset_test" / test->name();
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void confirm_reset(save::SaveFile& save) {
+        platform::headless::HeadlessPlatform headless({});
+        shell::Runtime runtime(save, headless.platform());
+        app::wire(runtime);
+        runtime.launch();
+        const auto press = [&](double y, int then) {
+            runtime.queue_press({320, y});
+            for (int i = 0; i < then; ++i) {
+                runtime.frame();
+            }
+        };
+        press(-1, 16);  // past the start menu's guard
+        press(850, 1);  // settings
+        press(750, 1);  // reset
+        press(-1, 16);  // past the reset screen's guard
+        press(750, 1);  // confirm
+        ASSERT_EQ(runtime.live_screens().size(), 1U);
+        EXPECT_EQ(runtime.live_screens()[0]->name(), "start_control");
+        events_ = headless.take_events();
+    }
+    bool said(const std::string& line) const {
+        return std::find(events_.begin(), events_.end(), line) != events_.end();
+    }
+
+    fs::path dir_;
+    std::vector<std::string> events_;
+};
+
+TEST_F(ResetTest, ConfirmAlsoRemovesTheCopyKeptOfAnUnreadableFile) {
+    const fs::path path = dir_ / "savedata.ini";
+    std::ofstream(path, std::ios::binary) << "[save1]\nDay=3\n\xff\xfe\n";
+    save::SaveFile save(path);
+    save.open();
+    save.write_number("save1", "Progress", 112);  // the first write keeps the damaged file aside
+    ASSERT_TRUE(save.close());
+    ASSERT_TRUE(fs::exists(save.kept_aside_path()));
+
+    confirm_reset(save);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(save.kept_aside_path()));
+    EXPECT_FALSE(
+        said("message \"Your record could not be erased. It is still there; please try "
+             "again.\""));
+}
+
+TEST_F(ResetTest, AFailedDeletionLeavesTheRecordWholeAndSaysSo) {
+    // A folder where the file should be cannot be removed as a file, even by root.
+    const fs::path path = dir_ / "savedata.ini";
+    fs::create_directories(path / "inside");
+    save::SaveFile save(path);
+
+    confirm_reset(save);
+    EXPECT_TRUE(fs::exists(path / "inside"));
+    EXPECT_TRUE(
+        said("message \"Your record could not be erased. It is still there; please try "
+             "again.\""));
+}
+
+}  // namespace
