@@ -482,12 +482,21 @@ TEST(SimulatedFacebook, LoginAsksOnceAndAnAllowedSessionSurvivesARun) {
     EXPECT_EQ(facebook.status(), "AUTHORISED");
 }
 
-TEST(SimulatedFacebook, PostsAreAppendedOneLineEach) {
+TEST(SimulatedFacebook, PostsAreAppendedOneLineEachAndReportedLater) {
     TempDir dir;
     Overlays overlays;
     SimulatedFacebook facebook(overlays, dir.path());
-    facebook.graph_request("me/feed", "POST", {{"message", "I have done\ta lot"}, {"name", "BW"}});
-    facebook.graph_request("me/feed", "POST", {{"message", "again"}});
+    const int first = facebook.graph_request("me/feed", "POST",
+                                             {{"message", "I have done\ta lot"}, {"name", "BW"}});
+    const int second = facebook.graph_request("me/feed", "POST", {{"message", "again"}});
+    EXPECT_NE(first, second);
+    const std::vector<platform::GraphResult> results = facebook.take_results();
+    ASSERT_EQ(results.size(), 2U);
+    EXPECT_EQ(results[0].request, first);
+    EXPECT_TRUE(results[0].ok);
+    EXPECT_EQ(results[1].request, second);
+    EXPECT_TRUE(results[1].ok);
+    EXPECT_TRUE(facebook.take_results().empty());
     const std::string text = read_whole_file(dir.path() / SimulatedFacebook::posts_file);
     std::vector<std::vector<std::string>> lines;
     std::size_t start = 0;
@@ -499,6 +508,19 @@ TEST(SimulatedFacebook, PostsAreAppendedOneLineEach) {
     EXPECT_EQ(lines[0], (std::vector<std::string>{"me/feed", "POST", "message=I have done\ta lot",
                                                   "name=BW"}));
     EXPECT_EQ(lines[1], (std::vector<std::string>{"me/feed", "POST", "message=again"}));
+}
+
+TEST(SimulatedFacebook, APostThatCannotBeWrittenIsReportedAsFailed) {
+    TempDir dir;
+    // A folder where the posts file should be: nothing can be appended to it.
+    fs::create_directory(dir.path() / SimulatedFacebook::posts_file);
+    Overlays overlays;
+    SimulatedFacebook facebook(overlays, dir.path());
+    const int id = facebook.graph_request("me/feed", "POST", {{"message", "lost"}});
+    const std::vector<platform::GraphResult> results = facebook.take_results();
+    ASSERT_EQ(results.size(), 1U);
+    EXPECT_EQ(results[0].request, id);
+    EXPECT_FALSE(results[0].ok);
 }
 
 }  // namespace

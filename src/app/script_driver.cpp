@@ -42,6 +42,9 @@ struct ClockForward {
 struct FacebookStatus {
     std::string status;
 };
+struct FacebookResult {
+    bool ok;
+};
 struct AdReady {};
 struct Draw {};
 struct Screens {};
@@ -51,7 +54,7 @@ struct Shot {
     std::string file;
 };
 using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
-                             AdReady, Draw, Screens, Globals, Events, Shot>;
+                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Shot>;
 
 struct Line {
     int number;
@@ -143,6 +146,13 @@ Command parse_line(const std::string& text) {
     if (verb == "facebook") {
         expect_args(w, 1, "facebook STATUS");
         return FacebookStatus{w[1]};
+    }
+    if (verb == "facebook-result") {
+        expect_args(w, 1, "facebook-result ok|error");
+        if (w[1] != "ok" && w[1] != "error") {
+            throw ScriptError("usage: facebook-result ok|error");
+        }
+        return FacebookResult{w[1] == "ok"};
     }
     if (verb == "shot") {
         expect_args(w, 1, "shot FILE");
@@ -265,6 +275,7 @@ private:
     }
     void act(const ClockForward& c) { headless_.advance_clock(c.days); }
     void act(const FacebookStatus& c) { headless_.state().facebook_status = c.status; }
+    void act(const FacebookResult& c) { headless_.state().facebook_ok = c.ok; }
     void act(const AdReady&) { headless_.state().ad_ready = true; }
     void act(const Draw&) { print_draw(runtime_.last_frame(), out_); }
     void act(const Screens&) {

@@ -95,14 +95,25 @@ public:
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;
 
+// How a graph request ended, reported after it was handed over, as a dialog answer is.
+struct GraphResult {
+    int request = 0;  // the id graph_request returned
+    bool ok = false;
+};
+
 class FacebookClient {
 public:
     virtual ~FacebookClient() = default;
     virtual void init() = 0;
     virtual std::string status() = 0;
     virtual void login(const std::vector<std::string>& permissions) = 0;
-    virtual void graph_request(std::string_view path, std::string_view method,
-                               const PostFields& fields) = 0;
+    // Returns at once with the request's id (ids count up from 1); the outcome comes later from
+    // take_results.
+    virtual int graph_request(std::string_view path, std::string_view method,
+                              const PostFields& fields) = 0;
+    // The outcomes learnt since the last call; the runtime asks once a frame and hands them to the
+    // screens, and one nobody asked for any more is dropped.
+    virtual std::vector<GraphResult> take_results() = 0;
 };
 
 class AdsClient {

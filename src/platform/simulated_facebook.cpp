@@ -1,6 +1,7 @@
 #include "platform/simulated_facebook.h"
 
 #include <fstream>
+#include <utility>
 
 #include "platform/line_fields.h"
 
@@ -54,14 +55,24 @@ void SimulatedFacebook::answer(bool allowed) {
     }
 }
 
-void SimulatedFacebook::graph_request(std::string_view path, std::string_view method,
-                                      const PostFields& fields) {
+int SimulatedFacebook::graph_request(std::string_view path, std::string_view method,
+                                     const PostFields& fields) {
     std::vector<std::string> parts{std::string(path), std::string(method)};
     for (const auto& [name, value] : fields) {
         parts.push_back(name + "=" + value);
     }
     std::ofstream out(data_dir_ / posts_file, std::ios::app | std::ios::binary);
     out << join_fields(parts) << '\n';
+    out.close();
+    const int id = next_request_++;
+    // Reported from take_results, never from here: a caller learns the outcome as it would from
+    // the network, a frame later.
+    results_.push_back({id, !out.fail()});
+    return id;
+}
+
+std::vector<GraphResult> SimulatedFacebook::take_results() {
+    return std::exchange(results_, {});
 }
 
 }  // namespace platform

@@ -24,8 +24,10 @@ public:
     // "IDLE" with no session, "OPENING" while the login card is up, then "AUTHORISED" or "DENIED".
     std::string status() override { return status_; }
     void login(const std::vector<std::string>& permissions) override;
-    void graph_request(std::string_view path, std::string_view method,
-                       const PostFields& fields) override;
+    // Appends the post to posts_file; the outcome is a failure when the file cannot be written.
+    int graph_request(std::string_view path, std::string_view method,
+                      const PostFields& fields) override;
+    std::vector<GraphResult> take_results() override;
 
 private:
     void answer(bool allowed);
@@ -34,6 +36,8 @@ private:
     std::filesystem::path data_dir_;
     std::string status_ = "IDLE";
     bool asking_ = false;
+    int next_request_ = 1;
+    std::vector<GraphResult> results_;
 };
 
 }  // namespace platform

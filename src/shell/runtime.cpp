@@ -146,6 +146,14 @@ void Runtime::frame() {
             }
         }
     }
+    for (const platform::GraphResult& result : platform_.facebook.take_results()) {
+        const std::size_t count = screens_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (screens_[i]->alive()) {
+                screens_[i]->graph_answered(result);
+            }
+        }
+    }
 
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         if (screens_[i]->alive()) {

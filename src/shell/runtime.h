@@ -20,8 +20,8 @@
 namespace shell {
 
 // Owns the live screens in creation order, the scene table, the frame counter and the app-wide
-// variables. One frame: due timers fire; queued presses and dialog answers are delivered; per-frame
-// updates run; every screen draws; a pending scene switch or restart happens.
+// variables. One frame: due timers fire; queued presses, dialog answers and graph results are
+// delivered; per-frame updates run; every screen draws; a pending scene switch or restart happens.
 class Runtime {
 public:
     using SceneOpener = std::function<void(Runtime&)>;

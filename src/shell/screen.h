@@ -13,6 +13,7 @@ namespace shell {
 
 using platform::Canvas;
 using platform::DialogAnswer;
+using platform::GraphResult;
 using platform::Point;
 
 // When a screen's press handler plays the click: after its tests (most screens), before them
@@ -41,6 +42,7 @@ public:
     virtual void drawn(Canvas& /*canvas*/) const {}
     virtual void destroyed() {}
     virtual void dialog_answered(const DialogAnswer& /*answer*/) {}
+    virtual void graph_answered(const GraphResult& /*result*/) {}
 
     bool alive() const { return !dead_; }
 

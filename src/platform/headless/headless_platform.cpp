@@ -118,13 +118,29 @@ public:
         }
         s_.events.push_back(std::move(line));
     }
-    void graph_request(std::string_view path, std::string_view method,
-                       const PostFields& fields) override {
+    int graph_request(std::string_view path, std::string_view method,
+                      const PostFields& fields) override {
         std::string line = "post " + quoted(path) + " " + quoted(method);
         for (const auto& [name, value] : fields) {
             line += " " + name + "=" + quoted(value);
         }
         s_.events.push_back(std::move(line));
+        const int id = s_.next_request++;
+        s_.pending_results.push_back({{id, s_.facebook_ok}, s_.frame});
+        return id;
+    }
+    std::vector<GraphResult> take_results() override {
+        std::vector<GraphResult> due;
+        std::vector<HeadlessState::PendingResult> later;
+        for (const HeadlessState::PendingResult& p : s_.pending_results) {
+            if (p.frame < s_.frame) {
+                due.push_back(p.result);
+            } else {
+                later.push_back(p);
+            }
+        }
+        s_.pending_results = std::move(later);
+        return due;
     }
 
 private:
@@ -195,6 +211,7 @@ HeadlessPlatform::~HeadlessPlatform() = default;
 
 void HeadlessPlatform::advance_frame() {
     ++frames_;
+    state_.frame = frames_;
     // From the frame count, not by adding 1/30 s again and again, so no rounding drift builds up.
     state_.now = start_ + offset_ + static_cast<double>(frames_) / 30.0 / 86400.0;
 }

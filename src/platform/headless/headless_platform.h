@@ -25,6 +25,14 @@ struct HeadlessState {
     int next_dialog = 1;
     int open_messages = 0;
     std::string facebook_status = "IDLE";
+    bool facebook_ok = true;  // the outcome of graph requests made from now on
+    struct PendingResult {
+        GraphResult result;
+        long long frame;  // the frame of the request; it is answered in the next one
+    };
+    std::vector<PendingResult> pending_results;
+    int next_request = 1;
+    long long frame = 0;
     bool ad_ready = false;
 };
 
