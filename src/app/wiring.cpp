@@ -2,6 +2,7 @@
 
 #include "records/record_control.h"
 #include "records/setting_control.h"
+#include "services/ad_control.h"
 #include "shell/runtime.h"
 #include "shell/start_control.h"
 #include "workout/training_control.h"
@@ -16,6 +17,8 @@ void wire(shell::Runtime& runtime) {
     runtime.set_scene(Scene::record, [](shell::Runtime& r) { r.create<records::RecordControl>(); });
     runtime.set_scene(Scene::setting,
                       [](shell::Runtime& r) { r.create<records::SettingControl>(); });
+    // Once per run, so that a run shows one banner and at most one interstitial.
+    runtime.create_persistent<services::AdControl>();
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "workout/end_of_workout_control.h"
 
+#include "services/facebook_post_control.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
@@ -20,9 +21,18 @@ void EndOfWorkoutControl::act(Action action) {
             shell_.platform.links.open(shell::settings::full_version_link);
             break;
         case Action::facebook_post:
-            // The posting agent is not built yet; the press is taken and creates nothing.
+            // One more agent per press, even while an earlier one still waits.
+            shell_.runtime.create<services::FacebookPostControl>(
+                services::FacebookPostControl::Variant::level);
             break;
-        case Action::continue_on: shell_.runtime.switch_scene(shell::Scene::record); break;
+        case Action::continue_on:
+            shell_.runtime.switch_scene(shell::Scene::record);
+            if (ends_posting_agents_) {
+                // At once, before the scene goes at the end of the frame.
+                services::FacebookPostControl::remove_all(
+                    shell_.runtime, services::FacebookPostControl::Variant::level);
+            }
+            break;
     }
 }
 

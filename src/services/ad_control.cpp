@@ -1,0 +1,24 @@
+#include "services/ad_control.h"
+
+#include "shell/build_settings.h"
+
+namespace services {
+
+void AdControl::created() {
+    const shell::settings::AdUnits& units =
+        shell_.platform.system.is_ios() ? shell::settings::ad_units_ios : shell::settings::ad_units;
+    platform::AdsClient& ads = shell_.platform.ads;
+    ads.init(units.first, units.second);
+    ads.add_banner();
+    ads.load_interstitial();
+    shell_.globals.inter = 0;
+}
+
+void AdControl::update() {
+    if (shell_.globals.inter == 0 && shell_.platform.ads.interstitial_status() == "Ready") {
+        shell_.platform.ads.show_interstitial();
+        shell_.globals.inter = 1;
+    }
+}
+
+}  // namespace services

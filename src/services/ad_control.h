@@ -1,0 +1,21 @@
+#pragma once
+
+#include "shell/screen.h"
+
+namespace services {
+
+// Drives the ads client: one banner, added when created and never removed, and one interstitial,
+// shown in the first frame the client has it ready. Draws nothing and takes no input; created once
+// per run, it lives through scene switches and restarts.
+class AdControl final : public shell::Screen {
+public:
+    explicit AdControl(shell::Shell& shell) : Screen(shell) {}
+
+    std::string_view name() const override { return "ad_control"; }
+    shell::ClickOrder click_order() const override { return shell::ClickOrder::none; }
+
+    void created() override;
+    void update() override;
+};
+
+}  // namespace services
