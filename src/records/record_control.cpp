@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "save/save_session.h"
+#include "services/facebook_post_control.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/saved_counts.h"
@@ -116,8 +117,16 @@ void RecordControl::pressed(Point at) {
 
 void RecordControl::act(Action action) {
     switch (action) {
-        case Action::continue_on: shell_.runtime.switch_scene(shell::Scene::start); break;
-        case Action::facebook_post: break;
+        case Action::continue_on:
+            shell_.runtime.switch_scene(shell::Scene::start);
+            services::FacebookPostControl::remove_all(
+                shell_.runtime, services::FacebookPostControl::Variant::record);
+            break;
+        case Action::facebook_post:
+            // A page change leaves the agent alone: it is not the page's own.
+            shell_.runtime.create<services::FacebookPostControl>(
+                services::FacebookPostControl::Variant::record);
+            break;
         case Action::next: replace_with<RecordControl>(page_ + 1); break;
         case Action::previous: replace_with<RecordControl>(page_ - 1); break;
     }
