@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/wiring.h"
@@ -42,8 +43,12 @@ protected:
         press(750, 1);  // reset
         press(-1, 16);  // past the reset screen's guard
         press(750, 1);  // confirm
-        ASSERT_EQ(runtime.live_screens().size(), 1U);
-        EXPECT_EQ(runtime.live_screens()[0]->name(), "start_control");
+        std::vector<std::string_view> names;
+        for (const shell::Screen* s : runtime.live_screens()) {
+            names.push_back(s->name());
+        }
+        // The ad controller lives through the restart.
+        ASSERT_EQ(names, (std::vector<std::string_view>{"ad_control", "start_control"}));
         events_ = headless.take_events();
     }
     bool said(const std::string& line) const {
