@@ -17,6 +17,7 @@
 #include "save/save_file.h"
 #include "shell/runtime.h"
 #include "shell/start_control.h"
+#include "software_target.h"
 
 namespace {
 
@@ -37,36 +38,9 @@ platform::DisplayList start_menu_frame() {
     return runtime.last_frame();
 }
 
-class SoftwareTarget {
-public:
-    SoftwareTarget() {
-        if (TTF_Init() != 0) {
-            throw std::runtime_error(TTF_GetError());
-        }
-        surface_ = SDL_CreateRGBSurfaceWithFormat(
-            0, platform::layout_width, platform::layout_height, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        if (renderer_ == nullptr) {
-            throw std::runtime_error(SDL_GetError());
-        }
-    }
-    ~SoftwareTarget() {
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-        TTF_Quit();
-    }
-    SoftwareTarget(const SoftwareTarget&) = delete;
-    SoftwareTarget& operator=(const SoftwareTarget&) = delete;
-    SDL_Renderer* renderer() const { return renderer_; }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-};
-
 void start_menu_warm(benchmark::State& state) {
     const platform::DisplayList frame = start_menu_frame();
-    SoftwareTarget target;
+    bench::SoftwareTarget target;
     Renderer renderer(target.renderer(), BW_ASSET_DIR);
     renderer.draw(frame);
     for (auto _ : state) {
@@ -79,7 +53,7 @@ BENCHMARK(start_menu_warm)->Unit(benchmark::kMicrosecond);
 
 void start_menu_cold_text(benchmark::State& state) {
     const platform::DisplayList frame = start_menu_frame();
-    SoftwareTarget target;
+    bench::SoftwareTarget target;
     Renderer renderer(target.renderer(), BW_ASSET_DIR);
     renderer.draw(frame);
     for (auto _ : state) {
@@ -94,7 +68,7 @@ BENCHMARK(start_menu_cold_text)->Unit(benchmark::kMicrosecond);
 
 void start_menu_new_renderer(benchmark::State& state) {
     const platform::DisplayList frame = start_menu_frame();
-    SoftwareTarget target;
+    bench::SoftwareTarget target;
     for (auto _ : state) {
         Renderer renderer(target.renderer(), BW_ASSET_DIR);
         renderer.draw(frame);
