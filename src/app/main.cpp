@@ -10,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "app/asset_location.h"
 #include "app/script_driver.h"
 #include "app/wiring.h"
 #include "platform/local_time.h"
@@ -19,14 +20,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where the build put the assets: beside the executable.
+// Beside the executable in a build tree, under share/ once installed.
 fs::path default_assets_dir(const char* argv0) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (ec) {
         exe = fs::absolute(argv0, ec);
     }
-    return exe.parent_path() / "assets";
+    return app::locate_assets(exe.parent_path());
 }
 
 // A folder that exists, or one clear line and exit code 1.
@@ -78,7 +79,10 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", data_dir,
                    "Folder of savedata.ini and the simulations' files (default: the per-user "
                    "folder; headless: a temporary folder)");
-    cli.add_option("--assets", assets_dir, "Folder of the built assets (default: beside the app)");
+    cli.add_option(
+        "--assets", assets_dir,
+        "Folder of the built assets (default: beside the app, or share/back-workout once "
+        "installed)");
     cli.add_option("--now", now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
         ->needs(headless_opt);
     cli.add_option("--os", os, "Headless system type")
@@ -101,6 +105,11 @@ int main(int argc, char** argv) {
     try {
         const fs::path assets =
             assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(assets_dir);
+        if (!app::has_assets(assets)) {
+            // Still usable, but a user or packager should learn why every image is a grey box.
+            std::cerr << "back-workout: no artwork in " << assets.string()
+                      << "; images are drawn as placeholders\n";
+        }
         if (!headless) {
             const fs::path dir =
                 data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(data_dir);

@@ -1,0 +1,95 @@
+# Installing the app on a Linux desktop: the binary in bin/, the built assets in share/back-workout/
+# (where the app looks for them from its own location), the menu entry, the icon in the hicolor theme
+# and the AppStream metainfo; and the Debian package that CPack makes of all that.
+
+include(GNUInstallDirs)
+
+set(BW_APP_ID example.quendra.BackWorkout)
+set(BW_RELEASE_DATE 2026-12-23)  # of PROJECT_VERSION
+set(BW_HOMEPAGE "https://apps.quendra.example/back-workout" CACHE STRING "The app's home page")
+set(BW_SCREENSHOT_URL "https://apps.quendra.example/back-workout/screenshots" CACHE STRING
+  "Where the pictures that scripts/screenshots makes are published")
+set(BW_PACKAGE_MAINTAINER "Quendra <apps@quendra.example>" CACHE STRING
+  "Maintainer field of the Debian package")
+set(BW_ICON_FRAME 5 CACHE STRING "Frame of the animated emblem that serves as the app's icon")
+set(BW_ICON_SIZES 16 24 32 48 64 128 256 512)
+
+set(BW_DESKTOP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(BW_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
+set(BW_ICON_SOURCE ${BW_ASSET_SOURCE_DIR}/svg/icon/${BW_ICON_FRAME}.svg)
+if(NOT EXISTS ${BW_ICON_SOURCE})
+  message(FATAL_ERROR "BW_ICON_FRAME ${BW_ICON_FRAME}: ${BW_ICON_SOURCE} does not exist")
+endif()
+
+configure_file(${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.metainfo.xml.in
+  ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml @ONLY)
+configure_file(${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.desktop ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
+  COPYONLY)
+
+set(BW_ICON_FILES)
+foreach(size ${BW_ICON_SIZES})
+  set(icon ${BW_DESKTOP_DIR}/icons/hicolor/${size}x${size}/apps/${BW_APP_ID}.png)
+  add_custom_command(
+    OUTPUT ${icon}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${BW_DESKTOP_DIR}/icons/hicolor/${size}x${size}/apps
+    COMMAND ${BW_RSVG_CONVERT} --format=png -w ${size} -h ${size} -o ${icon} ${BW_ICON_SOURCE}
+    DEPENDS ${BW_ICON_SOURCE}
+    COMMENT "Icon ${size}x${size}"
+    VERBATIM)
+  list(APPEND BW_ICON_FILES ${icon})
+endforeach()
+set(BW_SCALABLE_ICON ${BW_DESKTOP_DIR}/icons/hicolor/scalable/apps/${BW_APP_ID}.svg)
+configure_file(${BW_ICON_SOURCE} ${BW_SCALABLE_ICON} COPYONLY)
+add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES})
+
+# The installed font list names the system's own font files, not copies: the package depends on
+# the font package that holds them, as Debian's font policy asks.
+set(BW_INSTALLED_FONT_LIST "# FONT_NAME FILE POINT_SIZE_IN_LAYOUT_UNITS\n")
+foreach(line ${BW_FONT_LINES})
+  string(REGEX REPLACE "^([^ ]+) ([^ ]+) (.*)$" "\\1 ${BW_LATO_DIR}/\\2 \\3" line "${line}")
+  string(APPEND BW_INSTALLED_FONT_LIST "${line}\n")
+endforeach()
+file(CONFIGURE OUTPUT ${BW_DESKTOP_DIR}/fonts.txt CONTENT "${BW_INSTALLED_FONT_LIST}")
+
+set(BW_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/back-workout)
+install(TARGETS back-workout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(DIRECTORY ${BW_ASSET_DIR}/ DESTINATION ${BW_DATA_DESTINATION}
+  PATTERN .built EXCLUDE
+  PATTERN fonts EXCLUDE)
+install(FILES ${BW_DESKTOP_DIR}/fonts.txt DESTINATION ${BW_DATA_DESTINATION}/fonts)
+install(FILES ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${BW_DESKTOP_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# The font package, asked of dpkg rather than written here, so that it follows the fonts found.
+set(BW_FONT_PACKAGE "")
+find_program(BW_DPKG_QUERY dpkg-query)
+if(BW_DPKG_QUERY)
+  list(GET BW_FONT_FILES 0 first_font)
+  execute_process(COMMAND ${BW_DPKG_QUERY} -S ${first_font}
+    OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(status EQUAL 0 AND owner MATCHES "^([^:, ]+)(:[^:, ]+)?: ")
+    set(BW_FONT_PACKAGE ${CMAKE_MATCH_1})
+  endif()
+endif()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME back-workout)
+set(CPACK_PACKAGE_VENDOR Quendra)
+set(CPACK_PACKAGE_CONTACT "${BW_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "coaches a short daily back workout")
+set(CPACK_PACKAGE_DESCRIPTION "Three sets a day, for the lower back, the neck and the upper back,
+with timed rests, a tutorial for each exercise and a rating after each
+workout that moves you through an eight-level program. The record keeps
+every training day.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${BW_HOMEPAGE}")
+# dpkg-shlibdeps finds the libraries' packages; the font package is added to what it finds.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${BW_FONT_PACKAGE}")
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
+include(CPack)
