@@ -145,7 +145,7 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
     frame.text(Font::title, {320, 230}, Align::centre, Colour::black, "Quendra Back Workout");
     const fs::path out = assets.path() / "shot.png";
     std::string error;
-    ASSERT_TRUE(platform::sdl::save_screenshot(frame, assets.path(), out, error)) << error;
+    ASSERT_TRUE(platform::sdl::save_screenshot(frame, {}, assets.path(), out, error)) << error;
 
     SDL_Surface* loaded = IMG_Load(out.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -174,11 +174,58 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
     SDL_FreeSurface(png);
 }
 
+// The open dialogs are drawn as the window's cards: the newest on top, over a dimmed frame.
+TEST(Screenshot, DrawsTheNewestOpenDialogOverTheFrame) {
+    TempDir assets;
+    make_assets(assets.path());
+    const platform::OpenDialog message{0, "Posted to your wall.", 0};
+    const platform::OpenDialog question{1, "How many pull ups can you do?", 4};
+    struct Case {
+        const char* name;
+        std::vector<platform::OpenDialog> open;
+        bool dimmed;
+        bool number_pad;
+    };
+    const Case cases[] = {{"none", {}, false, false},
+                          {"message", {message}, true, false},
+                          {"question", {question}, true, true},
+                          {"question over a message", {message, question}, true, true},
+                          {"message over a question", {question, message}, true, false}};
+    int message_height = 0;
+    for (const Case& c : cases) {
+        const fs::path out = assets.path() / "shot.png";
+        std::string error;
+        ASSERT_TRUE(platform::sdl::save_screenshot({}, c.open, assets.path(), out, error))
+            << c.name << ": " << error;
+        SDL_Surface* loaded = IMG_Load(out.c_str());
+        ASSERT_NE(loaded, nullptr) << c.name;
+        SDL_Surface* png = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        const Rgba corner = pixel(png, 2, 2);
+        EXPECT_EQ(corner.r < kBackground.r, c.dimmed) << c.name;
+        // The card's height, from its white fill just inside its left edge.
+        int height = 0;
+        for (int y = 0; y < png->h; ++y) {
+            const Rgba p = pixel(png, 70, y);
+            height += p.r == 255 && p.g == 255 && p.b == 255 ? 1 : 0;
+        }
+        SDL_FreeSurface(png);
+        if (!c.dimmed) {
+            EXPECT_EQ(height, 0) << c.name;
+        } else if (!c.number_pad) {
+            EXPECT_GT(height, 150) << c.name;
+            message_height = height;
+        } else {
+            EXPECT_GT(height, message_height + 300) << c.name;
+        }
+    }
+}
+
 TEST(Screenshot, ReportsAnUnwritableFile) {
     TempDir assets;
     std::string error;
     EXPECT_FALSE(platform::sdl::save_screenshot(
-        {}, assets.path(), assets.path() / "no" / "such" / "dir" / "x.png", error));
+        {}, {}, assets.path(), assets.path() / "no" / "such" / "dir" / "x.png", error));
     EXPECT_FALSE(error.empty());
 }
 

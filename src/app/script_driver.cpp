@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -260,18 +261,29 @@ private:
     void act(const Answer& c) { answer(true, c.value); }
     void act(const Cancel&) { answer(false, 0); }
     void answer(bool confirmed, long long value) {
-        auto& open = headless_.state().open_dialogs;
-        if (open.empty()) {
+        const auto open = newest_open(true);
+        if (!open) {
             throw ScriptError("no whole-number dialog is open");
         }
-        runtime_.queue_answer({open.back(), confirmed, value});
-        open.pop_back();
+        runtime_.queue_answer({(*open)->id, confirmed, value});
+        headless_.state().open_dialogs.erase(*open);
     }
     void act(const Ok&) {
-        if (headless_.state().open_messages == 0) {
+        const auto open = newest_open(false);
+        if (!open) {
             throw ScriptError("no message box is open");
         }
-        --headless_.state().open_messages;
+        headless_.state().open_dialogs.erase(*open);
+    }
+    using OpenDialogs = std::vector<platform::OpenDialog>;
+    std::optional<OpenDialogs::iterator> newest_open(bool question) {
+        OpenDialogs& open = headless_.state().open_dialogs;
+        for (auto it = open.end(); it != open.begin();) {
+            if ((--it)->is_question() == question) {
+                return it;
+            }
+        }
+        return std::nullopt;
     }
     void act(const ClockForward& c) { headless_.advance_clock(c.days); }
     void act(const FacebookStatus& c) { headless_.state().facebook_status = c.status; }
@@ -295,8 +307,8 @@ private:
     }
     void act(const Shot& c) {
         std::string error;
-        if (!platform::sdl::save_screenshot(runtime_.last_frame(), options_.assets_dir, c.file,
-                                            error)) {
+        if (!platform::sdl::save_screenshot(runtime_.last_frame(), headless_.state().open_dialogs,
+                                            options_.assets_dir, c.file, error)) {
             throw ScriptError("cannot write " + c.file + ": " + error);
         }
     }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/open_dialog.h"
 #include "platform/platform.h"
 
 namespace platform::headless {
@@ -21,9 +22,8 @@ struct HeadlessState {
     double now = 0;  // days since 1970
     bool ios = false;
     std::vector<std::string> events;
-    std::vector<int> open_dialogs;  // oldest first
+    std::vector<OpenDialog> open_dialogs;  // oldest first
     int next_dialog = 1;
-    int open_messages = 0;
     std::string facebook_status = "IDLE";
     bool facebook_ok = true;  // the outcome of graph requests made from now on
     struct PendingResult {

@@ -33,6 +33,8 @@ public:
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
     int ask_whole_number(std::string_view prompt, long long preset);
     void card(std::string title, std::string text, std::vector<Choice> choices) override;
+    // The message box: the text and an OK button.
+    void message(std::string text) { card({}, std::move(text), {}); }
     void full_screen_ad() override;
 
     bool open() const { return !cards_.empty(); }

@@ -262,8 +262,9 @@ int run_window(const WindowOptions& options, const Wiring& wire) {
     return 0;
 }
 
-bool save_screenshot(const DisplayList& frame, const std::filesystem::path& assets_dir,
-                     const std::filesystem::path& out, std::string& error) {
+bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs,
+                     const std::filesystem::path& assets_dir, const std::filesystem::path& out,
+                     std::string& error) {
     try {
         // A software renderer on a plain surface: no video subsystem, so no display is needed.
         MediaLibraries media;
@@ -279,7 +280,17 @@ bool save_screenshot(const DisplayList& frame, const std::filesystem::path& asse
                 throw sdl_error("cannot draw the picture");
             }
             Renderer drawing(renderer.get(), assets_dir, 1);
+            Overlays overlays;
+            overlays.attach(drawing);
+            for (const OpenDialog& d : dialogs) {
+                if (d.is_question()) {
+                    overlays.ask_whole_number(d.text, d.preset);
+                } else {
+                    overlays.message(d.text);
+                }
+            }
             drawing.draw(frame);
+            overlays.draw();
             SDL_RenderPresent(renderer.get());
         }
         if (IMG_SavePNG(surface.get(), out.c_str()) != 0) {

@@ -8,8 +8,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/display_list.h"
+#include "platform/open_dialog.h"
 
 namespace shell {
 class Runtime;
@@ -30,10 +32,12 @@ using Wiring = std::function<void(shell::Runtime&)>;
 // process exit code.
 int run_window(const WindowOptions& options, const Wiring& wire);
 
-// Draws one frame's display list with the software renderer at 640 x 960 and writes it as a PNG.
-// Returns false and sets error when it cannot.
-bool save_screenshot(const DisplayList& frame, const std::filesystem::path& assets_dir,
-                     const std::filesystem::path& out, std::string& error);
+// Draws one frame's display list with the software renderer at 640 x 960, with the cards of the
+// open dialogs (oldest first) over it as the window draws them, and writes it as a PNG. Returns
+// false and sets error when it cannot.
+bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs,
+                     const std::filesystem::path& assets_dir, const std::filesystem::path& out,
+                     std::string& error);
 
 // The per-user folder SDL gives for the app's data.
 std::filesystem::path default_data_dir();

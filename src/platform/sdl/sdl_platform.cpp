@@ -63,7 +63,7 @@ public:
     int ask_whole_number(std::string_view prompt, long long preset) override {
         return overlays_.ask_whole_number(prompt, preset);
     }
-    void message_box(std::string_view text) override { overlays_.card({}, std::string(text), {}); }
+    void message_box(std::string_view text) override { overlays_.message(std::string(text)); }
 
 private:
     Overlays& overlays_;
