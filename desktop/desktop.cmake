@@ -4,12 +4,12 @@
 
 include(GNUInstallDirs)
 
-set(BW_APP_ID example.quendra.BackWorkout)
+set(BW_APP_ID com.quendra.BackWorkout)
 set(BW_RELEASE_DATE 2026-12-23)  # of PROJECT_VERSION
-set(BW_HOMEPAGE "https://apps.quendra.example/back-workout" CACHE STRING "The app's home page")
-set(BW_SCREENSHOT_URL "https://apps.quendra.example/back-workout/screenshots" CACHE STRING
+set(BW_HOMEPAGE "${BW_POST_LINK}" CACHE STRING "The app's home page")
+set(BW_SCREENSHOT_URL "${BW_HOMEPAGE}/screenshots" CACHE STRING
   "Where the pictures that scripts/screenshots makes are published")
-set(BW_PACKAGE_MAINTAINER "Quendra <apps@quendra.example>" CACHE STRING
+set(BW_PACKAGE_MAINTAINER "Quendra <apps@quendra.com>" CACHE STRING
   "Maintainer field of the Debian package")
 set(BW_ICON_FRAME 5 CACHE STRING "Frame of the animated emblem that serves as the app's icon")
 set(BW_ICON_SIZES 16 24 32 48 64 128 256 512)
@@ -37,9 +37,11 @@ foreach(size ${BW_ICON_SIZES})
     COMMENT "Icon ${size}x${size}"
     VERBATIM)
   list(APPEND BW_ICON_FILES ${icon})
+  install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 set(BW_SCALABLE_ICON ${BW_DESKTOP_DIR}/icons/hicolor/scalable/apps/${BW_APP_ID}.svg)
 configure_file(${BW_ICON_SOURCE} ${BW_SCALABLE_ICON} COPYONLY)
+install(FILES ${BW_SCALABLE_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES})
 
 # The installed font list names the system's own font files, not copies: the package depends on
@@ -61,7 +63,6 @@ install(FILES ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(DIRECTORY ${BW_DESKTOP_DIR}/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # The font package, asked of dpkg rather than written here, so that it follows the fonts found.
 set(BW_FONT_PACKAGE "")
