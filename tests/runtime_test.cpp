@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
+#include "platform/uniform_random.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
 
@@ -88,6 +89,25 @@ TEST_F(RuntimeTest, CreatedRunsBeforeCreateReturnsAndTimersCountFromTheCurrentFr
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
                             [](const std::string& s) { return s.starts_with("a.timer"); }),
               1);
+}
+
+TEST_F(RuntimeTest, ZeroFrameTimersFireAtTheNextTimerStageThatCanStillCome) {
+    // Set before the first frame, 0 frames is frame 0; set by a press, an update or a timer
+    // handler, the timer stage of that frame is over, so it is the next one.
+    Probe& early = probe("early");
+    early.timer_in(0, 0);
+    Probe& a = probe("a");
+    a.on_pressed = [](Probe& self) { self.timer_in(0, 0); };
+    a.on_timer = [](Probe& self, int n) {
+        if (n == 0) self.timer_in(1, -5);
+    };
+    runtime_.queue_press({0, 0});
+    for (int i = 0; i < 4; ++i) runtime_.frame();
+    std::vector<std::string> timers;
+    for (const std::string& line : take()) {
+        if (line.find(".timer") != std::string::npos) timers.push_back(line);
+    }
+    EXPECT_EQ(timers, (std::vector<std::string>{"early.timer0@0", "a.timer0@1", "a.timer1@2"}));
 }
 
 TEST_F(RuntimeTest, RemovedScreenGetsNoFurtherCallInTheSameFrame) {
@@ -220,6 +240,25 @@ TEST_F(RuntimeTest, AnImageOutsideTheCatalogueIsAProgrammingError) {
     };
     runtime_.create<Bad>();
     EXPECT_THROW(runtime_.frame(), std::logic_error);
+
+    // A release build goes on: the window draws a placeholder, and the log says so once.
+    runtime_.set_strict_images(false);
+    headless_.take_events();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NO_THROW(runtime_.frame());
+    }
+    EXPECT_EQ(headless_.take_events(),
+              std::vector<std::string>{"log \"image outside the catalogue: not_an_image\""});
+    EXPECT_EQ(runtime_.last_frame().items().size(), 1U);
+}
+
+TEST(UniformRandom, ChoosesWithinTheCountAndSurvivesNothingToChooseFrom) {
+    platform::UniformRandom random(7);
+    EXPECT_EQ(random.choose(0), 0U);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_LT(random.choose(3), 3U);
+    }
+    EXPECT_EQ(random.choose(1), 0U);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "shell/image_catalogue.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -88,7 +89,25 @@ void Runtime::set_timer(Screen& screen, int n, int frames) {
     if (screen.dead_) {
         return;
     }
-    screen.due_.at(static_cast<std::size_t>(n)) = frame_ + frames;
+    // Once this frame's timers have run, a due of now would never come: it fires next frame.
+    const long long due = frame_ + std::max(frames, 0);
+    screen.due_.at(static_cast<std::size_t>(n)) = due == frame_ && timers_run_ ? due + 1 : due;
+}
+
+void Runtime::check_images() {
+    for (const auto& item : display_.items()) {
+        const auto* image = std::get_if<platform::ImageItem>(&item);
+        if (image == nullptr || is_catalogue_image(image->name)) {
+            continue;
+        }
+        if (strict_images_) {
+            throw std::logic_error("image outside the catalogue: " + image->name);
+        }
+        // The window draws a placeholder for it; one line says why, not one a frame.
+        if (reported_images_.insert(image->name).second) {
+            platform_.log.write("image outside the catalogue: " + image->name);
+        }
+    }
 }
 
 void Runtime::queue_press(platform::Point at) {
@@ -114,6 +133,7 @@ void Runtime::erase_dead() {
 
 void Runtime::frame() {
     // Indices, not iterators: handlers create screens while we walk the list.
+    timers_run_ = true;
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         for (int n = 0; n < 2; ++n) {
             Screen& s = *screens_[i];
@@ -167,12 +187,7 @@ void Runtime::frame() {
             s->drawn(display_);
         }
     }
-    for (const auto& item : display_.items()) {
-        if (const auto* image = std::get_if<platform::ImageItem>(&item);
-            image != nullptr && !is_catalogue_image(image->name)) {
-            throw std::logic_error("image outside the catalogue: " + image->name);
-        }
-    }
+    check_images();
 
     if (pending_restart_) {
         pending_restart_ = false;
@@ -189,6 +204,7 @@ void Runtime::frame() {
     }
     erase_dead();
     ++frame_;
+    timers_run_ = false;
 }
 
 std::vector<const Screen*> Runtime::live_screens() const {

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -62,11 +64,17 @@ public:
     void switch_scene(Scene scene);
     void restart();
 
+    // Fires in the timer stage of the frame that is frames on; 0 (or less) once this frame's timers
+    // have run means the next frame.
     void set_timer(Screen& screen, int n, int frames);
     void queue_press(platform::Point at);
     void queue_answer(const platform::DialogAnswer& answer);
 
     void frame();
+
+    // An image name outside the catalogue is a programming error. Strict (the default of debug
+    // builds) throws from frame(); otherwise it is logged once and drawn as a placeholder.
+    void set_strict_images(bool strict) { strict_images_ = strict; }
 
     long long frame_number() const { return frame_; }
     std::optional<Scene> scene() const { return scene_; }
@@ -89,6 +97,7 @@ private:
     void open_scene(Scene scene);
     void end_screens();
     void erase_dead();
+    void check_images();
 
     save::AppGlobals globals_;
     platform::Platform& platform_;
@@ -102,6 +111,13 @@ private:
     std::deque<platform::DialogAnswer> answers_;
     platform::DisplayList display_;
     long long frame_ = 0;
+    bool timers_run_ = false;
+#ifdef NDEBUG
+    bool strict_images_ = false;
+#else
+    bool strict_images_ = true;
+#endif
+    std::unordered_set<std::string> reported_images_;
 };
 
 template <class S, class... Args>
