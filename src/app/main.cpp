@@ -12,7 +12,7 @@
 
 #include "app/asset_location.h"
 #include "app/script_driver.h"
-#include "app/wiring.h"
+#include "app/window_loop.h"
 #include "platform/local_time.h"
 #include "platform/sdl/sdl_app.h"
 
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
             if (!make_data_dir(dir)) {
                 return 1;
             }
-            return platform::sdl::run_window({dir, assets, seed}, app::wire);
+            return app::run_window({dir, assets, seed});
         }
 
         app::ScriptOptions options;
@@ -150,8 +150,13 @@ int main(int argc, char** argv) {
         if (script == "-") {
             return app::run_script(options, std::cin, std::cout, std::cerr);
         }
-        std::ifstream in(script);
-        if (!in) {
+        // A folder opens as a file that reads as empty; say so instead of running nothing.
+        std::error_code ec;
+        std::ifstream in;
+        if (!fs::is_directory(script, ec)) {
+            in.open(script);
+        }
+        if (!in.is_open()) {
             std::cerr << "back-workout: cannot read the script " << script << '\n';
             return 1;
         }

@@ -14,12 +14,14 @@ struct TextItem {
     Align align;
     Colour colour;
     std::string text;
+    bool operator==(const TextItem&) const = default;
 };
 
 struct ImageItem {
     std::string name;
     int frame;
     Point at;
+    bool operator==(const ImageItem&) const = default;
 };
 
 using DrawItem = std::variant<TextItem, ImageItem>;
@@ -33,6 +35,7 @@ public:
 
     void clear() { items_.clear(); }
     const std::vector<DrawItem>& items() const { return items_; }
+    bool operator==(const DisplayList& other) const { return items_ == other.items_; }
 
 private:
     std::vector<DrawItem> items_;

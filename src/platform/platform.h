@@ -14,6 +14,7 @@ namespace platform {
 struct Point {
     double x = 0;
     double y = 0;
+    bool operator==(const Point&) const = default;
 };
 
 enum class Font { big, title, heading, text };
@@ -135,7 +136,7 @@ public:
 class Random {
 public:
     virtual ~Random() = default;
-    // A uniform choice of an index in [0, count); count > 0.
+    // A uniform choice of an index in [0, count); 0 when count is 0.
     virtual std::size_t choose(std::size_t count) = 0;
 };
 

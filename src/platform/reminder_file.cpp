@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::size_t field_count = 4;
 
-std::string time_text(double days) {
-    return save::decimal_text(days);
-}
-
 }  // namespace
 
 std::vector<Reminder> ReminderFile::parse(std::string_view text) {
@@ -47,7 +43,7 @@ std::vector<Reminder> ReminderFile::parse(std::string_view text) {
 std::string ReminderFile::serialise(const std::vector<Reminder>& reminders) {
     std::string out;
     for (const Reminder& r : reminders) {
-        out += join_fields({time_text(r.fire_time), r.title, r.text, r.tag});
+        out += join_fields({save::number_text(r.fire_time), r.title, r.text, r.tag});
         out += '\n';
     }
     return out;

@@ -80,4 +80,11 @@ std::string decimal_text(double value) {
 
 #endif
 
+std::string number_text(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    return decimal_text(value);
+}
+
 }  // namespace save

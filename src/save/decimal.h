@@ -12,6 +12,9 @@ namespace save {
 // where it lacks them (the browser build's) the portable forms below stand in.
 std::optional<double> parse_decimal(std::string_view text);
 std::string decimal_text(double value);
+// A number as the app writes it in files and transcripts alike, date-times above all: a whole
+// number as plain digits, anything else as decimal_text.
+std::string number_text(double value);
 
 namespace portable {
 std::optional<double> parse_decimal(std::string_view text);

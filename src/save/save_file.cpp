@@ -36,13 +36,6 @@ std::optional<double> number_of(std::string_view text) {
     return value;
 }
 
-std::string number_text(double value) {
-    if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return std::to_string(static_cast<long long>(value));
-    }
-    return decimal_text(value);
-}
-
 }  // namespace
 
 SaveFile::SaveFile(std::filesystem::path path) : path_(std::move(path)) {}

@@ -1,5 +1,7 @@
 #include "shell/start_control.h"
 
+#include <array>
+
 #include "save/save_session.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
@@ -10,7 +12,24 @@ namespace shell {
 
 namespace {
 constexpr Point icon_at{layout::centre_x, 450};
-constexpr long long icon_frame_ticks = 4;  // frames per icon animation frame
+// One back lift, as the exercise is done: rest, rise, hold at the top, lower. Ticks of each icon
+// frame; long rests mean few changes of the picture, so an idle menu is cheap to show.
+constexpr std::array<long long, icon_frame_count> icon_frame_ticks{36, 4, 4, 4, 24, 4, 4, 4};
+
+int icon_frame_at(long long age) {
+    long long cycle = 0;
+    for (const long long t : icon_frame_ticks) {
+        cycle += t;
+    }
+    long long t = age % cycle;
+    for (std::size_t i = 0; i < icon_frame_ticks.size(); ++i) {
+        if (t < icon_frame_ticks[i]) {
+            return static_cast<int>(i);
+        }
+        t -= icon_frame_ticks[i];
+    }
+    return 0;
+}
 }  // namespace
 
 void StartControl::created() {
@@ -44,7 +63,7 @@ void StartControl::act(Action action) {
 void StartControl::drawn(Canvas& canvas) const {
     draw_title_header(canvas, shell_.globals);
     const long long age = shell_.runtime.frame_number() - created_frame_;
-    canvas.image("icon", static_cast<int>((age / icon_frame_ticks) % icon_frame_count), icon_at);
+    canvas.image("icon", icon_frame_at(age), icon_at);
     for (int i : draw_order_) {
         buttons_.at(static_cast<std::size_t>(i)).button.draw(canvas);
     }

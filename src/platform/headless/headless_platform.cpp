@@ -25,15 +25,6 @@ std::string quoted(std::string_view text) {
     return out;
 }
 
-std::string number_text(double value) {
-    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
-        return std::to_string(static_cast<long long>(value));
-    }
-    std::array<char, 64> buf{};
-    auto [end, ec] = std::to_chars(buf.data(), buf.data() + buf.size(), value);
-    return ec == std::errc{} ? std::string(buf.data(), end) : std::string("nan");
-}
-
 namespace {
 
 class RecordingSound final : public Sound {

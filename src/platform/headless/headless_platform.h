@@ -14,8 +14,6 @@ namespace platform::headless {
 
 // Quotes a text for the transcript: double quotes, with \" \\ \n and \r escaped.
 std::string quoted(std::string_view text);
-// A number for the transcript: a whole number as plain digits, anything else in its shortest form.
-std::string number_text(double value);
 
 // What the recording ports share and what a script sets from outside.
 struct HeadlessState {

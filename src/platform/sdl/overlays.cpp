@@ -84,6 +84,7 @@ int Overlays::ask_whole_number(std::string_view prompt, long long preset) {
     c->id = next_id_++;
     c->entry = NumberEntry(preset);
     cards_.push_back(std::move(c));
+    ++revision_;
     return cards_.back()->id;
 }
 
@@ -96,6 +97,7 @@ void Overlays::card(std::string title, std::string text, std::vector<Choice> cho
         c->choices.push_back({"OK", {}});
     }
     cards_.push_back(std::move(c));
+    ++revision_;
 }
 
 void Overlays::full_screen_ad() {
@@ -103,6 +105,7 @@ void Overlays::full_screen_ad() {
     c->kind = Kind::ad;
     c->choices.push_back({"Close", {}});
     cards_.push_back(std::move(c));
+    ++revision_;
 }
 
 std::vector<DialogAnswer> Overlays::take_answers() {
@@ -187,6 +190,7 @@ Overlays::Layout Overlays::layout(const Card& card) {
 
 void Overlays::close_top(Action then) {
     cards_.pop_back();
+    ++revision_;
     if (then) {
         then();
     }
@@ -228,6 +232,7 @@ void Overlays::activate(std::size_t button) {
 }
 
 void Overlays::press(Point at) {
+    ++revision_;
     if (cards_.empty() || renderer_ == nullptr) {
         return;
     }
@@ -242,6 +247,7 @@ void Overlays::press(Point at) {
 }
 
 void Overlays::key(SDL_Keycode key) {
+    ++revision_;
     if (cards_.empty()) {
         return;
     }

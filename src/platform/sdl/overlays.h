@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -39,6 +40,8 @@ public:
 
     bool open() const { return !cards_.empty(); }
     std::size_t count() const { return cards_.size(); }
+    // Moves on whenever what the cards show may have changed.
+    std::uint64_t revision() const { return revision_; }
 
     // In layout units; any press while a card is open is taken by it.
     void press(Point at);
@@ -76,6 +79,7 @@ private:
     std::vector<std::unique_ptr<Card>> cards_;  // the last one is on top
     std::vector<DialogAnswer> answers_;
     int next_id_ = 1;
+    std::uint64_t revision_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/display_list.h"
+#include "platform/platform.h"
+#include "save/save_file.h"
+#include "shell/runtime.h"
+
+namespace app {
+
+// The app as an adapter drives it: the save file and the runtime with every scene wired, advanced
+// one logic frame at a time. The adapter owns its events and its presenting; it hands presses and
+// dialog answers in, calls step() 30 times a second and draws last_frame() when step() says the
+// picture changed.
+class FrameLoop {
+public:
+    FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform);
+    FrameLoop(const FrameLoop&) = delete;
+    FrameLoop& operator=(const FrameLoop&) = delete;
+
+    // Handled in the next step.
+    void press(platform::Point at) { runtime_.queue_press(at); }
+    void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
+
+    // Runs one frame. True when it drew something other than the frame before (the first frame
+    // always counts as changed).
+    bool step();
+
+    const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
+    shell::Runtime& runtime() { return runtime_; }
+
+private:
+    save::SaveFile save_;
+    shell::Runtime runtime_;
+    platform::DisplayList shown_;
+    bool stepped_ = false;
+};
+
+}  // namespace app

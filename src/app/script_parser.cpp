@@ -1,0 +1,213 @@
+#include "app/script_parser.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <utility>
+#include <vector>
+
+namespace app::script {
+
+namespace {
+
+constexpr long long max_clock_seconds = 36500 * 86400LL;  // a hundred years
+
+std::vector<std::string_view> words_of(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_blank(text[i])) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < text.size() && !is_blank(text[i])) {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(text.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
+long long parse_whole(std::string_view word, const char* what) {
+    long long value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (word.empty() || ec != std::errc{} || ptr != end) {
+        throw ScriptError(std::string(what) + " must be a whole number, not " +
+                          quote_for_terminal(word));
+    }
+    return value;
+}
+
+double parse_coordinate(std::string_view word) {
+    double value = 0;
+    const char* end = word.data() + word.size();
+    auto [ptr, ec] = std::from_chars(word.data(), end, value);
+    if (ec != std::errc{} || ptr != end || !std::isfinite(value)) {
+        throw ScriptError("a coordinate must be a number, not " + quote_for_terminal(word));
+    }
+    return value;
+}
+
+void expect_args(const std::vector<std::string_view>& w, std::size_t n, const char* usage) {
+    if (w.size() != n + 1) {
+        throw ScriptError(std::string("usage: ") + usage);
+    }
+}
+
+ClockForward parse_clock(std::string_view arg) {
+    if (arg.size() < 3 || arg.front() != '+') {
+        throw ScriptError("usage: clock +N(d|h|m|s)");
+    }
+    double per = 0;
+    switch (arg.back()) {
+        case 'd': per = 1; break;
+        case 'h': per = 1.0 / 24; break;
+        case 'm': per = 1.0 / 1440; break;
+        case 's': per = 1.0 / 86400; break;
+        default: throw ScriptError("clock takes a unit d, h, m or s");
+    }
+    const long long n = parse_whole(arg.substr(1, arg.size() - 2), "N");
+    const long long limit = max_clock_seconds / static_cast<long long>(std::lround(per * 86400));
+    if (n < 0 || n > limit) {
+        throw ScriptError("clock moves forward by up to 100 years");
+    }
+    return ClockForward{static_cast<double>(n) * per};
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+    static constexpr std::array<char, 16> hex{'0', '1', '2', '3', '4', '5', '6', '7',
+                                              '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f) {
+            out += c;
+        } else {
+            out += "\\x";
+            out += hex.at(byte >> 4U);
+            out += hex.at(byte & 0xfU);
+        }
+    }
+    return out;
+}
+
+std::string quote_for_terminal(std::string_view text) {
+    return "'" + printable(text) + "'";
+}
+
+std::optional<Command> parse_line(std::string_view text) {
+    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
+        text = text.substr(0, hash);
+    }
+    const std::vector<std::string_view> w = words_of(text);
+    if (w.empty()) {
+        return std::nullopt;
+    }
+    const std::string_view verb = w.front();
+    if (verb == "frames") {
+        expect_args(w, 1, "frames N");
+        const long long n = parse_whole(w[1], "N");
+        if (n < 0 || n > max_frames) {
+            throw ScriptError("frames N takes 0 to " + std::to_string(max_frames));
+        }
+        return Frames{n};
+    }
+    if (verb == "press") {
+        expect_args(w, 2, "press X Y");
+        return Press{parse_coordinate(w[1]), parse_coordinate(w[2])};
+    }
+    if (verb == "answer") {
+        expect_args(w, 1, "answer N");
+        return Answer{parse_whole(w[1], "N")};
+    }
+    if (verb == "clock") {
+        expect_args(w, 1, "clock +N(d|h|m|s)");
+        return parse_clock(w[1]);
+    }
+    if (verb == "facebook") {
+        expect_args(w, 1, "facebook STATUS");
+        return FacebookStatus{std::string(w[1])};
+    }
+    if (verb == "facebook-result") {
+        expect_args(w, 1, "facebook-result ok|error");
+        if (w[1] != "ok" && w[1] != "error") {
+            throw ScriptError("usage: facebook-result ok|error");
+        }
+        return FacebookResult{w[1] == "ok"};
+    }
+    if (verb == "shot") {
+        expect_args(w, 1, "shot FILE");
+        return Shot{std::string(w[1])};
+    }
+    static const std::array<std::pair<std::string_view, Command>, 7> bare{{
+        {"cancel", Cancel{}},
+        {"ok", Ok{}},
+        {"ad-ready", AdReady{}},
+        {"draw", Draw{}},
+        {"screens", Screens{}},
+        {"globals", Globals{}},
+        {"events", Events{}},
+    }};
+    for (const auto& [name, command] : bare) {
+        if (verb == name) {
+            if (w.size() != 1) {
+                throw ScriptError(std::string(name) + " takes no arguments");
+            }
+            return command;
+        }
+    }
+    throw ScriptError("unknown line " + quote_for_terminal(verb));
+}
+
+bool Reader::read_line(std::string& text) {
+    text.clear();
+    std::streambuf* buf = in_.rdbuf();
+    if (buf == nullptr) {
+        return false;
+    }
+    bool any = false;
+    bool too_long = false;
+    for (;;) {
+        const auto c = buf->sbumpc();
+        if (c == std::char_traits<char>::eof()) {
+            in_.setstate(std::ios::eofbit);
+            break;
+        }
+        any = true;
+        if (c == '\n') {
+            break;
+        }
+        if (text.size() < max_line_length) {
+            text += std::char_traits<char>::to_char_type(c);
+        } else {
+            too_long = true;
+        }
+    }
+    if (!any) {
+        return false;
+    }
+    ++line_;
+    if (too_long) {
+        throw ScriptError("a line holds at most " + std::to_string(max_line_length) +
+                          " characters");
+    }
+    return true;
+}
+
+std::optional<Command> Reader::next() {
+    while (read_line(text_)) {
+        if (auto command = parse_line(text_)) {
+            return command;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace app::script

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace app::script {
+
+struct Frames {
+    long long count;
+};
+struct Press {
+    double x;
+    double y;
+};
+struct Answer {
+    long long value;
+};
+struct Cancel {};
+struct Ok {};
+struct ClockForward {
+    double days;
+};
+struct FacebookStatus {
+    std::string status;
+};
+struct FacebookResult {
+    bool ok;
+};
+struct AdReady {};
+struct Draw {};
+struct Screens {};
+struct Globals {};
+struct Events {};
+struct Shot {
+    std::string file;
+};
+using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
+                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Shot>;
+
+// What is wrong with a line, in words that are safe to print: every byte of the script it quotes
+// is printable ASCII or escaped.
+struct ScriptError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr long long max_frames = 100'000'000;  // about five weeks of app time
+inline constexpr std::size_t max_line_length = 4096;
+
+// Space, tab, carriage return, vertical tab and form feed: what separates words, and all that a
+// blank line may hold.
+constexpr bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// A line without its comment; nothing for a blank or comment-only line. Throws ScriptError.
+std::optional<Command> parse_line(std::string_view text);
+
+// Bytes for a terminal: printable ASCII as it is, any other byte as \xNN.
+std::string printable(std::string_view text);
+// The same in single quotes, for a word of the script in a message.
+std::string quote_for_terminal(std::string_view text);
+
+// Reads a script one line at a time, so that a long script costs no more memory than a short one.
+class Reader {
+public:
+    explicit Reader(std::istream& in) : in_(in) {}
+
+    // The next line that holds a command, or nothing at the end of the script. Throws ScriptError
+    // for a bad line; line() then names it.
+    std::optional<Command> next();
+    // The number of the line last read, from 1.
+    long long line() const { return line_; }
+
+private:
+    // False at the end; a line longer than max_line_length is read to its end and reported.
+    bool read_line(std::string& text);
+
+    std::istream& in_;
+    std::string text_;
+    long long line_ = 0;
+};
+
+}  // namespace app::script

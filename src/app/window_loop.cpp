@@ -1,0 +1,28 @@
+#include "app/window_loop.h"
+
+#include "app/frame_loop.h"
+
+namespace app {
+
+int run_window(const platform::sdl::WindowOptions& options) {
+    platform::sdl::Window window(options);
+    FrameLoop loop(options.data_dir, window.platform());
+    platform::sdl::WindowInput input;
+    for (;;) {
+        window.poll(input);
+        if (input.closed) {
+            return 0;
+        }
+        for (const platform::DialogAnswer& a : input.answers) {
+            loop.answer(a);
+        }
+        for (const platform::Point& p : input.presses) {
+            loop.press(p);
+        }
+        const bool changed = loop.step();
+        window.present(loop.last_frame(), changed);
+        window.wait_for_next_frame();
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <streambuf>
+#include <string>
+#include <variant>
+
+#include <unistd.h>
+
+#include "app/script_driver.h"
+#include "app/script_parser.h"
+
+namespace {
+
+using app::script::Command;
+using app::script::parse_line;
+using app::script::ScriptError;
+
+std::string error_of(std::string_view line) {
+    try {
+        parse_line(line);
+    } catch (const ScriptError& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(ScriptParser, EveryKindOfBlankLineIsSkipped) {
+    for (const std::string_view line :
+         {"", " ", "\t", "\r", "\v", "\f", " \v\f\t\r ", "# a comment", "\f# comment"}) {
+        EXPECT_FALSE(parse_line(line).has_value()) << app::script::quote_for_terminal(line);
+    }
+    // The same characters separate words.
+    const auto press = parse_line("press\v320\f640\r");
+    ASSERT_TRUE(press.has_value());
+    EXPECT_EQ(std::get<app::script::Press>(*press).y, 640);
+}
+
+TEST(ScriptParser, BadLinesSayWhatIsWrongInPrintableWords) {
+    struct Case {
+        std::string_view line;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown line 'jump'"},
+        {"jump\x1b[31m", "unknown line 'jump\\x1b[31m'"},
+        {"\x80\xff", "unknown line '\\x80\\xff'"},
+        {"frames", "usage: frames N"},
+        {"frames -1", "frames N takes 0 to 100000000"},
+        {"frames 1e3", "N must be a whole number, not '1e3'"},
+        {"press 1 nan", "a coordinate must be a number, not 'nan'"},
+        {"press 1 inf", "a coordinate must be a number, not 'inf'"},
+        {"answer 99999999999999999999", "N must be a whole number, not '99999999999999999999'"},
+        {"clock +d", "usage: clock +N(d|h|m|s)"},
+        {"clock +3w", "clock takes a unit d, h, m or s"},
+        {"clock +36501d", "clock moves forward by up to 100 years"},
+        {"clock +9999999999999s", "clock moves forward by up to 100 years"},
+        {"draw now", "draw takes no arguments"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = error_of(c.line);
+        EXPECT_EQ(error, c.error) << app::script::quote_for_terminal(c.line);
+        for (const char ch : error) {
+            EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << error;
+        }
+    }
+}
+
+// Lines of "frames 0" without end: a reader that wanted the whole script first would never return.
+class EndlessScript final : public std::streambuf {
+protected:
+    int_type underflow() override {
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        return traits_type::to_int_type(line_.front());
+    }
+
+private:
+    std::string line_ = "frames 0\n";
+};
+
+TEST(ScriptReader, ReadsOneLineAtATime) {
+    EndlessScript endless;
+    std::istream in(&endless);
+    app::script::Reader reader(in);
+    for (int i = 1; i <= 3; ++i) {
+        ASSERT_TRUE(reader.next().has_value());
+        EXPECT_EQ(reader.line(), i);
+    }
+}
+
+TEST(ScriptReader, CountsSkippedLinesAndRefusesAnOverlongOne) {
+    std::istringstream in("\n# note\nscreens\n" + std::string(5000, 'x') + "\nevents");
+    app::script::Reader reader(in);
+    ASSERT_TRUE(reader.next().has_value());
+    EXPECT_EQ(reader.line(), 3);
+    EXPECT_THROW(reader.next(), ScriptError);
+    EXPECT_EQ(reader.line(), 4);
+    // The rest of the long line is gone; the next line is read as it is, even without a newline.
+    ASSERT_TRUE(reader.next().has_value());
+    EXPECT_EQ(reader.line(), 5);
+    EXPECT_FALSE(reader.next().has_value());
+}
+
+TEST(ScriptDriver, RunsEachLineBeforeReadingTheNext) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bw-script-driver-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    app::ScriptOptions options;
+    options.script_name = "script";
+    options.data_dir = dir;
+    std::istringstream script("frames 1\nscreens\n\v\nfly\x07\nscreens\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(app::run_script(options, script, out, err), 2);
+    EXPECT_NE(out.str().find("screen start_control\n"), std::string::npos);
+    EXPECT_EQ(err.str(), "script:4: unknown line 'fly\\x07'\n");
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
