@@ -145,7 +145,8 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
     frame.text(Font::title, {320, 230}, Align::centre, Colour::black, "Quendra Back Workout");
     const fs::path out = assets.path() / "shot.png";
     std::string error;
-    ASSERT_TRUE(platform::sdl::save_screenshot(frame, {}, assets.path(), out, error)) << error;
+    ASSERT_TRUE(platform::sdl::save_screenshot(frame, {}, false, assets.path(), out, error))
+        << error;
 
     SDL_Surface* loaded = IMG_Load(out.c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -174,8 +175,9 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
     SDL_FreeSurface(png);
 }
 
-// The open dialogs are drawn as the window's cards: the newest on top, over a dimmed frame.
-TEST(Screenshot, DrawsTheNewestOpenDialogOverTheFrame) {
+// Over the frame, as the window draws them: the ad banner once added, and the open dialogs as
+// cards, the newest on top, over a dimmed frame.
+TEST(Screenshot, DrawsTheBannerAndTheNewestOpenDialogOverTheFrame) {
     TempDir assets;
     make_assets(assets.path());
     const platform::OpenDialog message{0, "Posted to your wall.", 0};
@@ -183,19 +185,21 @@ TEST(Screenshot, DrawsTheNewestOpenDialogOverTheFrame) {
     struct Case {
         const char* name;
         std::vector<platform::OpenDialog> open;
+        bool banner;
         bool dimmed;
         bool number_pad;
     };
-    const Case cases[] = {{"none", {}, false, false},
-                          {"message", {message}, true, false},
-                          {"question", {question}, true, true},
-                          {"question over a message", {message, question}, true, true},
-                          {"message over a question", {question, message}, true, false}};
+    const Case cases[] = {{"nothing", {}, false, false, false},
+                          {"banner", {}, true, false, false},
+                          {"message", {message}, false, true, false},
+                          {"question", {question}, false, true, true},
+                          {"question over a message", {message, question}, false, true, true},
+                          {"message over a question", {question, message}, false, true, false}};
     int message_height = 0;
     for (const Case& c : cases) {
         const fs::path out = assets.path() / "shot.png";
         std::string error;
-        ASSERT_TRUE(platform::sdl::save_screenshot({}, c.open, assets.path(), out, error))
+        ASSERT_TRUE(platform::sdl::save_screenshot({}, c.open, c.banner, assets.path(), out, error))
             << c.name << ": " << error;
         SDL_Surface* loaded = IMG_Load(out.c_str());
         ASSERT_NE(loaded, nullptr) << c.name;
@@ -203,6 +207,10 @@ TEST(Screenshot, DrawsTheNewestOpenDialogOverTheFrame) {
         SDL_FreeSurface(loaded);
         const Rgba corner = pixel(png, 2, 2);
         EXPECT_EQ(corner.r < kBackground.r, c.dimmed) << c.name;
+        if (!c.dimmed) {
+            // The banner strip runs under the lowest buttons, 905 to 955.
+            EXPECT_EQ(pixel(png, 20, 930).b != kBackground.b, c.banner) << c.name;
+        }
         // The card's height, from its white fill just inside its left edge.
         int height = 0;
         for (int y = 0; y < png->h; ++y) {
@@ -225,7 +233,7 @@ TEST(Screenshot, ReportsAnUnwritableFile) {
     TempDir assets;
     std::string error;
     EXPECT_FALSE(platform::sdl::save_screenshot(
-        {}, {}, assets.path(), assets.path() / "no" / "such" / "dir" / "x.png", error));
+        {}, {}, false, assets.path(), assets.path() / "no" / "such" / "dir" / "x.png", error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -131,7 +131,8 @@ private:
     }
     void act(const Shot& c) {
         std::string error;
-        if (!platform::sdl::save_screenshot(runtime_.last_frame(), headless_.state().open_dialogs,
+        const platform::headless::HeadlessState& s = headless_.state();
+        if (!platform::sdl::save_screenshot(runtime_.last_frame(), s.open_dialogs, s.banner,
                                             options_.assets_dir, c.file, error)) {
             throw ScriptError("cannot write " + quote_for_terminal(c.file) + ": " + error);
         }

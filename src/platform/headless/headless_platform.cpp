@@ -144,7 +144,10 @@ public:
     void init(std::string_view unit1, std::string_view unit2) override {
         s_.events.push_back("ads-init " + quoted(unit1) + " " + quoted(unit2));
     }
-    void add_banner() override { s_.events.emplace_back("banner"); }
+    void add_banner() override {
+        s_.banner = true;
+        s_.events.emplace_back("banner");
+    }
     void load_interstitial() override { s_.events.emplace_back("interstitial-load"); }
     std::string interstitial_status() override { return s_.ad_ready ? "Ready" : "Loading"; }
     void show_interstitial() override { s_.events.emplace_back("interstitial-show"); }

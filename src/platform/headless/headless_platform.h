@@ -21,6 +21,7 @@ struct HeadlessState {
     bool ios = false;
     std::vector<std::string> events;
     std::vector<OpenDialog> open_dialogs;  // oldest first
+    bool banner = false;                   // an ad banner has been added
     int next_dialog = 1;
     std::string facebook_status = "IDLE";
     bool facebook_ok = true;  // the outcome of graph requests made from now on

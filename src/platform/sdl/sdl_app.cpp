@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/letterbox.h"
+#include "platform/sdl/ad_banner.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_session.h"
@@ -44,7 +45,7 @@ SdlSession::~SdlSession() {
     SDL_Quit();
 }
 
-bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs,
+bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs, bool banner,
                      const std::filesystem::path& assets_dir, const std::filesystem::path& out,
                      std::string& error) {
     try {
@@ -72,6 +73,9 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
                 }
             }
             drawing.draw(frame);
+            if (banner) {
+                draw_ad_banner(drawing);
+            }
             overlays.draw();
             SDL_RenderPresent(renderer.get());
         }

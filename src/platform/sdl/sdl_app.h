@@ -11,10 +11,10 @@
 
 namespace platform::sdl {
 
-// Draws one frame's display list with the software renderer at 640 x 960, with the cards of the
-// open dialogs (oldest first) over it as the window draws them, and writes it as a PNG. Returns
-// false and sets error when it cannot.
-bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs,
+// Draws one frame's display list with the software renderer at 640 x 960, with what the window
+// draws over it (the ad banner once one was added, the card of the newest open dialog), and writes
+// it as a PNG. Returns false and sets error when it cannot.
+bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& dialogs, bool banner,
                      const std::filesystem::path& assets_dir, const std::filesystem::path& out,
                      std::string& error);
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/letterbox.h"
+#include "platform/sdl/ad_banner.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
@@ -21,9 +22,6 @@ constexpr int reminder_check_frames = Window::frames_per_second;
 constexpr int start_width = 480;
 constexpr int start_height = 720;
 constexpr double usable_share = 0.9;
-constexpr SDL_FRect banner_strip{0, 905, layout_width, 50};
-constexpr SDL_Color banner_fill{255, 224, 130, 255};
-constexpr SDL_Color banner_edge{196, 160, 60, 255};
 
 void window_size(int& w, int& h) {
     w = start_width;
@@ -58,13 +56,6 @@ double fit_layout(SDL_Renderer* renderer) {
     const auto scale = static_cast<float>(box.scale);
     SDL_RenderSetScale(renderer, scale, scale);
     return box.scale;
-}
-
-void draw_banner(Renderer& r) {
-    r.fill_rect(banner_strip, banner_fill);
-    r.outline_rect(banner_strip, banner_edge);
-    const double y = banner_strip.y + (banner_strip.h - r.line_skip(Face::ui)) / 2;
-    r.text(Face::ui, {layout_width / 2.0, y}, Align::centre, black, "Ad (simulated)");
 }
 
 // Whether a window event means the picture on screen is gone or has the wrong size.
@@ -209,7 +200,7 @@ bool Window::present(const DisplayList& frame, bool frame_changed) {
     }
     s.drawing->draw(frame);
     if (banner) {
-        draw_banner(*s.drawing);
+        draw_ad_banner(*s.drawing);
     }
     s.overlays.draw();
     SDL_RenderPresent(s.renderer.get());
