@@ -73,8 +73,8 @@ void BM_RecordPageFromDisk(benchmark::State& state) {
                                std::istreambuf_iterator<char>());
         const auto doc = save::IniDocument::parse(text);
         page_reads([&](const std::string& key) {
-            benchmark::DoNotOptimize(doc->get("Date", key));
-            benchmark::DoNotOptimize(doc->get("Dailytotal", key));
+            benchmark::DoNotOptimize(doc.get("Date", key));
+            benchmark::DoNotOptimize(doc.get("Dailytotal", key));
         });
     }
 }

@@ -26,10 +26,9 @@ TEST(IniDocument, ReadsTheForgivingForms) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto doc = IniDocument::parse(c.text);
-        ASSERT_TRUE(doc.has_value());
-        EXPECT_EQ(doc->get("save1", "Progress"), "112");
-        EXPECT_FALSE(doc->get("save1", "Total"));
-        EXPECT_FALSE(doc->get("Date", "Progress"));
+        EXPECT_EQ(doc.get("save1", "Progress"), "112");
+        EXPECT_FALSE(doc.get("save1", "Total"));
+        EXPECT_FALSE(doc.get("Date", "Progress"));
     }
 }
 
@@ -75,63 +74,68 @@ TEST(IniDocument, AnyTextComesBackAsWritten) {
     }
     const std::string written = doc.serialise();
     const auto back = IniDocument::parse(written);
-    ASSERT_TRUE(back.has_value()) << written;
+    ASSERT_EQ(back.unreadable_lines(), 0U) << written;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(back->get("Date", std::to_string(i)), cases[i].text) << written;
+        EXPECT_EQ(back.get("Date", std::to_string(i)), cases[i].text) << written;
     }
     // Nothing a text holds can add a key or a section of its own.
-    EXPECT_FALSE(back->get("save1", "Progress"));
+    EXPECT_FALSE(back.get("save1", "Progress"));
     EXPECT_NE(written.find("\n0=5/3/2027\n"), std::string::npos) << "plain texts stay bare";
 }
 
 TEST(IniDocument, HandQuotedValuesLoseTheirQuotes) {
     const auto doc = IniDocument::parse("[s]\na = \" two words \"\nb=\"say \\\"hi\\\"\"\nc=\"\n");
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->get("s", "a"), " two words ");
-    EXPECT_EQ(doc->get("s", "b"), "say \"hi\"");
-    EXPECT_EQ(doc->get("s", "c"), "\"");
+    EXPECT_EQ(doc.get("s", "a"), " two words ");
+    EXPECT_EQ(doc.get("s", "b"), "say \"hi\"");
+    EXPECT_EQ(doc.get("s", "c"), "\"");
 }
 
-TEST(IniDocument, BytesThatAreNoTextMakeTheWholeTextUnreadable) {
+TEST(IniDocument, ALineThatIsNoTextIsSkippedAndEveryOtherLineReads) {
     struct Case {
         const char* name;
         std::string text;
-        bool readable;
+        std::size_t unreadable;
+    };
+    // Each holds Day=3 in save1 and 0=7 in Dailytotal, around whatever is damaged.
+    const auto around = [](std::string_view bad) {
+        return "[save1]\nDay=3\n" + std::string(bad) + "\n[Dailytotal]\n0=7\n";
     };
     const Case cases[] = {
-        {"empty", "", true},
-        {"only blanks and comments", "\n\n; nothing\n", true},
-        {"NUL byte", std::string("[save1]\nDay=3\n\0\0", 16), false},
-        {"Latin-1 byte", "[save1]\nName=caf\xE9\n", false},
-        {"stray continuation byte", "[save1]\n\x80\n", false},
-        {"overlong form", "[save1]\nA=\xC0\xAF\n", false},
-        {"surrogate", "[save1]\nA=\xED\xA0\x80\n", false},
-        {"character cut at the end", "[save1]\nDay=3\nA=\xE2\x82", true},
+        {"clean", around("; nothing"), 0},
+        {"NUL bytes", around(std::string_view("Total=\0\0", 8)), 1},
+        {"Latin-1 byte", around("Name=caf\xE9"), 1},
+        {"stray continuation byte", around("\x80"), 1},
+        {"overlong form", around("A=\xC0\xAF"), 1},
+        {"surrogate", around("A=\xED\xA0\x80"), 1},
+        {"two damaged lines, CRLF", around("\xFF\r\n\xFE"), 2},
+        {"damaged section header: its keys are skipped too",
+         "[save1]\nDay=3\n[Dat\xFF]\nTotal=5\n\n[Dailytotal]\n0=7\n", 1},
+        {"character cut at the very end", "[save1]\nDay=3\n[Dailytotal]\n0=7\nA=\xE2\x82", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto doc = IniDocument::parse(c.text);
-        EXPECT_EQ(doc.has_value(), c.readable);
+        const IniDocument doc = IniDocument::parse(c.text);
+        EXPECT_EQ(doc.get("save1", "Day"), "3");
+        EXPECT_EQ(doc.get("Dailytotal", "0"), "7");
+        EXPECT_EQ(doc.unreadable_lines(), c.unreadable);
+        EXPECT_FALSE(doc.get("save1", "Total"));
     }
-    EXPECT_EQ(IniDocument::parse("[save1]\nDay=3\nA=\xE2\x82")->get("save1", "Day"), "3");
 }
 
 TEST(IniDocument, ALaterDuplicateKeyWins) {
     const auto doc = IniDocument::parse("[save1]\nDay=3\n[Date]\n0=1/1/2027\n[save1]\nDay=4\n");
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->get("save1", "Day"), "4");
-    EXPECT_EQ(doc->get("Date", "0"), "1/1/2027");
+    EXPECT_EQ(doc.get("save1", "Day"), "4");
+    EXPECT_EQ(doc.get("Date", "0"), "1/1/2027");
 }
 
 TEST(IniDocument, AnUnclosedHeaderLineIsSkippedAndTheTextWritesBackTheSame) {
     const auto doc = IniDocument::parse("[save1]\nDay=3\n[broken\nTotal=5\n[Date\n0=1/1/2027\n");
-    ASSERT_TRUE(doc.has_value());
-    EXPECT_EQ(doc->get("save1", "Total"), "5");
-    EXPECT_EQ(doc->get("save1", "0"), "1/1/2027");
-    const std::string once = doc->serialise();
+    EXPECT_EQ(doc.get("save1", "Total"), "5");
+    EXPECT_EQ(doc.get("save1", "0"), "1/1/2027");
+    const std::string once = doc.serialise();
     EXPECT_EQ(once, "[save1]\nDay=3\nTotal=5\n0=1/1/2027\n");
-    EXPECT_EQ(IniDocument::parse(once)->serialise(), once);
+    EXPECT_EQ(IniDocument::parse(once).serialise(), once);
 }
 
 }  // namespace

@@ -66,11 +66,11 @@ TEST_F(ResetTest, ConfirmAlsoRemovesTheCopyKeptOfAnUnreadableFile) {
     save.open();
     save.write_number("save1", "Progress", 112);  // the first write keeps the damaged file aside
     ASSERT_TRUE(save.close());
-    ASSERT_TRUE(fs::exists(save.kept_aside_path()));
+    ASSERT_EQ(save.kept_copies().size(), 1U);
 
     confirm_reset(save);
     EXPECT_FALSE(fs::exists(path));
-    EXPECT_FALSE(fs::exists(save.kept_aside_path()));
+    EXPECT_TRUE(save.kept_copies().empty());
     EXPECT_FALSE(
         said("message \"Your record could not be erased. It is still there; please try "
              "again.\""));

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -237,8 +239,8 @@ TEST_F(SaveFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteReplacesIt) {
         {"torn write", std::string("[save1]\nProgress=113\n") + std::string(64, '\0'), 113},
         {"fifty megabytes", std::string("[save1]\nProgress=113\n") + std::string(50U << 20U, 'A'),
          111},
-        {"binary bytes", "[save1]\nProgress=113\n\xFF\xFE\x80\x81 junk\n", 111},
-        {"Latin-1 text", "[save1]\nProgress=113\nName=Jos\xE9\n", 111},
+        {"binary bytes", "[save1]\nProgress=113\n\xFF\xFE\x80\x81 junk\n", 113},
+        {"Latin-1 text before the key", "[save1]\nName=Jos\xE9\nProgress=113\n", 113},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,35 +250,140 @@ TEST_F(SaveFileTest, AnUnreadableFileIsKeptAsideBeforeTheFirstWriteReplacesIt) {
         EXPECT_EQ(file.read_number("save1", "Progress", 111), c.reads);
         file.close();
         EXPECT_EQ(slurp(path_), c.content) << "left untouched until a write";
-        EXPECT_FALSE(fs::exists(file.kept_aside_path()));
+        EXPECT_TRUE(file.kept_copies().empty());
         file.open();
         file.write_number("save1", "Progress", 112);
         EXPECT_TRUE(file.close());
-        EXPECT_EQ(slurp(file.kept_aside_path()), c.content);
+        ASSERT_EQ(file.kept_copies().size(), 1U);
+        EXPECT_EQ(file.kept_copies().front(), dir_ / "savedata.ini.unreadable");
+        EXPECT_EQ(slurp(file.kept_copies().front()), c.content);
         SaveFile back(path_);
         back.open();
         EXPECT_EQ(back.read_number("save1", "Progress", 0), 112);
-        fs::remove(file.kept_aside_path());
+        fs::remove(file.kept_copies().front());
     }
 }
 
-TEST_F(SaveFileTest, AFailedWriteLeavesTheOldFileWholeAndTheAppGoesOn) {
-    spit(path_, real_file);
-    fs::create_directory(dir_ / "savedata.ini.tmp");  // the temporary file cannot be made
+TEST_F(SaveFileTest, AKeptCopyNeverReplacesAnEarlierOneNorWritesThroughALink) {
+    const fs::path outside = dir_ / "outside.txt";
+    spit(outside, "not the app's");
+    fs::create_symlink(outside, dir_ / "savedata.ini.unreadable");
+    for (int run = 1; run <= 3; ++run) {
+        const std::string damaged = "[save1]\nTotal=" + std::to_string(run) + "\n\xFF\n";
+        spit(path_, damaged);
+        SaveFile file(path_);
+        file.open();
+        file.write_number("save1", "Day", run);
+        ASSERT_TRUE(file.close());
+        EXPECT_EQ(slurp(dir_ / ("savedata.ini.unreadable." + std::to_string(run))), damaged);
+    }
+    EXPECT_EQ(slurp(outside), "not the app's");
     SaveFile file(path_);
+    EXPECT_EQ(file.kept_copies(),
+              (std::vector<fs::path>{
+                  dir_ / "savedata.ini.unreadable", dir_ / "savedata.ini.unreadable.1",
+                  dir_ / "savedata.ini.unreadable.2", dir_ / "savedata.ini.unreadable.3"}));
+    // A reset takes the copies with the file, and leaves what a link pointed to alone.
+    EXPECT_TRUE(file.remove());
+    EXPECT_TRUE(file.kept_copies().empty());
+    EXPECT_FALSE(fs::exists(path_));
+    EXPECT_EQ(slurp(outside), "not the app's");
+}
+
+TEST_F(SaveFileTest, ALinkAtTheOldTemporaryNameIsNotWrittenThrough) {
+    const fs::path outside = dir_ / "outside.txt";
+    spit(outside, "not the app's");
+    fs::create_symlink(outside, dir_ / "savedata.ini.tmp");
+    SaveFile file(path_);
+    file.open();
+    file.write_number("save1", "Total", 5);
+    ASSERT_TRUE(file.close());
+    EXPECT_EQ(slurp(outside), "not the app's");
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=5\n");
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777U;
+}
+
+TEST_F(SaveFileTest, EveryFileWrittenIsTheUsersAloneWhateverTheUmask) {
+    for (const mode_t mask : {0000U, 0022U, 0077U, 0277U}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        spit(path_, "[save1]\nTotal=1\n\xFF\n");
+        fs::permissions(path_, fs::perms(0644));
+        SaveFile file(path_);
+        file.open();
+        file.write_number("save1", "Total", 2);
+        const bool stored = file.close();
+        ::umask(before);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(mode_of(path_), 0600U);
+        ASSERT_EQ(file.kept_copies().size(), 1U);
+        EXPECT_EQ(mode_of(file.kept_copies().front()), 0600U);
+        fs::remove(file.kept_copies().front());
+    }
+}
+
+TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainAtTheNextCloseOrFlush) {
+    std::vector<save::StoreFailure> failures;
+    SaveFile file(path_);
+    file.on_store_failure([&](const save::StoreFailure& f) { failures.push_back(f); });
+    fs::create_directory(path_);  // a folder where the file should be
     file.open();
     file.write_number("save1", "Total", 49);
     EXPECT_FALSE(file.close());
-    EXPECT_EQ(slurp(path_), real_file);
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].path, path_);
+    EXPECT_TRUE(failures[0].error) << "a reason to show";
+    EXPECT_TRUE(file.pending());
+    // The app goes on with what it wrote, and a close with nothing new still tries again.
     file.open();
     EXPECT_EQ(file.read_number("save1", "Total", 0), 49);
-    file.close();
+    EXPECT_FALSE(file.close());
+    EXPECT_FALSE(file.flush());
+    EXPECT_EQ(failures.size(), 3U);
+
+    fs::remove(path_);
+    file.open();
+    EXPECT_TRUE(file.close()) << "nothing new was written, but the old change goes through";
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=49\n");
+    EXPECT_FALSE(file.pending());
+
+    // A change that failed at its close is stored by the flush at the end of the run.
+    fs::remove(path_);
+    fs::create_directory(path_);
+    file.open();
+    file.write_number("save1", "Total", 52);
+    EXPECT_FALSE(file.close());
+    fs::remove(path_);
+    EXPECT_TRUE(file.flush());
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=52\n");
+    EXPECT_TRUE(file.flush()) << "nothing left";
+    EXPECT_EQ(failures.size(), 4U);
 
     spit(dir_ / "not-a-folder", "");
     SaveFile nowhere(dir_ / "not-a-folder" / "savedata.ini");
     nowhere.open();
     nowhere.write_number("save1", "Total", 1);
     EXPECT_FALSE(nowhere.close());
+}
+
+TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
+    const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
+    spit(path_, damaged);
+    // Every name a copy could take is taken: the copy cannot be made.
+    fs::create_directory(dir_ / "savedata.ini.unreadable");
+    for (int n = 1; n < 1000; ++n) {
+        spit(dir_ / ("savedata.ini.unreadable." + std::to_string(n)), "");
+    }
+    SaveFile file(path_);
+    file.open();
+    file.write_number("save1", "Total", 8);
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(slurp(path_), damaged);
 }
 
 TEST_F(SaveFileTest, AWriteInterruptedAtAnyStepLeavesTheOldContentOrTheNew) {
@@ -332,10 +439,56 @@ TEST_F(SaveFileTest, AWriterKilledAtAnyInstantLeavesTheOldContentOrTheNew) {
         const std::string on_disk = slurp(path_);
         ASSERT_TRUE(on_disk == old_text || on_disk == new_text)
             << "round " << round << ": " << on_disk.size() << " bytes";
-        const auto doc = save::IniDocument::parse(on_disk);
-        ASSERT_TRUE(doc.has_value()) << "round " << round;
+        ASSERT_EQ(save::IniDocument::parse(on_disk).unreadable_lines(), 0U) << "round " << round;
     }
     EXPECT_EQ(kills, 40);
+}
+
+// Two writers on one folder at once, as two instances were: each write is whole, whoever wins.
+TEST_F(SaveFileTest, TwoWritersAtOnceNeverTearTheFile) {
+    const std::string a = log_of(3000);
+    const std::string b = log_of(3001);
+    std::vector<pid_t> children;
+    for (const std::string* text : {&a, &b}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0; i < 200; ++i) {
+                save::write_atomically(path_, *text);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    int torn = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string on_disk = slurp(path_);
+        torn += (!on_disk.empty() && on_disk != a && on_disk != b) ? 1 : 0;
+    }
+    for (const pid_t child : children) {
+        ::waitpid(child, nullptr, 0);
+    }
+    const std::string last = slurp(path_);
+    EXPECT_TRUE(last == a || last == b) << last.size() << " bytes";
+    EXPECT_EQ(torn, 0);
+}
+
+TEST_F(SaveFileTest, TemporariesLeftByAKilledWriterAreClearedAndNothingElse) {
+    ASSERT_FALSE(save::write_atomically(path_, "[save1]\nTotal=1\n", save::WriteStep::synced));
+    spit(dir_ / "notes.tmp-keep", "mine");
+    spit(path_, "[save1]\nTotal=0\n");
+    std::size_t before = 0;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        before += e.path().filename().string().starts_with("savedata.ini.tmp-") ? 1 : 0;
+    }
+    EXPECT_EQ(before, 1U);
+    save::remove_leftover_temporaries(dir_);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        left.push_back(e.path().filename().string());
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-keep", "savedata.ini"}));
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
-
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -493,6 +494,52 @@ TEST(ReminderFile, TakesOutOnlyWhatHasComeDue) {
     EXPECT_EQ(left[0].title, "third");
     EXPECT_EQ(file.take_due(30).size(), 1U);
     EXPECT_TRUE(file.load().empty());
+}
+
+// Writes beyond a few bytes fail while it lives (root too is held to it); reading is unaffected.
+class SmallFileLimit {
+public:
+    SmallFileLimit() {
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit small = old_;
+        small.rlim_cur = 8;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+    SmallFileLimit(const SmallFileLimit&) = delete;
+    SmallFileLimit& operator=(const SmallFileLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+TEST(ReminderFile, ADueReminderIsHandedOutOnceEvenWhenTheFileCannotBeRewritten) {
+    TempDir dir;
+    const fs::path path = dir.path() / "reminders.txt";
+    ReminderFile file(path);
+    ASSERT_TRUE(file.add({10, "due", "", "t"}));
+    ASSERT_TRUE(file.add({50, "later", "", "t"}));
+    {
+        const SmallFileLimit limit;
+        ASSERT_EQ(file.take_due(20).size(), 1U);
+        EXPECT_EQ(ReminderFile::parse(read_whole_file(path)).size(), 2U) << "still in the file";
+        EXPECT_TRUE(file.take_due(30).empty()) << "shown once";
+        EXPECT_EQ(file.load().size(), 1U);
+    }
+    // The next rewrite that goes through drops it for good, and adds what came meanwhile.
+    ASSERT_TRUE(file.add({60, "new", "", "t"}));
+    const auto left = ReminderFile::parse(read_whole_file(path));
+    ASSERT_EQ(left.size(), 2U);
+    EXPECT_EQ(left[0].title, "later");
+    EXPECT_EQ(left[1].title, "new");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
+    const auto due = file.take_due(100);
+    EXPECT_EQ(due.size(), 2U);
 }
 
 TEST(FramePacer, KeepsFixedTimesAndSkipsAfterAStall) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <iosfwd>
 
 #include "platform/display_list.h"
 #include "platform/platform.h"
@@ -26,6 +27,10 @@ public:
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).
     bool step();
+
+    // The end of the run: stores what failed closes left; false, with one line on err, when those
+    // changes are lost.
+    bool finish(std::ostream& err) { return shell::store_at_exit(save_, err); }
 
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }

@@ -15,6 +15,9 @@
 #include "app/window_loop.h"
 #include "platform/local_time.h"
 #include "platform/sdl/sdl_app.h"
+#include "save/atomic_file.h"
+#include "save/data_folder.h"
+#include "save/data_folder_lock.h"
 
 namespace fs = std::filesystem;
 
@@ -32,13 +35,27 @@ fs::path default_assets_dir(const char* argv0) {
 
 // A folder that exists, or one clear line and exit code 1.
 bool make_data_dir(const fs::path& dir) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
+    if (const std::error_code ec = save::make_data_folder(dir)) {
         std::cerr << "back-workout: cannot make the data folder " << dir.string() << ": "
-                  << (ec ? ec.message() : std::string("not a folder")) << '\n';
+                  << ec.message() << '\n';
         return false;
     }
+    return true;
+}
+
+// The folder is ours for the whole run, or another instance has it and this one leaves without
+// touching a file.
+bool take_data_dir(const fs::path& dir, save::DataFolderLock& lock, bool window) {
+    if (lock.taken_by_another()) {
+        const std::string line =
+            "Back Workout is already open on the data folder " + dir.string() + ".";
+        std::cerr << "back-workout: " << line << '\n';
+        if (window) {
+            platform::sdl::show_message_window("Back Workout", line + "\nUse the open one.");
+        }
+        return false;
+    }
+    save::remove_leftover_temporaries(dir);
     return true;
 }
 
@@ -116,6 +133,10 @@ int main(int argc, char** argv) {
             if (!make_data_dir(dir)) {
                 return 1;
             }
+            save::DataFolderLock lock(dir);
+            if (!take_data_dir(dir, lock, true)) {
+                return 1;
+            }
             return app::run_window({dir, assets, seed});
         }
 
@@ -146,6 +167,10 @@ int main(int argc, char** argv) {
             if (!make_data_dir(options.data_dir)) {
                 return 1;
             }
+        }
+        save::DataFolderLock lock(options.data_dir);
+        if (!take_data_dir(options.data_dir, lock, false)) {
+            return 1;
         }
         if (script == "-") {
             return app::run_script(options, std::cin, std::cout, std::cerr);

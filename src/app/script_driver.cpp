@@ -74,6 +74,8 @@ public:
         std::visit([this](const auto& c) { act(c); }, command);
     }
 
+    bool finish(std::ostream& err) { return loop_.finish(err); }
+
 private:
     void act(const Frames& c) {
         for (long long i = 0; i < c.count; ++i) {
@@ -163,11 +165,12 @@ int run_script(const ScriptOptions& options, std::istream& script, std::ostream&
             // Messages from outside the parser (a failed shot) may carry raw bytes too.
             err << options.script_name << ':' << reader.line() << ": " << printable(e.what())
                 << '\n';
+            driver.finish(err);
             return 2;
         }
     }
     out.flush();
-    return 0;
+    return driver.finish(err) ? 0 : 1;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "app/window_loop.h"
 
+#include <iostream>
+
 #include "app/frame_loop.h"
 
 namespace app {
@@ -11,7 +13,7 @@ int run_window(const platform::sdl::WindowOptions& options) {
     for (;;) {
         window.poll(input);
         if (input.closed) {
-            return 0;
+            return loop.finish(std::cerr) ? 0 : 1;
         }
         for (const platform::DialogAnswer& a : input.answers) {
             loop.answer(a);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/line_fields.h"
+#include "save/atomic_file.h"
 #include "save/decimal.h"
 
 namespace platform {
@@ -50,13 +51,28 @@ std::string ReminderFile::serialise(const std::vector<Reminder>& reminders) {
 }
 
 std::vector<Reminder> ReminderFile::load() const {
-    return parse(read_whole_file(path_));
+    std::vector<Reminder> all = parse(read_whole_file(path_));
+    for (const Reminder& shown : shown_) {
+        const auto it = std::find(all.begin(), all.end(), shown);
+        if (it != all.end()) {
+            all.erase(it);
+        }
+    }
+    return all;
+}
+
+bool ReminderFile::store(const std::vector<Reminder>& reminders) {
+    if (!save::write_atomically(path_, serialise(reminders))) {
+        return false;
+    }
+    shown_.clear();  // the file no longer holds them
+    return true;
 }
 
 bool ReminderFile::add(const Reminder& reminder) {
     std::vector<Reminder> all = load();
     all.push_back(reminder);
-    return replace_file(path_, serialise(all));
+    return store(all);
 }
 
 std::vector<Reminder> ReminderFile::take_due(double now) {
@@ -69,7 +85,9 @@ std::vector<Reminder> ReminderFile::take_due(double now) {
     if (due.empty()) {
         return due;
     }
-    replace_file(path_, serialise(later));
+    if (!store(later)) {
+        shown_.insert(shown_.end(), due.begin(), due.end());
+    }
     std::stable_sort(due.begin(), due.end(), [](const Reminder& a, const Reminder& b) {
         return a.fire_time < b.fire_time;
     });

@@ -12,6 +12,8 @@ struct Reminder {
     std::string title;
     std::string text;
     std::string tag;
+
+    bool operator==(const Reminder&) const = default;
 };
 
 // Local reminders on a desktop, which has no notification service the app can hand them to: kept in
@@ -23,8 +25,11 @@ public:
 
     // Returns false when the file could not be written.
     bool add(const Reminder& reminder);
-    // The reminders due at now, oldest fire time first, taken out of the file.
+    // The reminders due at now, oldest fire time first, taken out of the file. Each is handed out
+    // once: when the file cannot be rewritten, the ones shown stay out of later answers and the
+    // next rewrite drops them.
     std::vector<Reminder> take_due(double now);
+    // The reminders in the file that have not been handed out.
     std::vector<Reminder> load() const;
 
     // Lines that are not a reminder (wrong field count, a fire time that is not a number) are
@@ -33,7 +38,11 @@ public:
     static std::string serialise(const std::vector<Reminder>& reminders);
 
 private:
+    bool store(const std::vector<Reminder>& reminders);
+
     std::filesystem::path path_;
+    // Handed out but still in the file, as its rewrite failed.
+    std::vector<Reminder> shown_;
 };
 
 }  // namespace platform

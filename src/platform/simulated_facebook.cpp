@@ -1,9 +1,9 @@
 #include "platform/simulated_facebook.h"
 
-#include <fstream>
 #include <utility>
 
 #include "platform/line_fields.h"
+#include "save/atomic_file.h"
 
 namespace platform {
 
@@ -51,7 +51,7 @@ void SimulatedFacebook::answer(bool allowed) {
     asking_ = false;
     status_ = allowed ? authorised : "DENIED";
     if (allowed) {
-        replace_file(data_dir_ / session_file, std::string(authorised) + "\n");
+        save::write_atomically(data_dir_ / session_file, std::string(authorised) + "\n");
     }
 }
 
@@ -61,13 +61,12 @@ int SimulatedFacebook::graph_request(std::string_view path, std::string_view met
     for (const auto& [name, value] : fields) {
         parts.push_back(name + "=" + value);
     }
-    std::ofstream out(data_dir_ / posts_file, std::ios::app | std::ios::binary);
-    out << join_fields(parts) << '\n';
-    out.close();
+    const bool stored =
+        static_cast<bool>(save::append_private(data_dir_ / posts_file, join_fields(parts) + '\n'));
     const int id = next_request_++;
     // Reported from take_results, never from here: a caller learns the outcome as it would from
     // the network, a frame later.
-    results_.push_back({id, !out.fail()});
+    results_.push_back({id, stored});
     return id;
 }
 

@@ -13,24 +13,25 @@ namespace save {
 
 namespace {
 
-// The length of text that is readable UTF-8 without NUL bytes, less a sequence cut at the very
-// end; nothing when a byte in between is not text.
-std::optional<std::size_t> text_length(std::string_view text) {
+// Whether a line is text: UTF-8 without NUL bytes. A sequence cut at the very end of the whole
+// text (a file cut short) is dropped from the line rather than making it unreadable.
+bool readable_line(std::string_view& line, bool at_end_of_text) {
     std::size_t i = 0;
-    while (i < text.size()) {
-        if (text[i] == '\0') {
-            return std::nullopt;
+    while (i < line.size()) {
+        if (line[i] == '\0') {
+            return false;
         }
-        const int n = utf8_sequence(text, i);
-        if (n < 0) {
-            return i;
+        const int n = utf8_sequence(line, i);
+        if (n < 0 && at_end_of_text) {
+            line = line.substr(0, i);
+            return true;
         }
-        if (n == 0) {
-            return std::nullopt;
+        if (n <= 0) {
+            return false;
         }
         i += static_cast<std::size_t>(n);
     }
-    return i;
+    return true;
 }
 
 bool is_blank(char c) {
@@ -224,6 +225,7 @@ struct IniDocument::Impl {
 
     std::vector<Section> sections;
     std::unordered_map<std::string, std::size_t> sections_index;  // folded name -> section
+    std::size_t unreadable_lines = 0;
 };
 
 IniDocument::IniDocument() : impl_(std::make_unique<Impl>()) {}
@@ -231,21 +233,28 @@ IniDocument::~IniDocument() = default;
 IniDocument::IniDocument(IniDocument&&) noexcept = default;
 IniDocument& IniDocument::operator=(IniDocument&&) noexcept = default;
 
-std::optional<IniDocument> IniDocument::parse(std::string_view text) {
-    const auto length = text_length(text);
-    if (!length) {
-        return std::nullopt;
-    }
-    text = text.substr(0, *length);
+IniDocument IniDocument::parse(std::string_view text) {
     if (text.starts_with(byte_order_mark)) {
         text.remove_prefix(byte_order_mark.size());
     }
     IniDocument doc;
     Impl::Section* current = nullptr;
+    bool in_unreadable_section = false;
     while (!text.empty()) {
         // Lines end with LF, CRLF or a lone CR.
         const auto end = text.find_first_of("\r\n");
-        doc.impl_->read_line(text.substr(0, end), current);
+        std::string_view line = text.substr(0, end);
+        const bool header = trim_blanks(line).starts_with('[');
+        if (!readable_line(line, end == std::string_view::npos)) {
+            ++doc.impl_->unreadable_lines;
+            // The keys under a header that cannot be read belong to no section we know.
+            in_unreadable_section = in_unreadable_section || header;
+        } else if (in_unreadable_section && !header) {
+            // Skipped with the header, which already counts.
+        } else {
+            in_unreadable_section = false;
+            doc.impl_->read_line(line, current);
+        }
         if (end == std::string_view::npos) {
             break;
         }
@@ -253,6 +262,20 @@ std::optional<IniDocument> IniDocument::parse(std::string_view text) {
         text.remove_prefix(next);
     }
     return doc;
+}
+
+std::size_t IniDocument::unreadable_lines() const {
+    return impl_->unreadable_lines;
+}
+
+std::vector<std::string> IniDocument::keys(std::string_view section) const {
+    std::vector<std::string> out;
+    if (const Impl::Section* s = impl_->find_section(section)) {
+        for (const Impl::Entry& e : s->entries) {
+            out.push_back(e.key);
+        }
+    }
+    return out;
 }
 
 std::string IniDocument::serialise() const {

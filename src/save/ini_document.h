@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace save {
 
@@ -22,14 +23,19 @@ public:
     IniDocument(const IniDocument&) = delete;
     IniDocument& operator=(const IniDocument&) = delete;
 
-    // Gives nothing when the text cannot be read as INI at all: a NUL byte or bytes that are not
-    // UTF-8. A multi-byte character cut at the very end is dropped, as from a file cut short.
-    static std::optional<IniDocument> parse(std::string_view text);
+    // Reads the text line by line: a line that is not UTF-8 or holds a NUL byte is skipped and
+    // counted, and every other line reads as it would without it. A multi-byte character cut at
+    // the very end is dropped, as from a file cut short.
+    static IniDocument parse(std::string_view text);
     std::string serialise() const;
+    // The lines that parse skipped because they were not text.
+    std::size_t unreadable_lines() const;
 
     std::optional<std::string> get(std::string_view section, std::string_view key) const;
     void set(std::string_view section, std::string_view key, std::string_view value);
     bool empty() const;
+    // The keys of a section, in the order they first appeared.
+    std::vector<std::string> keys(std::string_view section) const;
 
 private:
     struct Impl;

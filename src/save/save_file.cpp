@@ -1,11 +1,6 @@
 #include "save/save_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "save/atomic_file.h"
@@ -40,60 +35,28 @@ std::optional<double> number_of(std::string_view text) {
 
 SaveFile::SaveFile(std::filesystem::path path) : path_(std::move(path)) {}
 
-std::filesystem::path SaveFile::kept_aside_path() const {
-    return path_.string() + ".unreadable";
+std::vector<std::filesystem::path> SaveFile::kept_copies() const {
+    std::vector<std::filesystem::path> all = save::kept_copies(path_, unreadable_suffix);
+    for (auto& p : save::kept_copies(path_, replaced_suffix)) {
+        all.push_back(std::move(p));
+    }
+    return all;
 }
 
 void SaveFile::load() {
     loaded_ = true;
     damaged_ = false;
     doc_ = IniDocument();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path_, ec);
-    if (ec) {
-        return;  // missing: an empty file
-    }
-    if (size > max_size) {
-        damaged_ = true;
+    FileText file = read_file(path_, max_size);
+    if (file.error) {
+        // A missing file is a new user. Anything else we could not read (too large, no
+        // permission) may still be someone's record: it is kept before it is ever replaced.
+        damaged_ = file.error != std::errc::no_such_file_or_directory &&
+                   file.error != std::errc::is_a_directory;
         return;
     }
-    std::ifstream in(path_, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        damaged_ = true;
-        return;
-    }
-    // A text file holds no NUL byte; one that does (a torn write on some file systems) is read up
-    // to it and kept aside before it is replaced.
-    if (const auto nul = text.find('\0'); nul != std::string::npos) {
-        damaged_ = true;
-        text.resize(nul);
-    }
-    if (auto doc = IniDocument::parse(text)) {
-        doc_ = std::move(*doc);
-    } else {
-        damaged_ = true;
-    }
-}
-
-bool SaveFile::keep_aside() const {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) {
-        return !ec;  // gone meanwhile: nothing left to keep
-    }
-    const std::filesystem::path kept = kept_aside_path();
-    std::filesystem::copy_file(path_, kept, std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        return false;
-    }
-    // The copy must be on the disk before the rename can drop the original.
-    const int fd = ::open(kept.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
+    doc_ = IniDocument::parse(file.text);
+    damaged_ = doc_.unreadable_lines() > 0;
 }
 
 void SaveFile::open() {
@@ -101,7 +64,6 @@ void SaveFile::open() {
         load();
     }
     open_ = true;
-    dirty_ = false;
 }
 
 double SaveFile::read_number(std::string_view section, std::string_view key,
@@ -123,46 +85,69 @@ bool SaveFile::has(std::string_view section, std::string_view key) const {
     return doc_.get(section, key).has_value();
 }
 
+std::vector<std::string> SaveFile::keys(std::string_view section) const {
+    return doc_.keys(section);
+}
+
 void SaveFile::write_number(std::string_view section, std::string_view key, double value) {
     if (!std::isfinite(value)) {
         return;
     }
     doc_.set(section, key, number_text(value));
-    dirty_ = true;
+    pending_ = true;
 }
 
 void SaveFile::write_text(std::string_view section, std::string_view key, std::string_view value) {
     doc_.set(section, key, value);
-    dirty_ = true;
+    pending_ = true;
 }
 
 bool SaveFile::close() {
     open_ = false;
-    if (!dirty_) {
+    return store();
+}
+
+bool SaveFile::flush() {
+    return store();
+}
+
+bool SaveFile::store() {
+    if (!pending_) {
         return true;
     }
-    dirty_ = false;
-    if (damaged_ && !keep_aside()) {
-        return false;  // never replace what could not be kept
+    if (damaged_) {
+        // Never replace what could not be kept.
+        if (const KeptCopy kept = keep_copy(path_, unreadable_suffix); kept.error) {
+            return failed(kept.error);
+        }
+        damaged_ = false;
     }
-    if (!write_atomically(path_, doc_.serialise())) {
-        return false;
+    if (const FileResult written = write_atomically(path_, doc_.serialise()); !written) {
+        return failed(written.error);
     }
-    damaged_ = false;
+    pending_ = false;
     return true;
+}
+
+bool SaveFile::failed(const std::error_code& error) {
+    last_error_ = error;
+    if (on_failure_) {
+        on_failure_({path_, error});
+    }
+    return false;
 }
 
 bool SaveFile::remove() {
     std::error_code ec;
-    std::filesystem::remove(path_, ec);
-    bool removed = !ec;
-    std::filesystem::remove(kept_aside_path(), ec);
-    removed = removed && !ec;
+    bool ok = std::filesystem::remove(path_, ec) || !ec;
+    for (const auto& kept : kept_copies()) {
+        ok = (std::filesystem::remove(kept, ec) || !ec) && ok;
+    }
     doc_ = IniDocument();
     loaded_ = false;
     damaged_ = false;
-    dirty_ = false;
-    return removed;
+    pending_ = false;
+    return ok;
 }
 
 }  // namespace save

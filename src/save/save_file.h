@@ -2,19 +2,30 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 #include "save/ini_document.h"
 
 namespace save {
+
+// A store of the file that did not go through, and why.
+struct StoreFailure {
+    std::filesystem::path path;
+    std::error_code error;
+};
 
 // The one persistent store, savedata.ini. A handler opens it, reads and writes, and closes it. The
 // parsed document stays in memory between opens (the record pages read it every frame); the disk is
 // touched only by the first open and by a close that follows a write, and then atomically.
 class SaveFile {
 public:
+    using FailureHandler = std::function<void(const StoreFailure&)>;
+
     explicit SaveFile(std::filesystem::path path);
     SaveFile(const SaveFile&) = delete;
     SaveFile& operator=(const SaveFile&) = delete;
@@ -26,37 +37,54 @@ public:
                           std::string_view fallback) const;
     // Whether the key is there at all, whatever its value.
     bool has(std::string_view section, std::string_view key) const;
+    // The keys of a section as the file holds them.
+    std::vector<std::string> keys(std::string_view section) const;
     // Whole numbers are written as plain digits, others in the shortest form that reads back
     // exactly. A value that is not finite would read back as nothing: the key keeps what it held.
     void write_number(std::string_view section, std::string_view key, double value);
     void write_text(std::string_view section, std::string_view key, std::string_view value);
-    // Stores what was written since the open. Returns false when the store failed; the app goes on
-    // with its variables either way.
+    // Stores every change not yet on the disk. Returns false when the store failed: the changes
+    // stay in memory and the next close or flush tries again, so a later success loses nothing.
     bool close();
-    // Removes the file and the copy kept aside of an unreadable one; a missing file is no error.
-    // Only while the file is not open. Returns false when something is still there; the next open
-    // reads whatever is left.
+    // Tries once more to store changes that a failed close left; true when none are left. For the
+    // end of a run.
+    bool flush();
+    bool pending() const { return pending_; }
+    // Why the last store that failed did.
+    const std::error_code& last_error() const { return last_error_; }
+    // Removes the file and the copies kept aside of it; a missing file is no error. Returns false
+    // when one of them could not be removed. Only while the file is not open.
     bool remove();
+
+    // Told of every store that fails, with the path and the reason.
+    void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
 
     // A real file with ten thousand logged days is about 300 KB; anything this large is not ours.
     static constexpr std::uintmax_t max_size = 8U << 20U;
-    // Where an unreadable file is kept when a write replaces it.
-    std::filesystem::path kept_aside_path() const;
+    // An unreadable file is kept as savedata.ini.unreadable (then .unreadable.1, .2, ...) before
+    // the first write replaces it; a restore keeps the file it replaces as savedata.ini.replaced.
+    static constexpr std::string_view unreadable_suffix = ".unreadable";
+    static constexpr std::string_view replaced_suffix = ".replaced";
+    std::vector<std::filesystem::path> kept_copies() const;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
     void load();
-    bool keep_aside() const;
+    bool store();
+    bool failed(const std::error_code& error);
 
     std::filesystem::path path_;
     IniDocument doc_;
+    FailureHandler on_failure_;
+    std::error_code last_error_;
     bool loaded_ = false;
-    // The file on disk could not be read as ours; it is kept aside before the first write replaces
-    // it.
+    // The file on disk could not be read as ours, in part or at all; it is kept aside before the
+    // first write replaces it.
     bool damaged_ = false;
     bool open_ = false;
-    bool dirty_ = false;
+    // Changes that are not on the disk yet.
+    bool pending_ = false;
 };
 
 }  // namespace save

@@ -3,6 +3,7 @@
 #include "shell/image_catalogue.h"
 
 #include <algorithm>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -44,10 +45,35 @@ void Screen::deliver_press(Point at) {
     }
 }
 
-Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
-    : platform_(platform), shell_{*this, globals_, save, platform} {}
+std::string store_failure_message(const save::StoreFailure& failure) {
+    return "Your training record cannot be saved (" + failure.error.message() +
+           ").\nIt should be in\n" + failure.path.string() +
+           "\nWhile the app stays open it keeps your workouts and tries again with each change.";
+}
 
-Runtime::~Runtime() = default;
+bool store_at_exit(save::SaveFile& save, std::ostream& err) {
+    if (save.flush()) {
+        return true;
+    }
+    err << "back-workout: the record could not be saved to " << save.path().string() << " ("
+        << save.last_error().message() << "); the changes of this run are lost\n";
+    return false;
+}
+
+Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
+    : platform_(platform), shell_{*this, globals_, save, platform} {
+    // A user who is not told loses the workouts at exit; once a run is enough to tell.
+    save.on_store_failure([this](const save::StoreFailure& failure) {
+        if (!told_store_failure_) {
+            told_store_failure_ = true;
+            platform_.dialogs.message_box(store_failure_message(failure));
+        }
+    });
+}
+
+Runtime::~Runtime() {
+    shell_.save.on_store_failure(nullptr);
+}
 
 void Runtime::set_scene(Scene scene, SceneOpener opener) {
     openers_.at(static_cast<std::size_t>(scene)) = std::move(opener);

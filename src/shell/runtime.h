@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +119,7 @@ private:
     bool strict_images_ = true;
 #endif
     std::unordered_set<std::string> reported_images_;
+    bool told_store_failure_ = false;
 };
 
 template <class S, class... Args>
@@ -125,5 +127,11 @@ void Screen::replace_with(Args&&... args) {
     shell_.runtime.create<S>(std::forward<Args>(args)...);
     remove_self();
 }
+
+// What the user is told when the save file cannot be stored: why, and where the file should be.
+std::string store_failure_message(const save::StoreFailure& failure);
+// Stores what failed closes left, at the end of a run; when that fails too, says so in one line
+// on err, since those changes are lost.
+bool store_at_exit(save::SaveFile& save, std::ostream& err);
 
 }  // namespace shell

@@ -1,5 +1,6 @@
 #include "shell/saved_counts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -9,11 +10,13 @@ namespace shell {
 
 namespace {
 
-constexpr double max_day_count = 1e9;
-constexpr double max_rep_total = 1e12;
-
 bool whole_in_range(double value, double max) {
     return value >= 0 && value <= max && std::floor(value) == value;
+}
+
+bool logged(const save::SaveFile& file, long long index) {
+    const std::string key = std::to_string(index);
+    return file.has("Date", key) || file.has("Dailytotal", key);
 }
 
 }  // namespace
@@ -31,8 +34,21 @@ double read_day_count(const save::SaveFile& file) {
 }
 
 double read_rep_total(const save::SaveFile& file) {
-    const double saved = file.read_number(save::keys::total.section, save::keys::total.name, -1);
+    const double saved = std::floor(
+        file.read_number(save::keys::total.section, save::keys::total.name, -1));
     return whole_in_range(saved, max_rep_total) ? saved : 0;
+}
+
+double rep_total_after(double total, long long reps) {
+    return std::clamp(total + static_cast<double>(reps), 0.0, max_rep_total);
+}
+
+LogEntry next_log_entry(const save::SaveFile& file, double count) {
+    auto index = static_cast<long long>(count);
+    while (logged(file, index)) {
+        ++index;
+    }
+    return {index, std::min(static_cast<double>(index) + 1, max_day_count)};
 }
 
 }  // namespace shell

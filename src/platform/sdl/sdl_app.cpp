@@ -99,4 +99,8 @@ std::filesystem::path default_data_dir() {
     return dir;
 }
 
+void show_message_window(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), nullptr);
+}
+
 }  // namespace platform::sdl

@@ -21,4 +21,7 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
 // The per-user folder SDL gives for the app's data.
 std::filesystem::path default_data_dir();
 
+// A message in a window of its own, for when the app cannot start; needs no running SDL.
+void show_message_window(const std::string& title, const std::string& text);
+
 }  // namespace platform::sdl

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace save {
+
+// One instance of the app at a time on a data folder: two writing one record would each overwrite
+// the other's workouts. The lock is a file in the folder, held for the object's whole life and let
+// go by the system when the process ends, however it ends.
+class DataFolderLock {
+public:
+    static constexpr const char* file_name = "back-workout.lock";
+
+    explicit DataFolderLock(const std::filesystem::path& folder);
+    ~DataFolderLock();
+    DataFolderLock(const DataFolderLock&) = delete;
+    DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+    // Another instance holds the folder: this one must leave it alone.
+    bool taken_by_another() const;
+    // Why the lock is not held. A folder where no lock can be had (read-only, no lock support)
+    // does not keep the app from running: its writes fail and say so on their own.
+    const std::error_code& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::error_code error_;
+};
+
+}  // namespace save
