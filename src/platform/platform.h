@@ -53,11 +53,11 @@ public:
     virtual double now() const = 0;
     // Day, month and year in the local time zone.
     virtual CalendarDate local_date(double date_time) const = 0;
+    // The same local time that many calendar days on, 23 or 25 hours a day across a
+    // daylight-saving change; where that time does not exist, the first one after it that does.
+    // In the local time zone unless an adapter knows better.
+    virtual double add_days(double date_time, int days) const;
 };
-
-inline double add_days(double date_time, int days) {
-    return date_time + days;
-}
 
 struct DialogAnswer {
     int id = 0;

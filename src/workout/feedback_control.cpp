@@ -90,7 +90,7 @@ void FeedbackControl::book_day() {
         save::SaveSession file(shell_.save);
         count = shell::read_day_count(file.file());
         g.daysfollowed = count;
-        g.nextworkout = platform::add_days(now, next_workout_days);
+        g.nextworkout = p.clock.add_days(now, next_workout_days);
         file.write(save::keys::day, count + 1);
         file.write(save::keys::nextworkout, g.nextworkout);
         date_ = shell::date_text(p.clock.local_date(now));
@@ -98,7 +98,7 @@ void FeedbackControl::book_day() {
     }
     g.daysfollowed = count + 1;
 
-    p.notifications.schedule(platform::add_days(now, reminder_days), reminder_title,
+    p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
                              reminder_lines.at(p.random.choose(reminder_lines.size())),
                              reminder_tag);
 }
