@@ -5,10 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "app/script_driver.h"
+#include "headless_run.h"
 #include "platform/local_time.h"
 
 namespace {
@@ -86,21 +85,15 @@ TEST(LocalTime, AWorkoutBookedBeforeTheClocksGoOnKeepsItsLocalTime) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "savedata.ini") << "[save1]\nFirsttime=0\nProgress=111\n";
-    app::ScriptOptions options;
-    options.script_name = "script";
-    options.data_dir = dir;
-    options.now = *platform::parse_local("2027-03-27T09:00:00");
     // Start, three sets with the rests skipped, then the completion screen books the day.
-    std::istringstream script(
+    const auto run = test_support::run_headless(
+        dir, "2027-03-27T09:00:00",
         "frames 15\npress 320 640\nframes 1\npress 320 750\n"
         "frames 15\npress 320 850\nframes 15\npress 320 850\nframes 15\npress 320 850\n"
         "frames 15\npress 320 850\nframes 15\npress 320 850\nframes 1\nevents\nglobals\n");
-    std::ostringstream out;
-    std::ostringstream err;
-    ASSERT_EQ(app::run_script(options, script, out, err), 0) << err.str();
-    EXPECT_NE(out.str().find("global nextworkout 2027-03-28T09:00:"), std::string::npos)
-        << out.str();
-    EXPECT_NE(out.str().find("notify 2027-03-29T09:00:"), std::string::npos) << out.str();
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("global nextworkout 2027-03-28T09:00:"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("notify 2027-03-29T09:00:"), std::string::npos) << run.out;
     std::filesystem::remove_all(dir);
 }
 
