@@ -15,8 +15,8 @@ bool whole_in_range(double value, double max) {
 }
 
 bool logged(const save::SaveFile& file, long long index) {
-    const std::string key = std::to_string(index);
-    return file.has("Date", key) || file.has("Dailytotal", key);
+    const std::string key = save::keys::log_key(index);
+    return file.has(save::keys::date_section, key) || file.has(save::keys::dailytotal_section, key);
 }
 
 }  // namespace
@@ -34,8 +34,8 @@ double read_day_count(const save::SaveFile& file) {
 }
 
 double read_rep_total(const save::SaveFile& file) {
-    const double saved = std::floor(
-        file.read_number(save::keys::total.section, save::keys::total.name, -1));
+    const double saved =
+        std::floor(file.read_number(save::keys::total.section, save::keys::total.name, -1));
     return whole_in_range(saved, max_rep_total) ? saved : 0;
 }
 

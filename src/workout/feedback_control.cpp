@@ -86,17 +86,20 @@ void FeedbackControl::book_day() {
     platform::Platform& p = shell_.platform;
     const double now = p.clock.now();
     double count = 0;
+    shell::LogEntry entry;
     {
         save::SaveSession file(shell_.save);
         count = shell::read_day_count(file.file());
         g.daysfollowed = count;
+        // A hand-edited Day may point at a logged day, which is never overwritten.
+        entry = shell::next_log_entry(file.file(), count);
         g.nextworkout = p.clock.add_days(now, next_workout_days);
-        file.write(save::keys::day, count + 1);
+        file.write(save::keys::day, entry.next_count);
         file.write(save::keys::nextworkout, g.nextworkout);
         date_ = shell::date_text(p.clock.local_date(now));
-        file.write_log(static_cast<long long>(count), date_, static_cast<double>(g.dailytotal));
+        file.write_log(entry.index, date_, static_cast<double>(g.dailytotal));
     }
-    g.daysfollowed = count + 1;
+    g.daysfollowed = entry.next_count;
 
     p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
                              reminder_lines.at(p.random.choose(reminder_lines.size())),

@@ -68,7 +68,7 @@ void SetControl::finish_set() {
 void SetControl::add_to_total(long long reps) {
     save::AppGlobals& g = shell_.globals;
     save::SaveSession file(shell_.save);
-    g.total = shell::read_rep_total(file.file()) + static_cast<double>(reps);
+    g.total = shell::rep_total_after(shell::read_rep_total(file.file()), reps);
     file.write(save::keys::total, g.total);
 }
 
