@@ -46,7 +46,11 @@ void Screen::deliver_press(Point at) {
 }
 
 std::string store_failure_message(const save::StoreFailure& failure) {
-    return "Your training record cannot be saved (" + failure.error.message() +
+    std::string reason = failure.error.message();
+    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
+        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+    }
+    return "Your training record cannot be saved (" + reason +
            ").\nIt should be in\n" + failure.path.string() +
            "\nWhile the app stays open it keeps your workouts and tries again with each change.";
 }
