@@ -50,8 +50,8 @@ std::string store_failure_message(const save::StoreFailure& failure) {
     if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
         reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
     }
-    return "Your training record cannot be saved (" + reason +
-           ").\nIt should be in\n" + failure.path.string() +
+    return "Your training record cannot be saved (" + reason + ").\nIt should be in\n" +
+           failure.path.string() +
            "\nWhile the app stays open it keeps your workouts and tries again with each change.";
 }
 
