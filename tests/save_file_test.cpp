@@ -16,22 +16,15 @@
 #include "save/atomic_file.h"
 #include "save/ini_document.h"
 #include "save/save_file.h"
+#include "test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using save::SaveFile;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using test_support::slurp;
+using test_support::spit;
 
 class SaveFileTest : public ::testing::Test {
 protected:

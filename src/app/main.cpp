@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "app/asset_location.h"
+#include "app/record_transfer.h"
 #include "app/script_driver.h"
 #include "app/window_loop.h"
 #include "platform/local_time.h"
@@ -108,6 +109,21 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed, "Seed of the random source");
     headless_opt->needs(script_opt);
     script_opt->needs(headless_opt);
+    std::string export_file;
+    std::string backup_file;
+    std::string restore_file;
+    auto* export_opt = cli.add_option("--export", export_file,
+                                      "Write the day log and the totals to FILE as CSV, then exit");
+    auto* backup_opt =
+        cli.add_option("--backup", backup_file, "Copy the save file to FILE, then exit");
+    auto* restore_opt = cli.add_option(
+        "--restore", restore_file,
+        "Replace the save file with FILE (a backup), keeping the old one aside, then exit");
+    for (CLI::Option* transfer : {export_opt, backup_opt, restore_opt}) {
+        transfer->type_name("FILE")->excludes(headless_opt)->excludes(script_opt);
+    }
+    export_opt->excludes(backup_opt)->excludes(restore_opt);
+    backup_opt->excludes(restore_opt);
 
     try {
         cli.parse(argc, argv);
@@ -120,6 +136,16 @@ int main(int argc, char** argv) {
     }
 
     try {
+        if (!export_file.empty() || !backup_file.empty() || !restore_file.empty()) {
+            const fs::path dir =
+                data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(data_dir);
+            const app::TransferOutcome done =
+                !export_file.empty()   ? app::export_record(dir, export_file)
+                : !backup_file.empty() ? app::backup_record(dir, backup_file)
+                                       : app::restore_record(dir, restore_file);
+            (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << done.line << '\n';
+            return done.status;
+        }
         const fs::path assets =
             assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(assets_dir);
         if (!app::has_assets(assets)) {

@@ -1,0 +1,221 @@
+#include "app/record_transfer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <set>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "save/atomic_file.h"
+#include "save/data_folder.h"
+#include "save/data_folder_lock.h"
+#include "save/decimal.h"
+#include "save/ini_document.h"
+#include "save/save_file.h"
+#include "save/save_keys.h"
+#include "shell/saved_counts.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* save_name = "savedata.ini";
+
+TransferOutcome failure(int status, std::string line) {
+    return {status, std::move(line)};
+}
+
+// A day index as the log writes it: decimal digits, no sign, no leading zero.
+std::optional<long long> day_index(std::string_view key) {
+    if (key.empty() || (key.size() > 1 && key.front() == '0')) {
+        return std::nullopt;
+    }
+    long long n = 0;
+    auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
+    if (ec != std::errc{} || ptr != key.data() + key.size() || n < 0) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break goes in quotes, quotes doubled.
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        return std::string(text);
+    }
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string number_field(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
+        return std::to_string(static_cast<long long>(value));
+    }
+    return save::decimal_text(value);
+}
+
+struct Summary {
+    double days = 0;
+    double reps = 0;
+};
+
+Summary summary_of(save::SaveFile& file) {
+    file.open();
+    const Summary s{shell::read_day_count(file), shell::read_rep_total(file)};
+    file.close();
+    return s;
+}
+
+std::string counts_text(const Summary& s) {
+    return number_field(s.days) + (s.days == 1 ? " training day, " : " training days, ") +
+           number_field(s.reps) + (s.reps == 1 ? " rep" : " reps");
+}
+
+// The record's text, or the line that says why there is none to read.
+std::optional<TransferOutcome> read_record(const fs::path& save_path, std::string& text) {
+    save::FileText read = save::read_file(save_path, save::SaveFile::max_size);
+    if (read.error == std::errc::no_such_file_or_directory) {
+        return failure(1, "no record to read: " + save_path.string() + " does not exist");
+    }
+    if (read.error) {
+        return failure(1, "cannot read " + save_path.string() + ": " + read.error.message());
+    }
+    text = std::move(read.text);
+    return std::nullopt;
+}
+
+// Writing over the record itself would lose it.
+bool is_the_record(const fs::path& file, const fs::path& save_path) {
+    std::error_code ec;
+    if (fs::equivalent(file, save_path, ec)) {
+        return true;
+    }
+    std::error_code ec_file;
+    std::error_code ec_save;
+    const fs::path a = fs::weakly_canonical(file, ec_file);
+    const fs::path b = fs::weakly_canonical(save_path, ec_save);
+    return !ec_file && !ec_save && a == b;
+}
+
+std::string csv_of(save::SaveFile& file) {
+    file.open();
+    std::set<long long> indices;
+    for (const std::string_view section :
+         {save::keys::date_section, save::keys::dailytotal_section}) {
+        for (const std::string& key : file.keys(section)) {
+            if (const auto n = day_index(key)) {
+                indices.insert(*n);
+            }
+        }
+    }
+    std::string out = "index,date,reps\n";
+    for (const long long i : indices) {
+        const std::string key = save::keys::log_key(i);
+        out += key + "," +
+               csv_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) + "," +
+               number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
+    }
+    out += "\ntotal reps," + number_field(shell::read_rep_total(file)) + "\n";
+    out += "training days," + number_field(shell::read_day_count(file)) + "\n";
+    file.close();
+    return out;
+}
+
+// What export and backup write, and the words around the counts in the line that says so.
+struct Written {
+    std::string content;
+    std::string_view before_counts;
+    std::string_view before_file;
+};
+
+// Reads the record and writes what make gives of it to file, never over the record itself.
+template <class Make>
+TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const Make& make) {
+    const fs::path save_path = data_dir / save_name;
+    if (is_the_record(file, save_path)) {
+        return failure(2, "will not write over the record itself: " + file.string());
+    }
+    std::string text;
+    if (auto why_not = read_record(save_path, text)) {
+        return *why_not;
+    }
+    save::SaveFile record(save_path);
+    const Written out = make(record, text);
+    if (const save::FileResult written = save::write_atomically(file, out.content); !written) {
+        return failure(1, "cannot write " + file.string() + ": " + written.error.message());
+    }
+    return {0, std::string(out.before_counts) + counts_text(summary_of(record)) +
+                   std::string(out.before_file) + file.string()};
+}
+
+}  // namespace
+
+TransferOutcome export_record(const fs::path& data_dir, const fs::path& file) {
+    return write_out(data_dir, file, [](save::SaveFile& record, const std::string&) {
+        return Written{csv_of(record), "exported ", " to "};
+    });
+}
+
+TransferOutcome backup_record(const fs::path& data_dir, const fs::path& file) {
+    return write_out(data_dir, file, [](save::SaveFile&, const std::string& text) {
+        return Written{text, "backed up the record: ", " to "};
+    });
+}
+
+TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
+    save::FileText read = save::read_file(file, save::SaveFile::max_size);
+    if (read.error) {
+        return failure(1, "cannot read " + file.string() + ": " + read.error.message());
+    }
+    const save::IniDocument doc = save::IniDocument::parse(read.text);
+    if (doc.unreadable_lines() > 0) {
+        return failure(2, file.string() +
+                              " is not a save file: it holds lines that are not "
+                              "text; nothing was changed");
+    }
+    const std::vector<std::string> main_keys = doc.keys(save::keys::main_section);
+    if (main_keys.empty()) {
+        return failure(2, file.string() +
+                              " is not a save file: it has no [save1] section; "
+                              "nothing was changed");
+    }
+    if (const std::error_code ec = save::make_data_folder(data_dir)) {
+        return failure(1, "cannot make the data folder " + data_dir.string() + ": " + ec.message());
+    }
+    const save::DataFolderLock lock(data_dir);
+    if (lock.taken_by_another()) {
+        return failure(1, "Back Workout is open on " + data_dir.string() +
+                              "; close it before restoring. Nothing was changed");
+    }
+    const fs::path save_path = data_dir / save_name;
+    std::string kept_line = "; there was no record before";
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(save_path, ec))) {
+        const save::KeptCopy kept = save::keep_copy(save_path, save::SaveFile::replaced_suffix);
+        if (kept.error) {
+            return failure(1, "cannot keep the current record aside: " + kept.error.message() +
+                                  "; nothing was changed");
+        }
+        kept_line = "; the one it replaced is kept as " + kept.path.string();
+    }
+    if (const save::FileResult written = save::write_atomically(save_path, read.text); !written) {
+        return failure(1, "cannot replace " + save_path.string() + ": " + written.error.message());
+    }
+    save::SaveFile record(save_path);
+    return {0, "restored the record (" + counts_text(summary_of(record)) + ") from " +
+                   file.string() + kept_line};
+}
+
+}  // namespace app

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace app {
+
+// What a transfer came to: the exit code (0 done, 1 failed, 2 a file that cannot be used for it)
+// and the one line that says what was done, or why not.
+struct TransferOutcome {
+    int status = 0;
+    std::string line;
+};
+
+// The day log (index, date text, planned reps) and the totals of the record in data_dir, as CSV.
+TransferOutcome export_record(const std::filesystem::path& data_dir,
+                              const std::filesystem::path& file);
+// A copy of the save file as it is.
+TransferOutcome backup_record(const std::filesystem::path& data_dir,
+                              const std::filesystem::path& file);
+// Replaces the save file with file once it reads as a save file, keeping the old one aside. Not
+// while an instance of the app holds the folder.
+TransferOutcome restore_record(const std::filesystem::path& data_dir,
+                               const std::filesystem::path& file);
+
+}  // namespace app
