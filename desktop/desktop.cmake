@@ -1,6 +1,6 @@
 # Installing the app on a Linux desktop: the binary in bin/, the built assets in share/back-workout/
-# (where the app looks for them from its own location), the menu entry, the icon in the hicolor theme
-# and the AppStream metainfo; and the Debian package that CPack makes of all that.
+# (where the app looks for them from its own location), the menu entry, the icon in the hicolor theme,
+# the AppStream metainfo and the manual page; and the Debian package that CPack makes of all that.
 
 include(GNUInstallDirs)
 
@@ -13,6 +13,7 @@ set(BW_PACKAGE_MAINTAINER "Quendra <apps@quendra.com>" CACHE STRING
   "Maintainer field of the Debian package")
 set(BW_ICON_FRAME 5 CACHE STRING "Frame of the animated emblem that serves as the app's icon")
 set(BW_ICON_SIZES 16 24 32 48 64 128 256 512)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "coaches a short daily back workout")
 
 set(BW_DESKTOP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(BW_DESKTOP_DIR ${CMAKE_BINARY_DIR}/desktop)
@@ -43,6 +44,27 @@ set(BW_SCALABLE_ICON ${BW_DESKTOP_DIR}/icons/hicolor/scalable/apps/${BW_APP_ID}.
 configure_file(${BW_ICON_SOURCE} ${BW_SCALABLE_ICON} COPYONLY)
 install(FILES ${BW_SCALABLE_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES})
+
+# The manual page, made from the program's own --help and --version.
+if(NOT CMAKE_CROSSCOMPILING)
+  find_program(BW_HELP2MAN help2man)
+  if(NOT BW_HELP2MAN)
+    message(FATAL_ERROR "help2man not found: install the Debian package help2man")
+  endif()
+  set(BW_MAN_PAGE ${BW_DESKTOP_DIR}/back-workout.1)
+  add_custom_command(
+    OUTPUT ${BW_MAN_PAGE}.gz
+    COMMAND ${BW_HELP2MAN} --no-info --name=${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
+      --include=${BW_DESKTOP_SOURCE_DIR}/back-workout.h2m --output=${BW_MAN_PAGE}
+      $<TARGET_FILE:back-workout>
+    COMMAND gzip -9nf ${BW_MAN_PAGE}
+    DEPENDS back-workout ${BW_DESKTOP_SOURCE_DIR}/back-workout.h2m
+    COMMENT "Manual page"
+    VERBATIM)
+  add_custom_target(bw_man_page ALL DEPENDS ${BW_MAN_PAGE}.gz)
+  add_dependencies(bw_desktop bw_man_page)
+  install(FILES ${BW_MAN_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 
 # The installed font list names the system's own font files, not copies: the package depends on
 # the font package that holds them, as Debian's font policy asks.
@@ -80,7 +102,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME back-workout)
 set(CPACK_PACKAGE_VENDOR Quendra)
 set(CPACK_PACKAGE_CONTACT "${BW_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "coaches a short daily back workout")
 set(CPACK_PACKAGE_DESCRIPTION "Three sets a day, for the lower back, the neck and the upper back,
 with timed rests, a tutorial for each exercise and a rating after each
 workout that moves you through an eight-level program. The record keeps

@@ -19,6 +19,7 @@
 #include "save/atomic_file.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "shell/build_settings.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ios", "other"}))
         ->needs(headless_opt);
     cli.add_option("--seed", seed, "Seed of the random source");
+    cli.set_version_flag("--version", std::string(shell::settings::app_version));
     headless_opt->needs(script_opt);
     script_opt->needs(headless_opt);
     std::string export_file;
@@ -129,6 +131,9 @@ int main(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << cli.help();
+        return 0;
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << "back-workout " << e.what() << '\n';
         return 0;
     } catch (const CLI::ParseError& e) {
         std::cerr << "back-workout: " << e.what() << "\n\n" << cli.help();
