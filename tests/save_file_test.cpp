@@ -311,12 +311,26 @@ TEST_F(SaveFileTest, EveryFileWrittenIsTheUsersAloneWhateverTheUmask) {
         file.open();
         file.write_number("save1", "Total", 2);
         const bool stored = file.close();
+        // The simulations' files: one appended to anew, one left 0644 by an older version.
+        const fs::path posts = dir_ / "posts.txt";
+        const fs::path old_posts = dir_ / "old_posts.txt";
+        fs::remove(posts);
+        spit(old_posts, "a\n");
+        fs::permissions(old_posts, fs::perms(0644));
+        const bool appended = save::append_private(posts, "b\n") &&
+                              save::append_private(posts, "c\n") &&
+                              save::append_private(old_posts, "b\n");
         ::umask(before);
         ASSERT_TRUE(stored);
+        ASSERT_TRUE(appended);
         EXPECT_EQ(mode_of(path_), 0600U);
         ASSERT_EQ(file.kept_copies().size(), 1U);
         EXPECT_EQ(mode_of(file.kept_copies().front()), 0600U);
         fs::remove(file.kept_copies().front());
+        EXPECT_EQ(mode_of(posts), 0600U);
+        EXPECT_EQ(slurp(posts), "b\nc\n");
+        EXPECT_EQ(mode_of(old_posts), 0600U);
+        EXPECT_EQ(slurp(old_posts), "a\nb\n");
     }
 }
 

@@ -430,6 +430,9 @@ TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
         {"ten chars!", {"ten chars!"}},
         {"one two three four", {"one two", "three four"}},
         {"a enormouslylongword b", {"a", "enormouslylongword", "b"}},
+        {"in /home/someone/.local/data.ini here",
+         {"in /home/", "someone/", ".local/", "data.ini", "here"}},
+        {"at /a/b/c", {"at /a/b/c"}},
         {"keeps\nbreaks here", {"keeps", "breaks", "here"}},
         {"  extra   blanks  ", {"extra", "blanks"}},
     };

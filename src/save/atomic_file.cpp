@@ -212,6 +212,10 @@ FileResult append_private(const fs::path& path, std::string_view content) {
     if (!fd.valid()) {
         return {last_error()};
     }
+    // A new file got the umask's say; an old one may have been left readable by others.
+    if (::fchmod(fd.get(), private_file_mode) != 0) {
+        return {last_error()};
+    }
     if (auto e = write_all(fd.get(), content)) {
         return {e};
     }

@@ -29,7 +29,7 @@ constexpr unsigned private_file_mode = 0600;
 FileResult write_atomically(const std::filesystem::path& target, std::string_view content,
                             std::optional<WriteStep> crash_after = std::nullopt);
 
-// Adds content at the end of path, making it 0600 when it is new; a link at path is not followed.
+// Adds content at the end of path, which is then 0600; a link at path is not followed.
 FileResult append_private(const std::filesystem::path& path, std::string_view content);
 
 // Copies source to the first free name of source + suffix, then + suffix + ".1", ".2" and so on,

@@ -2,6 +2,27 @@
 
 namespace platform::sdl {
 
+namespace {
+
+// The pieces a word may be broken into: a word that does not fit a line by itself and has '/' in
+// it (a path) breaks after each '/', and any other word stays whole.
+std::vector<std::string_view> pieces_of(std::string_view word, double max_width,
+                                        const std::function<double(std::string_view)>& width_of) {
+    if (word.find('/') == std::string_view::npos || width_of(word) <= max_width) {
+        return {word};
+    }
+    std::vector<std::string_view> out;
+    while (!word.empty()) {
+        const std::size_t slash = word.find('/');
+        const std::size_t end = slash == std::string_view::npos ? word.size() : slash + 1;
+        out.push_back(word.substr(0, end));
+        word.remove_prefix(end);
+    }
+    return out;
+}
+
+}  // namespace
+
 std::vector<std::string> wrap_text(std::string_view text, double max_width,
                                    const std::function<double(std::string_view)>& width_of) {
     std::vector<std::string> lines;
@@ -18,13 +39,17 @@ std::vector<std::string> wrap_text(std::string_view text, double max_width,
             if (word.empty()) {
                 continue;
             }
-            std::string candidate =
-                line.empty() ? std::string(word) : line + " " + std::string(word);
-            if (!line.empty() && width_of(candidate) > max_width) {
-                lines.push_back(std::move(line));
-                line = std::string(word);
-            } else {
-                line = std::move(candidate);
+            bool first_piece = true;
+            for (const std::string_view piece : pieces_of(word, max_width, width_of)) {
+                const std::string glue = line.empty() || !first_piece ? "" : " ";
+                std::string candidate = line + glue + std::string(piece);
+                if (!line.empty() && width_of(candidate) > max_width) {
+                    lines.push_back(std::move(line));
+                    line = std::string(piece);
+                } else {
+                    line = std::move(candidate);
+                }
+                first_piece = false;
             }
         }
         lines.push_back(std::move(line));
