@@ -279,6 +279,7 @@ std::vector<fs::path> kept_copies(const fs::path& source, std::string_view suffi
     }
     std::sort(found.begin(), found.end());
     std::vector<fs::path> out;
+    out.reserve(found.size());
     for (auto& [n, path] : found) {
         out.push_back(std::move(path));
     }
