@@ -6,6 +6,7 @@ include(GNUInstallDirs)
 
 set(BW_APP_ID com.quendra.BackWorkout)
 set(BW_RELEASE_DATE 2026-12-23)  # of PROJECT_VERSION
+set(BW_RELEASE_NOTE "The first release for Linux desktops.")
 set(BW_HOMEPAGE "${BW_POST_LINK}" CACHE STRING "The app's home page")
 set(BW_SCREENSHOT_URL "${BW_HOMEPAGE}/screenshots" CACHE STRING
   "Where the pictures that scripts/screenshots makes are published")
@@ -44,6 +45,24 @@ set(BW_SCALABLE_ICON ${BW_DESKTOP_DIR}/icons/hicolor/scalable/apps/${BW_APP_ID}.
 configure_file(${BW_ICON_SOURCE} ${BW_SCALABLE_ICON} COPYONLY)
 install(FILES ${BW_SCALABLE_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES})
+
+# Debian asks every package for its copyright and its changelog in share/doc.
+execute_process(COMMAND date -u -R -d "${BW_RELEASE_DATE}"
+  OUTPUT_VARIABLE BW_RELEASE_TIME RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "BW_RELEASE_DATE ${BW_RELEASE_DATE} is not a date")
+endif()
+configure_file(${BW_DESKTOP_SOURCE_DIR}/changelog.in ${BW_DESKTOP_DIR}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${BW_DESKTOP_DIR}/changelog.gz
+  COMMAND gzip -9nkf ${BW_DESKTOP_DIR}/changelog
+  DEPENDS ${BW_DESKTOP_DIR}/changelog
+  VERBATIM)
+add_custom_target(bw_changelog ALL DEPENDS ${BW_DESKTOP_DIR}/changelog.gz)
+add_dependencies(bw_desktop bw_changelog)
+set(BW_DOC_DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/back-workout)
+install(FILES ${BW_DESKTOP_SOURCE_DIR}/copyright ${BW_DESKTOP_DIR}/changelog.gz
+  DESTINATION ${BW_DOC_DESTINATION})
 
 # The manual page, made from the program's own --help and --version.
 if(NOT CMAKE_CROSSCOMPILING)
