@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <random>
@@ -292,8 +293,11 @@ void remove_leftover_temporaries(const fs::path& folder) {
         const std::string name = entry.path().filename().string();
         const auto at = name.rfind(temp_marker);
         if (at != std::string::npos && at > 0 &&
-            name.size() == at + temp_marker.size() + temp_letters && entry.is_regular_file(ec) &&
-            !entry.is_symlink(ec)) {
+            name.size() == at + temp_marker.size() + temp_letters &&
+            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + temp_marker.size()),
+                        name.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+            entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
             fs::remove(entry.path(), ec);
         }
     }

@@ -14,7 +14,6 @@ namespace save {
 #ifdef __EMSCRIPTEN__
 // A browser tab has its own storage and no second instance on it to keep out.
 DataFolderLock::DataFolderLock(const std::filesystem::path&) {}
-DataFolderLock::~DataFolderLock() = default;
 #else
 DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     const std::filesystem::path path = folder / file_name;
@@ -39,13 +38,13 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
     }
     ::fchmod(fd_, private_file_mode);  // past the umask, once the file is ours
 }
+#endif
 
 DataFolderLock::~DataFolderLock() {
     if (fd_ >= 0) {
         ::close(fd_);
     }
 }
-#endif
 
 bool DataFolderLock::taken_by_another() const {
     return error_ == std::errc::resource_unavailable_try_again;
