@@ -1,5 +1,6 @@
 // The record pages' access pattern: open, 20 reads, close, every frame, on a file of 10,000 logged
-// days; from the in-memory cache, beside reading and parsing the file from disk each time.
+// days; from the in-memory cache, beside reading and parsing the file from disk each time. And the
+// store that a finished set makes on the same file.
 
 #include <benchmark/benchmark.h>
 
@@ -79,6 +80,22 @@ void BM_RecordPageFromDisk(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RecordPageFromDisk)->Unit(benchmark::kMicrosecond);
+
+// What a finished set costs the frame it happens in: the durable store of the whole file (a unique
+// temporary file, fsync, rename, fsync of the folder) on the fixture's 10,000 logged days.
+void BM_StoreAfterASet(benchmark::State& state) {
+    save::SaveFile file(fixture());
+    double total = 250'000;
+    for (auto _ : state) {
+        file.open();
+        file.write_number("save1", "Total", ++total);
+        if (!file.close()) {
+            state.SkipWithError("the store failed");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StoreAfterASet)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps the seconds per iteration of each benchmark for the ratio line.
 class RatioReporter : public benchmark::ConsoleReporter {
