@@ -334,7 +334,7 @@ TEST_F(SaveFileTest, EveryFileWrittenIsTheUsersAloneWhateverTheUmask) {
     }
 }
 
-TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainAtTheNextCloseOrFlush) {
+TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainWithTheNextChangeAndAtTheEnd) {
     std::vector<save::StoreFailure> failures;
     SaveFile file(path_);
     file.on_store_failure([&](const save::StoreFailure& f) { failures.push_back(f); });
@@ -346,18 +346,24 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainAtTheNextCloseOrFlus
     EXPECT_EQ(failures[0].path, path_);
     EXPECT_TRUE(failures[0].error) << "a reason to show";
     EXPECT_TRUE(file.pending());
-    // The app goes on with what it wrote, and a close with nothing new still tries again.
+    // The app goes on with what it wrote; a close that only reads leaves the disk alone but still
+    // says the changes are not stored.
     file.open();
     EXPECT_EQ(file.read_number("save1", "Total", 0), 49);
     EXPECT_FALSE(file.close());
+    EXPECT_EQ(failures.size(), 1U) << "not tried again on a read";
     EXPECT_FALSE(file.flush());
-    EXPECT_EQ(failures.size(), 3U);
+    EXPECT_EQ(failures.size(), 2U);
 
+    // The next change takes the earlier one with it once the disk can take them.
     fs::remove(path_);
     file.open();
-    EXPECT_TRUE(file.close()) << "nothing new was written, but the old change goes through";
-    EXPECT_EQ(slurp(path_), "[save1]\nTotal=49\n");
+    file.write_number("save1", "Day", 1);
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=49\nDay=1\n");
     EXPECT_FALSE(file.pending());
+    file.open();
+    EXPECT_TRUE(file.close());
 
     // A change that failed at its close is stored by the flush at the end of the run.
     fs::remove(path_);
@@ -367,9 +373,9 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainAtTheNextCloseOrFlus
     EXPECT_FALSE(file.close());
     fs::remove(path_);
     EXPECT_TRUE(file.flush());
-    EXPECT_EQ(slurp(path_), "[save1]\nTotal=52\n");
+    EXPECT_EQ(slurp(path_), "[save1]\nTotal=52\nDay=1\n");
     EXPECT_TRUE(file.flush()) << "nothing left";
-    EXPECT_EQ(failures.size(), 4U);
+    EXPECT_EQ(failures.size(), 3U);
 
     spit(dir_ / "not-a-folder", "");
     SaveFile nowhere(dir_ / "not-a-folder" / "savedata.ini");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "save/atomic_file.h"
 #include "save/decimal.h"
@@ -95,15 +96,22 @@ void SaveFile::write_number(std::string_view section, std::string_view key, doub
     }
     doc_.set(section, key, number_text(value));
     pending_ = true;
+    written_ = true;
 }
 
 void SaveFile::write_text(std::string_view section, std::string_view key, std::string_view value) {
     doc_.set(section, key, value);
     pending_ = true;
+    written_ = true;
 }
 
 bool SaveFile::close() {
     open_ = false;
+    // A close that only read leaves the disk alone, even with changes still waiting: the record
+    // pages close every frame, and a store that keeps failing must not be tried 30 times a second.
+    if (!std::exchange(written_, false)) {
+        return !pending_;
+    }
     return store();
 }
 
@@ -147,6 +155,7 @@ bool SaveFile::remove() {
     loaded_ = false;
     damaged_ = false;
     pending_ = false;
+    written_ = false;
     return ok;
 }
 

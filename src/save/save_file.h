@@ -43,8 +43,9 @@ public:
     // exactly. A value that is not finite would read back as nothing: the key keeps what it held.
     void write_number(std::string_view section, std::string_view key, double value);
     void write_text(std::string_view section, std::string_view key, std::string_view value);
-    // Stores every change not yet on the disk. Returns false when the store failed: the changes
-    // stay in memory and the next close or flush tries again, so a later success loses nothing.
+    // After a write, stores every change not yet on the disk. Returns false when the store failed
+    // or changes are still waiting: they stay in memory, and the next close that follows a write
+    // and the flush at the end of the run try again, so a later success loses nothing.
     bool close();
     // Tries once more to store changes that a failed close left; true when none are left. For the
     // end of a run.
@@ -85,6 +86,8 @@ private:
     bool open_ = false;
     // Changes that are not on the disk yet.
     bool pending_ = false;
+    // Something was written since the open.
+    bool written_ = false;
 };
 
 }  // namespace save
