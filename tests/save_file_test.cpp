@@ -473,13 +473,17 @@ TEST_F(SaveFileTest, TwoWritersAtOnceNeverTearTheFile) {
         }
         children.push_back(child);
     }
+    // Read all the while they write: a torn file shows up in the middle of the run.
     int torn = 0;
-    for (int i = 0; i < 200; ++i) {
+    for (std::size_t running = children.size(); running > 0;) {
         const std::string on_disk = slurp(path_);
         torn += (!on_disk.empty() && on_disk != a && on_disk != b) ? 1 : 0;
-    }
-    for (const pid_t child : children) {
-        ::waitpid(child, nullptr, 0);
+        for (pid_t& child : children) {
+            if (child > 0 && ::waitpid(child, nullptr, WNOHANG) == child) {
+                child = 0;
+                --running;
+            }
+        }
     }
     const std::string last = slurp(path_);
     EXPECT_TRUE(last == a || last == b) << last.size() << " bytes";
