@@ -384,6 +384,13 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainWithTheNextChangeAnd
     EXPECT_FALSE(nowhere.close());
 }
 
+TEST_F(SaveFileTest, AFolderThatCannotBeSyncedIsAFailure) {
+    EXPECT_TRUE(save::sync_folder(dir_));
+    EXPECT_FALSE(save::sync_folder(dir_ / "gone"));
+    spit(dir_ / "file", "");
+    EXPECT_FALSE(save::sync_folder(dir_ / "file"));
+}
+
 TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
     const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
     spit(path_, damaged);

@@ -79,18 +79,6 @@ ssize_t read_some(int fd, char* buf, std::size_t size) {
     return got;
 }
 
-std::error_code sync_folder(const fs::path& folder) {
-    Descriptor fd(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid()) {
-        return last_error();
-    }
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
-        return last_error();  // a file system that cannot sync folders at all is no failure
-    }
-    return {};
-}
-
 // A new file of our own: O_EXCL and O_NOFOLLOW, so a file or a link already at the name is never
 // written through. The mode is set after the umask has had its say.
 Descriptor create_private(const fs::path& path) {
@@ -173,6 +161,18 @@ fs::path copy_name(const fs::path& source, std::string_view suffix, int n) {
 
 }  // namespace
 
+FileResult sync_folder(const fs::path& folder) {
+    Descriptor fd(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return {last_error()};
+    }
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != ENOTSUP) {
+        return {last_error()};
+    }
+    return {};
+}
+
 FileResult write_atomically(const fs::path& target, std::string_view content,
                             std::optional<WriteStep> crash_after) {
     std::string temp;
@@ -204,7 +204,7 @@ FileResult write_atomically(const fs::path& target, std::string_view content,
     if (crash_after == WriteStep::renamed) {
         return {std::make_error_code(std::errc::interrupted)};
     }
-    return {sync_folder(target.parent_path())};
+    return sync_folder(target.parent_path());
 }
 
 FileResult append_private(const fs::path& path, std::string_view content) {
@@ -257,7 +257,7 @@ KeptCopy keep_copy(const fs::path& source, std::string_view suffix) {
             error = closed;
         }
         if (!error) {
-            error = sync_folder(kept.parent_path());
+            error = sync_folder(kept.parent_path()).error;
         }
         if (error) {
             ::unlink(kept.c_str());

@@ -29,6 +29,10 @@ constexpr unsigned private_file_mode = 0600;
 FileResult write_atomically(const std::filesystem::path& target, std::string_view content,
                             std::optional<WriteStep> crash_after = std::nullopt);
 
+// Makes a folder's entries (a rename, a new file) durable. A file system that cannot sync folders
+// at all is no failure; anything else is, a folder that cannot be opened too.
+FileResult sync_folder(const std::filesystem::path& folder);
+
 // Adds content at the end of path, which is then 0600; a link at path is not followed.
 FileResult append_private(const std::filesystem::path& path, std::string_view content);
 
