@@ -12,7 +12,7 @@ bool has_assets(const fs::path& dir) {
 }
 
 fs::path locate_assets(const fs::path& exe_dir) {
-    const fs::path beside = exe_dir / "assets";
+    fs::path beside = exe_dir / "assets";
     if (has_assets(beside)) {
         return beside;
     }

@@ -59,7 +59,10 @@ int SimulatedFacebook::graph_request(std::string_view path, std::string_view met
                                      const PostFields& fields) {
     std::vector<std::string> parts{std::string(path), std::string(method)};
     for (const auto& [name, value] : fields) {
-        parts.push_back(name + "=" + value);
+        std::string part = name;
+        part += '=';
+        part += value;
+        parts.push_back(std::move(part));
     }
     const bool stored =
         static_cast<bool>(save::append_private(data_dir_ / posts_file, join_fields(parts) + '\n'));

@@ -27,7 +27,7 @@ struct HeadlessState {
     bool facebook_ok = true;  // the outcome of graph requests made from now on
     struct PendingResult {
         GraphResult result;
-        long long frame;  // the frame of the request; it is answered in the next one
+        long long frame = 0;  // the frame of the request; it is answered in the next one
     };
     std::vector<PendingResult> pending_results;
     int next_request = 1;

@@ -188,7 +188,8 @@ Overlays::Layout Overlays::layout(const Card& card) {
     return out;
 }
 
-void Overlays::close_top(Action then) {
+// By value: the action outlives the card it came from.
+void Overlays::close_top(Action then) {  // NOLINT(performance-unnecessary-value-param)
     cards_.pop_back();
     ++revision_;
     if (then) {
