@@ -61,9 +61,11 @@ void print_globals(const save::AppGlobals& g, std::ostream& out) {
     n("AskedForLogin", static_cast<double>(g.AskedForLogin));
 }
 
-class Driver {
+}  // namespace
+
+class ScriptSession::Impl {
 public:
-    Driver(const ScriptOptions& options, std::ostream& out)
+    Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
           headless_({options.now, options.ios, options.seed}),
           loop_(options.data_dir, headless_.platform()),
@@ -140,18 +142,25 @@ private:
         }
     }
 
-    const ScriptOptions& options_;
+    ScriptOptions options_;
     platform::headless::HeadlessPlatform headless_;
     FrameLoop loop_;
     shell::Runtime& runtime_;
     std::ostream& out_;
 };
 
-}  // namespace
+ScriptSession::ScriptSession(const ScriptOptions& options, std::ostream& out)
+    : impl_(std::make_unique<Impl>(options, out)) {}
+
+ScriptSession::~ScriptSession() = default;
+
+void ScriptSession::run(const Command& command) {
+    impl_->run(command);
+}
 
 int run_script(const ScriptOptions& options, std::istream& script, std::ostream& out,
                std::ostream& err) {
-    Driver driver(options, out);
+    ScriptSession session(options, out);
     Reader reader(script);
     for (;;) {
         try {
@@ -159,7 +168,7 @@ int run_script(const ScriptOptions& options, std::istream& script, std::ostream&
             if (!command) {
                 break;
             }
-            driver.run(*command);
+            session.run(*command);
         } catch (const ScriptError& e) {
             out.flush();
             // Messages from outside the parser (a failed shot) may carry raw bytes too.

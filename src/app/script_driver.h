@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
+
+#include "app/script_parser.h"
 
 namespace app {
 
@@ -14,6 +17,23 @@ struct ScriptOptions {
     double now = 0;
     bool ios = false;
     std::uint64_t seed = 0;
+};
+
+// One headless run of the app that carries out script lines as they come: what run_script does with
+// each line, for tests that drive the app as a script would.
+class ScriptSession {
+public:
+    ScriptSession(const ScriptOptions& options, std::ostream& out);
+    ~ScriptSession();
+    ScriptSession(const ScriptSession&) = delete;
+    ScriptSession& operator=(const ScriptSession&) = delete;
+
+    // Throws script::ScriptError when the line cannot be carried out (no dialog to answer).
+    void run(const script::Command& command);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 // Runs the app headless, driven by a script; the transcript goes to out. A bad script line stops
