@@ -1,5 +1,6 @@
 #include "monkey.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -183,44 +184,44 @@ std::string check(const fs::path& file, Watch& w, Outcome& outcome) {
         return {};
     }
     const auto doc = save::IniDocument::parse(*text);
-    if (!doc) {
+    if (doc.unreadable_lines() != 0) {
         return "the file the app wrote does not read back";  // it changed, so the app wrote it
     }
-    const auto progress = number(*doc, save::keys::progress);
+    const auto progress = number(doc, save::keys::progress);
     if (w.progress_ok && progress && !plan::is_progress_code(*progress)) {
-        return "Progress is " + *doc->get("save1", "Progress") + ", not a code";
+        return "Progress is " + *doc.get("save1", "Progress") + ", not a code";
     }
-    const double total = number(*doc, save::keys::total).value_or(0);
+    const double total = number(doc, save::keys::total).value_or(0);
     if (total < w.total) {
         return "Total dropped from " + save::number_text(w.total) + " to " +
                save::number_text(total);
     }
     w.total = total;
-    const double day = number(*doc, save::keys::day).value_or(0);
+    const double day = number(doc, save::keys::day).value_or(0);
     if (w.trusted) {
         if (day < w.day) {
             return "Day dropped";
         }
         outcome.workouts += static_cast<int>(day - w.day);
         w.day = day;
+        // The log holds exactly the days 0 to Day - 1, in both sections.
         const auto days = static_cast<long long>(day);
+        std::vector<std::string> want;
         for (long long i = 0; i < days; ++i) {
-            for (const std::string_view section :
-                 {save::keys::date_section, save::keys::dailytotal_section}) {
-                if (!doc->get(section, save::keys::log_key(i))) {
-                    return "Day is " + std::to_string(days) + " but " + std::string(section) +
-                           " has no key " + std::to_string(i);
-                }
+            want.push_back(save::keys::log_key(i));
+        }
+        for (const std::string_view section :
+             {save::keys::date_section, save::keys::dailytotal_section}) {
+            std::vector<std::string> have = doc.keys(section);
+            std::sort(have.begin(), have.end(), [](const std::string& a, const std::string& b) {
+                return a.size() != b.size() ? a.size() < b.size() : a < b;
+            });
+            if (have != want) {
+                return "Day is " + std::to_string(days) + " but " + std::string(section) +
+                       " holds " + std::to_string(have.size()) + " keys, not the days before it";
             }
         }
-        for (long long i = days; i < days + 3; ++i) {
-            if (doc->get(save::keys::date_section, save::keys::log_key(i)) ||
-                doc->get(save::keys::dailytotal_section, save::keys::log_key(i))) {
-                return "Day is " + std::to_string(days) + " but the log has key " +
-                       std::to_string(i);
-            }
-        }
-        if (const auto first = number(*doc, save::keys::firsttime); first && *first == 1) {
+        if (const auto first = number(doc, save::keys::firsttime); first && *first == 1) {
             return "Firsttime was written as 1";
         }
     }
@@ -253,12 +254,13 @@ Outcome run(std::uint64_t seed, const fs::path& dir, int lines) {
     Outcome outcome;
     Watch watch;
     watch.trusted = start != Start::damaged;
-    // A damaged start is judged from what it reads as, and only once it has been rewritten.
-    if (const auto doc = save::IniDocument::parse(initial); doc && start != Start::fresh) {
-        const auto progress = number(*doc, save::keys::progress);
+    // A damaged start is judged from what the app reads in it, and only once it has been rewritten.
+    if (start != Start::fresh) {
+        const auto doc = save::IniDocument::parse(initial);
+        const auto progress = number(doc, save::keys::progress);
         watch.progress_ok = !progress || plan::is_progress_code(*progress);
-        watch.total = start == Start::damaged ? 0 : number(*doc, save::keys::total).value_or(0);
-        watch.day = number(*doc, save::keys::day).value_or(0);
+        watch.total = number(doc, save::keys::total).value_or(0);
+        watch.day = number(doc, save::keys::day).value_or(0);
     }
     watch.existed = start != Start::fresh;
     watch.last_text = initial;

@@ -158,6 +158,10 @@ void ScriptSession::run(const Command& command) {
     impl_->run(command);
 }
 
+bool ScriptSession::finish(std::ostream& err) {
+    return impl_->finish(err);
+}
+
 int run_script(const ScriptOptions& options, std::istream& script, std::ostream& out,
                std::ostream& err) {
     ScriptSession session(options, out);
@@ -174,12 +178,12 @@ int run_script(const ScriptOptions& options, std::istream& script, std::ostream&
             // Messages from outside the parser (a failed shot) may carry raw bytes too.
             err << options.script_name << ':' << reader.line() << ": " << printable(e.what())
                 << '\n';
-            driver.finish(err);
+            session.finish(err);
             return 2;
         }
     }
     out.flush();
-    return driver.finish(err) ? 0 : 1;
+    return session.finish(err) ? 0 : 1;
 }
 
 }  // namespace app

@@ -30,6 +30,8 @@ public:
 
     // Throws script::ScriptError when the line cannot be carried out (no dialog to answer).
     void run(const script::Command& command);
+    // Stores what a failed write left over; false (with a line on err) when that fails too.
+    bool finish(std::ostream& err);
 
 private:
     class Impl;
