@@ -301,6 +301,48 @@ TEST_F(AssetsTest, PicturesKeepClearOfTheTextsBesideThem) {
     }
 }
 
+TEST_F(AssetsTest, TheOverviewsSmallPicturesStandApartFromTheirCountsAndEachOther) {
+    // Each exercise's picture to the right of its count, at the widest count there is.
+    const struct {
+        const char* image;
+        double x, label_x;
+    } row[] = {{"1_100", 185, 120}, {"2_100", 345, 280}, {"3_100", 495, 420}};
+    constexpr double clear_gap = 8;
+    std::vector<SurfacePtr> pictures;
+    for (const auto& r : row) {
+        SCOPED_TRACE(r.image);
+        const Box picture = image_box(r.image, r.x, 620);
+        const Box label = ink_box("font_heading", "22x", r.label_x, 600);
+        EXPECT_GE(picture.x0 - label.x1, clear_gap) << label << " and " << picture;
+        SurfacePtr loaded(IMG_Load(image_path(r.image, 0).c_str()), &SDL_FreeSurface);
+        ASSERT_NE(loaded, nullptr) << IMG_GetError();
+        pictures.emplace_back(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0),
+                              &SDL_FreeSurface);
+    }
+    // Told apart at a glance: any two differ clearly in a good share of their pixels, not only in
+    // a detail of one figure lying the same way in all three.
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) {
+            const SDL_Surface& pa = *pictures[a];
+            const SDL_Surface& pb = *pictures[b];
+            ASSERT_EQ(pa.w, pb.w);
+            ASSERT_EQ(pa.h, pb.h);
+            int differ = 0;
+            for (int y = 0; y < pa.h; ++y) {
+                const auto* ra = static_cast<const Uint8*>(pa.pixels) + y * pa.pitch;
+                const auto* rb = static_cast<const Uint8*>(pb.pixels) + y * pb.pitch;
+                for (int x = 0; x < pa.w * 4; x += 4) {
+                    const int d = std::abs(ra[x] - rb[x]) + std::abs(ra[x + 1] - rb[x + 1]) +
+                                  std::abs(ra[x + 2] - rb[x + 2]);
+                    differ += d > 96 ? 1 : 0;
+                }
+            }
+            const double share = static_cast<double>(differ) / (pa.w * pa.h);
+            EXPECT_GE(share, 0.15) << row[a].image << " and " << row[b].image;
+        }
+    }
+}
+
 TEST_F(AssetsTest, LongestLinesFitTheWidth) {
     const std::pair<const char*, const char*> lines[] = {
         {"font_title", "Quendra Back Workout"},

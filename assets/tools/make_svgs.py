@@ -215,6 +215,45 @@ def exercise_picture(n, w, h, which, pad, radius):
     return svg
 
 
+# The small pictures of the overview show only the part of the body that moves, large enough that
+# each lift reads at a glance: the body from this x (body heights, hip at 0) towards the head, the
+# start pose faint behind the end pose, and the motion arrow.
+THUMB_FROM = {1: 0.1, 2: 0.24, 3: 0.24}
+
+
+def arrow_reach(n, start, end):
+    """The far end of the motion arrow, in body coordinates."""
+    e = EXERCISES[n]
+    pivot = start[e["pivot"]]
+    radius = math.hypot(end[e["reach"]][0] - pivot[0], end[e["reach"]][1] - pivot[1]) + 0.1
+    a1 = math.atan2(end[e["reach"]][1] - pivot[1], end[e["reach"]][0] - pivot[0]) + math.radians(2)
+    return pivot[0] + radius * math.cos(a1), pivot[1] + radius * math.sin(a1)
+
+
+def exercise_thumb(n, w, h):
+    svg = Svg(w, h)
+    radius = 11
+    svg.define('<clipPath id="crop"><rect x="2" y="2" width="%d" height="%d" rx="%d"/></clipPath>'
+               % (w - 4, h - 4, radius - 1))
+    card(svg, w, h, radius)
+    start, end = poses(n)
+    pad = 5
+    reach = arrow_reach(n, start, end)
+    x0 = THUMB_FROM[n]
+    x1 = max([figures.side_bounds(p)[2] for p in (start, end)] + [reach[0] + 0.03])
+    y1 = max([figures.side_bounds(p)[3] for p in (start, end)] + [reach[1] + 0.03])
+    floor = h - pad - 2
+    scale = min((w - 2 * pad) / (x1 - x0), (floor - pad) / y1)
+    place = figures.Place(w - pad - x1 * scale, floor, scale)
+    svg.add('<g clip-path="url(#crop)">')
+    mat(svg, place, -0.6, 0.78 if n == 3 else 0.62)
+    svg.add(figures.side_figure(place, start, opacity=0.28))
+    svg.add(figures.side_figure(place, end))
+    motion_arrow(svg, place, n, start, end)
+    svg.add("</g>")
+    return svg
+
+
 def muscle_picture(n):
     w, h = 560, 300
     svg = Svg(w, h)
@@ -293,7 +332,7 @@ def catalogue():
     for k, fraction in ((1, 0.0), (2, 1 / 3), (3, 2 / 3)):
         images["progress_bar_%d" % k] = [progress_bar(fraction)]
     for n in (1, 2, 3):
-        images["%d_100" % n] = [exercise_picture(n, 64, 52, "end", 4, 12)]
+        images["%d_100" % n] = [exercise_thumb(n, 50, 50)]
         images["%d_200" % n] = [exercise_picture(n, 520, 168, "end", 14, 22)]
         images["%d_startingposition" % n] = [exercise_picture(n, 560, 300, "start", 26, 22)]
         images["%d_musclecontraction" % n] = [exercise_picture(n, 560, 300, "end", 26, 22)]
