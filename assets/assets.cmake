@@ -8,7 +8,7 @@ if(NOT BW_RSVG_CONVERT)
   message(FATAL_ERROR "rsvg-convert not found: install the Debian package librsvg2-bin")
 endif()
 find_path(BW_LATO_DIR Lato-Regular.ttf PATHS /usr/share/fonts/truetype/lato /usr/share/fonts/lato
-  NO_DEFAULT_PATH)
+  NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT BW_LATO_DIR)
   message(FATAL_ERROR "The Lato fonts were not found: install the Debian package fonts-lato")
 endif()
@@ -37,6 +37,9 @@ add_custom_command(
   COMMENT "Building the artwork, fonts and click into ${BW_ASSET_DIR}"
   VERBATIM)
 add_custom_target(bw_assets ALL DEPENDS ${BW_ASSET_STAMP})
+if(EMSCRIPTEN)
+  return()  # the browser build has no app binary or tests of its own to hang these on
+endif()
 add_dependencies(back-workout bw_assets)
 
 # tests/ is added after this file, so these wait for the end of the directory.

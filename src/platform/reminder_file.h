@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace platform {
 
 struct Reminder {
@@ -43,6 +45,21 @@ private:
     std::filesystem::path path_;
     // Handed out but still in the file, as its rewrite failed.
     std::vector<Reminder> shown_;
+};
+
+// The phone's local notifications where there are none: reminders wait in the file, and the adapter
+// shows each one as a card once it has come due.
+class FileNotifications final : public Notifications {
+public:
+    explicit FileNotifications(std::filesystem::path file) : file_(std::move(file)) {}
+    void schedule(double fire_time, std::string_view title, std::string_view text,
+                  std::string_view tag) override {
+        file_.add({fire_time, std::string(title), std::string(text), std::string(tag)});
+    }
+    ReminderFile& file() { return file_; }
+
+private:
+    ReminderFile file_;
 };
 
 }  // namespace platform

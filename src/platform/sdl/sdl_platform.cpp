@@ -69,21 +69,6 @@ private:
     Overlays& overlays_;
 };
 
-// Stands in for the phone's local notifications: reminders wait in a file in the data folder, and
-// the window shows each one as a card once it has come due.
-class FileNotifications final : public Notifications {
-public:
-    explicit FileNotifications(std::filesystem::path file) : file_(std::move(file)) {}
-    void schedule(double fire_time, std::string_view title, std::string_view text,
-                  std::string_view tag) override {
-        file_.add({fire_time, std::string(title), std::string(text), std::string(tag)});
-    }
-    ReminderFile& file() { return file_; }
-
-private:
-    ReminderFile file_;
-};
-
 class SdlLinks final : public Links {
 public:
     void open(std::string_view url) override { SDL_OpenURL(std::string(url).c_str()); }

@@ -1,0 +1,82 @@
+#!/usr/bin/env node
+"use strict";
+// Serves a static folder on 127.0.0.1 with the types a browser needs for the web app (the .wasm
+// streams only as application/wasm). Used by scripts/web --serve and by the browser test.
+//   node scripts/serve_site.js FOLDER [PORT]
+
+const fs = require("fs");
+const http = require("http");
+const path = require("path");
+
+const TYPES = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+  ".ttf": "font/ttf",
+  ".wav": "audio/wav",
+  ".txt": "text/plain; charset=utf-8",
+};
+
+// Resolves the request to a file inside root, or null; no path leaves the folder.
+function fileFor(root, urlPath) {
+  let rel;
+  try {
+    rel = decodeURIComponent(urlPath.split("?")[0]);
+  } catch {
+    return null;
+  }
+  if (rel.includes("\0")) return null;
+  if (rel.endsWith("/")) rel += "index.html";
+  const full = path.resolve(root, "." + path.posix.normalize("/" + rel));
+  return full === root || full.startsWith(root + path.sep) ? full : null;
+}
+
+// Returns the listening server; options.override(urlPath) may return a Buffer to serve instead.
+function serve(folder, port = 0, options = {}) {
+  const root = path.resolve(folder);
+  const server = http.createServer((req, res) => {
+    if (req.method !== "GET" && req.method !== "HEAD") {
+      res.writeHead(405).end();
+      return;
+    }
+    const file = fileFor(root, req.url);
+    const body = options.override && options.override(req.url);
+    const send = (data) => {
+      res.writeHead(200, {
+        "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
+        "Cache-Control": "no-cache",
+      });
+      res.end(req.method === "HEAD" ? undefined : data);
+    };
+    if (!file) {
+      res.writeHead(404).end();
+    } else if (body) {
+      send(body);
+    } else {
+      fs.readFile(file, (err, data) => (err ? res.writeHead(404).end() : send(data)));
+    }
+  });
+  return new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(port, "127.0.0.1", () => resolve(server));
+  });
+}
+
+module.exports = { serve };
+
+if (require.main === module) {
+  const [folder, port] = process.argv.slice(2);
+  if (!folder) {
+    console.error("usage: serve_site.js FOLDER [PORT]");
+    process.exit(2);
+  }
+  serve(folder, Number(port || 8080)).then((server) => {
+    console.log(`Serving ${folder} on http://127.0.0.1:${server.address().port}/ (Ctrl-C stops)`);
+  }, (err) => {
+    console.error(`cannot serve on port ${port}: ${err.message}`);
+    process.exit(1);
+  });
+}

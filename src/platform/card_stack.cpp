@@ -1,0 +1,122 @@
+#include "platform/card_stack.h"
+
+#include <optional>
+#include <utility>
+
+namespace platform {
+
+void CardStack::push(std::unique_ptr<Card> card) {
+    cards_.push_back(std::move(card));
+    ++version_;
+}
+
+int CardStack::ask_whole_number(std::string_view prompt, long long preset) {
+    auto c = std::make_unique<Card>();
+    c->kind = Kind::number;
+    c->text = std::string(prompt);
+    c->id = next_id_++;
+    c->entry = NumberEntry(preset);
+    const int id = c->id;
+    push(std::move(c));
+    return id;
+}
+
+void CardStack::card(std::string title, std::string text, std::vector<Choice> choices) {
+    auto c = std::make_unique<Card>();
+    c->title = std::move(title);
+    c->text = std::move(text);
+    c->choices = std::move(choices);
+    if (c->choices.empty()) {
+        c->choices.push_back({"OK", {}});
+    }
+    push(std::move(c));
+}
+
+void CardStack::full_screen_ad() {
+    auto c = std::make_unique<Card>();
+    c->kind = Kind::ad;
+    c->choices.push_back({"Close", {}});
+    push(std::move(c));
+}
+
+std::vector<DialogAnswer> CardStack::take_answers() {
+    return std::exchange(answers_, {});
+}
+
+void CardStack::close_top(Action then) {
+    cards_.pop_back();
+    ++version_;
+    // The action may open the next card; it goes on top as it should.
+    if (then) {
+        then();
+    }
+}
+
+void CardStack::answer(bool confirmed) {
+    const Card& top = *cards_.back();
+    DialogAnswer a{top.id, confirmed, 0};
+    if (confirmed) {
+        const std::optional<long long> v = top.entry.value();
+        if (!v) {
+            return;
+        }
+        a.value = *v;
+    }
+    answers_.push_back(a);
+    close_top({});
+}
+
+void CardStack::activate(std::size_t button) {
+    if (cards_.empty()) {
+        return;
+    }
+    Card& top = *cards_.back();
+    ++version_;
+    if (top.kind == Kind::number) {
+        if (button <= 9) {
+            top.entry.type_digit(static_cast<int>(button));
+        } else if (button == delete_button) {
+            top.entry.backspace();
+        } else if (button == ok_button) {
+            answer(true);
+        } else if (button == cancel_button) {
+            answer(false);
+        }
+        return;
+    }
+    if (button < top.choices.size()) {
+        Action then = std::move(top.choices[button].action);
+        close_top(std::move(then));
+    }
+}
+
+void CardStack::key(Key key, int digit) {
+    if (cards_.empty()) {
+        return;
+    }
+    const Card& top = *cards_.back();
+    if (top.kind == Kind::number) {
+        switch (key) {
+            case Key::digit:
+                if (digit >= 0 && digit <= 9) {
+                    activate(static_cast<std::size_t>(digit));
+                }
+                break;
+            case Key::backspace: activate(delete_button); break;
+            case Key::enter:
+                if (top.entry.can_confirm()) {
+                    activate(ok_button);
+                }
+                break;
+            case Key::escape: activate(cancel_button); break;
+        }
+        return;
+    }
+    if (key == Key::enter) {
+        activate(0);
+    } else if (key == Key::escape) {
+        activate(top.choices.size() - 1);
+    }
+}
+
+}  // namespace platform

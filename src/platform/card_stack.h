@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cards.h"
+#include "platform/number_entry.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// The modal cards of an adapter that has no system dialogs, without their looks: the whole-number
+// question, message boxes, reminders that came due, the simulated login and the simulated ad. The
+// newest card is on top and takes every press and key until it is closed. An adapter draws the top
+// card and hands its buttons and keys here.
+class CardStack final : public Cards {
+public:
+    enum class Kind { number, card, ad };
+    // Buttons of the whole-number card after its ten digits; a card's other buttons are its choices
+    // in order.
+    static constexpr std::size_t delete_button = 10;
+    static constexpr std::size_t ok_button = 11;
+    static constexpr std::size_t cancel_button = 12;
+
+    enum class Key { digit, backspace, enter, escape };
+
+    struct Card {
+        Kind kind = Kind::card;
+        std::string title;
+        std::string text;
+        std::vector<Choice> choices;
+        int id = 0;
+        NumberEntry entry{-1};
+    };
+
+    // Returns the request id; ids count up from 1. The answer waits in take_answers().
+    int ask_whole_number(std::string_view prompt, long long preset);
+    void card(std::string title, std::string text, std::vector<Choice> choices) override;
+    void full_screen_ad() override;
+
+    bool open() const { return !cards_.empty(); }
+    std::size_t count() const { return cards_.size(); }
+    // nullptr when no card is open.
+    const Card* top() const { return cards_.empty() ? nullptr : cards_.back().get(); }
+    // Goes up whenever what the top card shows may have changed, so a view redraws only then.
+    std::uint64_t version() const { return version_; }
+
+    void activate(std::size_t button);
+    void key(Key key, int digit = 0);
+
+    std::vector<DialogAnswer> take_answers();
+
+private:
+    void push(std::unique_ptr<Card> card);
+    void close_top(Action then);
+    void answer(bool confirmed);
+
+    std::vector<std::unique_ptr<Card>> cards_;  // the last one is on top
+    std::vector<DialogAnswer> answers_;
+    int next_id_ = 1;
+    std::uint64_t version_ = 0;
+};
+
+}  // namespace platform

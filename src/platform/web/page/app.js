@@ -1,0 +1,495 @@
+"use strict";
+// The page around the app: the canvas it draws on, touches and keys, the cards, the click, the fonts
+// and artwork, and the data folder kept in IndexedDB. The app (back-workout.js) calls BW.*; the page
+// calls the app's exported _bw_* functions.
+
+const LAYOUT_WIDTH = 640;
+const LAYOUT_HEIGHT = 960;
+const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
+const DATA_DIR = "/data";
+// A browser whose IndexedDB never answers gets no longer than this before the app starts without it.
+const STORAGE_WAIT_MS = 4000;
+const RETRY_SAVE_MS = 2000;
+const BANNER = { x: 0, y: 905, w: LAYOUT_WIDTH, h: 50, size: 26 };
+
+const BW = (() => {
+  const canvas = document.getElementById("screen");
+  const ctx = canvas.getContext("2d", { alpha: false });
+  const cardsEl = document.getElementById("cards");
+  const view = { scale: 1, x: 0, y: 0, ratio: 1 };
+  const colours = { background: "#f3f5f7", bars: "#b6b8b9" };
+  const fonts = []; // by the app's Font order: { family, size, ascent, skip }
+  let fontsReady = false;
+  const images = new Map(); // "name/frame" -> { img, ready, failed }
+  // What the page has seen, for the browser test: texts is what the last drawn frame said.
+  const stats = { started: false, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
+                  texts: [] };
+  let incomplete = false; // the frame being drawn lacks an image or a font
+  let app = null;
+
+  // ---- assets ----------------------------------------------------------------------------------
+
+  const cssColour = (r, g, b) => `rgb(${r}, ${g}, ${b})`;
+
+  const palette = fetch("palette.txt").then((r) => r.text()).then((text) => {
+    for (const line of text.split("\n")) {
+      const w = line.trim().split(/\s+/);
+      if (w.length === 4 && w[0] === "background") {
+        const [r, g, b] = w.slice(1).map(Number);
+        colours.background = cssColour(r, g, b);
+        colours.bars = cssColour((r * 3) >> 2, (g * 3) >> 2, (b * 3) >> 2);
+        document.documentElement.style.background = colours.bars;
+      }
+    }
+  }).catch(() => {});
+
+  const loadFace = (family, file) =>
+    new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
+
+  const fontLoad = fetch("fonts/fonts.txt").then((r) => r.text()).then((text) => {
+    const loads = [];
+    for (const line of text.split("\n")) {
+      const [name, file, size] = line.trim().split(/\s+/);
+      const index = FONT_NAMES.indexOf(name);
+      if (index < 0 || !file || !(Number(size) > 0)) continue;
+      const family = "bw-" + name;
+      fonts[index] = { family, size: Number(size), ascent: 0, skip: 0 };
+      loads.push(loadFace(family, file));
+      // The cards speak in the app's own typeface, as they do in the window.
+      if (name === "font_text") loads.push(loadFace("bw-text", file));
+      if (name === "font_heading") loads.push(loadFace("bw-heading", file));
+    }
+    return Promise.all(loads);
+  }).then(() => {
+    for (const f of fonts) {
+      if (!f) continue;
+      ctx.font = `${f.size}px "${f.family}"`;
+      const m = ctx.measureText("Hg");
+      f.ascent = m.fontBoundingBoxAscent;
+      f.skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
+    }
+    fontsReady = true;
+    invalidate();
+  }).catch((e) => console.warn("fonts:", e));
+
+  function imageOf(name, frame) {
+    const key = name + "/" + frame;
+    let entry = images.get(key);
+    if (!entry) {
+      entry = { img: new Image(), ready: false, failed: false };
+      entry.img.onload = () => { entry.ready = true; invalidate(); };
+      entry.img.onerror = () => { entry.failed = true; invalidate(); };
+      entry.img.src = `images/${encodeURIComponent(name)}/${frame}.png`;
+      images.set(key, entry);
+    }
+    return entry;
+  }
+
+  // Every image starts loading at once, so a screen never waits for its artwork.
+  fetch("images/manifest.txt").then((r) => r.text()).then((text) => {
+    for (const line of text.split("\n")) {
+      const [name, frame] = line.trim().split(/\s+/);
+      if (name && frame !== undefined) imageOf(name, Number(frame));
+    }
+  }).catch(() => {});
+
+  // ---- drawing ---------------------------------------------------------------------------------
+
+  function invalidate() {
+    if (app) app._bw_invalidate();
+  }
+
+  function setView(scale, x, y, ratio) {
+    Object.assign(view, { scale, x, y, ratio });
+  }
+
+  function beginFrame() {
+    incomplete = !fontsReady;
+    stats.texts = [];
+    ctx.restore();
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = colours.bars;
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    const s = view.scale * view.ratio;
+    ctx.setTransform(s, 0, 0, s, view.x * view.ratio, view.y * view.ratio);
+    ctx.beginPath();
+    ctx.rect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+    ctx.clip();
+    ctx.fillStyle = colours.background;
+    ctx.fillRect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = "high";
+  }
+
+  function drawLines(family, size, ascent, skip, x, y, left, colour, text) {
+    // Whole device pixels from the top of a line to its baseline and to the next line, as the
+    // window's font library gives them, so both put every line on the same rows.
+    const px = view.scale * view.ratio;
+    ascent = Math.ceil(ascent * px - 1e-6) / px;
+    skip = Math.ceil(skip * px - 1e-6) / px;
+    ctx.font = `${size}px "${family}", sans-serif`;
+    ctx.textAlign = left ? "left" : "center";
+    ctx.textBaseline = "alphabetic";
+    ctx.fillStyle = colour;
+    for (const line of text.split("\n")) {
+      if (line) ctx.fillText(line, x, y + ascent);
+      y += skip;
+    }
+  }
+
+  function text(font, x, y, left, white, str) {
+    stats.texts.push(str);
+    const f = fonts[font] || { family: "sans-serif", size: 26, ascent: 26, skip: 31 };
+    drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? "#fff" : "#000", str);
+  }
+
+  function placeholder(name, frame, x, y) {
+    ctx.fillStyle = "rgb(214, 214, 214)";
+    ctx.fillRect(x - 100, y - 30, 200, 60);
+    ctx.strokeStyle = "rgb(90, 90, 90)";
+    ctx.lineWidth = 2;
+    ctx.strokeRect(x - 99, y - 29, 198, 58);
+    drawLines("sans-serif", 16, 14, 19, x, y - 9, false, "#000", frame ? `${name} #${frame}` : name);
+  }
+
+  function image(name, frame, x, y) {
+    const e = imageOf(name, frame);
+    if (e.ready) {
+      // Artwork is made at twice the layout's resolution.
+      const w = e.img.naturalWidth / 2;
+      const h = e.img.naturalHeight / 2;
+      ctx.drawImage(e.img, x - w / 2, y - h / 2, w, h);
+    } else if (e.failed) {
+      placeholder(name, frame, x, y);
+    } else {
+      incomplete = true;
+    }
+  }
+
+  function banner() {
+    ctx.fillStyle = "rgb(255, 224, 130)";
+    ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
+    ctx.strokeStyle = "rgb(196, 160, 60)";
+    ctx.lineWidth = 2;
+    ctx.strokeRect(BANNER.x + 1, BANNER.y + 1, BANNER.w - 2, BANNER.h - 2);
+    const f = fonts[3] || { family: "sans-serif", ascent: 22, skip: 31 };
+    const skip = (f.skip || 31) * BANNER.size / (f.size || BANNER.size);
+    const ascent = (f.ascent || 22) * BANNER.size / (f.size || BANNER.size);
+    drawLines(f.family, BANNER.size, ascent, skip, LAYOUT_WIDTH / 2,
+              BANNER.y + (BANNER.h - skip) / 2, false, "#000", "Ad (simulated)");
+  }
+
+  function frameDone(millis, drew) {
+    if (stats.frameTimes.length < 200000) stats.frameTimes.push(millis);
+    if (drew) {
+      stats.drawn++;
+      if (stats.firstFrame === null && !incomplete) stats.firstFrame = performance.now();
+    }
+  }
+
+  // ---- size, touches and keys ------------------------------------------------------------------
+
+  function resize() {
+    const w = canvas.clientWidth;
+    const h = canvas.clientHeight;
+    const ratio = window.devicePixelRatio || 1;
+    canvas.width = Math.max(1, Math.round(w * ratio));
+    canvas.height = Math.max(1, Math.round(h * ratio));
+    app._bw_resize(w, h, ratio);
+  }
+
+  function onPointerDown(e) {
+    if (e.pointerType === "mouse" && e.button !== 0) return;
+    e.preventDefault();
+    unlockAudio();
+    const r = canvas.getBoundingClientRect();
+    app._bw_press(e.clientX - r.left, e.clientY - r.top);
+  }
+
+  const KEY_DIGIT = 0, KEY_BACKSPACE = 1, KEY_ENTER = 2, KEY_ESCAPE = 3;
+
+  function onKeyDown(e) {
+    unlockAudio();
+    if (cardsEl.hidden || e.altKey || e.ctrlKey || e.metaKey) return;
+    let key = null;
+    let digit = 0;
+    if (/^[0-9]$/.test(e.key)) { key = KEY_DIGIT; digit = Number(e.key); }
+    else if (e.key === "Backspace" || e.key === "Delete") key = KEY_BACKSPACE;
+    else if (e.key === "Enter") key = KEY_ENTER;
+    else if (e.key === "Escape") key = KEY_ESCAPE;
+    if (key === null) return;
+    e.preventDefault();
+    app._bw_card_key(key, digit);
+  }
+
+  // ---- cards -----------------------------------------------------------------------------------
+
+  let building = null;
+  // The button a touch or mouse went down on. A card that opens under a finger still on the glass
+  // gets that touch's click, which must not type into it.
+  let downOn = null;
+  cardsEl.addEventListener("pointerdown", (e) => {
+    const b = e.target.closest("button");
+    downOn = b ? b.dataset.index : null;
+  });
+
+  function cardBegin(kind, title, textValue) {
+    building = { kind, title, text: textValue, entry: null, buttons: [] };
+  }
+  function cardEntry(value, selected) { building.entry = { value, selected }; }
+  function cardButton(index, label, enabled, primary) {
+    building.buttons[index] = { index, label, enabled, primary };
+  }
+
+  function makeButton(b) {
+    const el = document.createElement("button");
+    el.type = "button";
+    el.dataset.index = String(b.index);
+    el.textContent = b.label;
+    el.disabled = !b.enabled;
+    if (b.primary) el.className = "primary";
+    el.addEventListener("click", (e) => {
+      const byKeyboard = e.detail === 0;
+      if (!byKeyboard && downOn !== el.dataset.index) return;
+      downOn = null;
+      unlockAudio();
+      app._bw_card_button(b.index);
+    });
+    return el;
+  }
+
+  const NUMBER = 0, AD = 2;
+
+  function cardEnd() {
+    const c = building;
+    building = null;
+    const hadFocus = cardsEl.contains(document.activeElement) ? document.activeElement.textContent : null;
+    cardsEl.replaceChildren();
+    let focus = null;
+    if (c.kind === AD) {
+      const ad = document.createElement("div");
+      ad.className = "ad";
+      for (const line of ["Advertisement", "Ad (simulated)", "A full-screen ad would be shown here."]) {
+        const p = document.createElement("p");
+        p.textContent = line;
+        ad.append(p);
+      }
+      focus = makeButton(c.buttons[0]);
+      ad.append(focus);
+      cardsEl.append(ad);
+    } else {
+      const card = document.createElement("div");
+      card.className = "card";
+      card.setAttribute("role", "dialog");
+      card.setAttribute("aria-modal", "true");
+      if (c.title) {
+        const h = document.createElement("h2");
+        h.textContent = c.title;
+        card.append(h);
+      }
+      const p = document.createElement("p");
+      p.textContent = c.text;
+      card.append(p);
+      const row = document.createElement("div");
+      row.className = "choices";
+      if (c.kind === NUMBER) {
+        const entry = document.createElement("div");
+        entry.className = "entry";
+        entry.setAttribute("aria-live", "polite");
+        const span = document.createElement("span");
+        span.textContent = c.entry.value;
+        if (c.entry.selected) span.className = "selected";
+        entry.append(span);
+        card.append(entry);
+        const pad = document.createElement("div");
+        pad.className = "pad";
+        // 1 2 3 / 4 5 6 / 7 8 9 / _ 0 Delete
+        for (const i of [1, 2, 3, 4, 5, 6, 7, 8, 9]) pad.append(makeButton(c.buttons[i]));
+        pad.append(document.createElement("span"), makeButton(c.buttons[0]), makeButton(c.buttons[10]));
+        card.append(pad);
+        row.append(makeButton(c.buttons[11]), makeButton(c.buttons[12]));
+      } else {
+        for (const b of c.buttons) row.append(makeButton(b));
+      }
+      card.append(row);
+      cardsEl.append(card);
+      const all = [...card.querySelectorAll("button")];
+      focus = all.find((b) => b.textContent === hadFocus && !b.disabled) ||
+              all.find((b) => b.classList.contains("primary") && !b.disabled) || null;
+    }
+    cardsEl.hidden = false;
+    if (focus) focus.focus({ preventScroll: true });
+  }
+
+  function cardHide() {
+    downOn = null;
+    cardsEl.replaceChildren();
+    cardsEl.hidden = true;
+  }
+
+  // ---- the click -------------------------------------------------------------------------------
+
+  let audio = null;
+  let clickBuffer = null;
+  const clickBytes = fetch("sounds/click.wav").then((r) => r.arrayBuffer()).catch(() => null);
+
+  // Browsers let a page make sound only after the user has touched it.
+  function unlockAudio() {
+    if (audio) {
+      if (audio.state === "suspended") audio.resume().catch(() => {});
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    clickBytes.then((bytes) => bytes && audio.decodeAudioData(bytes.slice(0)))
+      .then((buffer) => { clickBuffer = buffer || null; })
+      .catch(() => {});
+  }
+
+  function click() {
+    if (!audio || !clickBuffer || audio.state !== "running") return;
+    const source = audio.createBufferSource();
+    source.buffer = clickBuffer;
+    source.connect(audio.destination);
+    source.start();
+  }
+
+  // ---- the system ------------------------------------------------------------------------------
+
+  function openLink(url) {
+    window.open(url, "_blank", "noopener,noreferrer");
+  }
+
+  function isIos() {
+    return /iPad|iPhone|iPod/.test(navigator.userAgent) ||
+           (navigator.platform === "MacIntel" && navigator.maxTouchPoints > 1);
+  }
+
+  let wakeWanted = false;
+  function keepAwake() {
+    wakeWanted = true;
+    if (navigator.wakeLock && document.visibilityState === "visible") {
+      navigator.wakeLock.request("screen").catch(() => {});
+    }
+  }
+  // The lock ends when the page is hidden; it is taken again when the user comes back.
+  document.addEventListener("visibilitychange", () => {
+    if (wakeWanted && document.visibilityState === "visible") keepAwake();
+  });
+
+  // ---- the data folder -------------------------------------------------------------------------
+
+  const storage = { kept: false, syncing: false, again: false, synced: null, failing: false, retryAt: 0 };
+
+  function indexedDbOf() {
+    try {
+      return window.indexedDB || null;
+    } catch {
+      return null; // some private windows refuse even the look
+    }
+  }
+
+  function mountData(module) {
+    app = module;
+    const FS = module.FS;
+    FS.mkdir(DATA_DIR);
+    if (!indexedDbOf()) {
+      stats.storageKept = storage.kept = false;
+      return; // the folder lives in memory only, and the app says so
+    }
+    FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+    module.addRunDependency("bw-data");
+    let done = false;
+    const finish = (kept) => {
+      if (done) return;
+      done = true;
+      // A folder that could not be read is never written back: that would erase the record.
+      storage.kept = kept;
+      stats.storageKept = kept;
+      module.removeRunDependency("bw-data");
+    };
+    const timer = setTimeout(() => finish(false), STORAGE_WAIT_MS);
+    try {
+      FS.syncfs(true, (err) => {
+        clearTimeout(timer);
+        if (err) console.warn("the record could not be read from IndexedDB:", err);
+        finish(!err);
+      });
+    } catch (e) {
+      clearTimeout(timer);
+      finish(false);
+    }
+  }
+
+  function snapshot() {
+    const FS = app.FS;
+    let s = "";
+    for (const name of FS.readdir(DATA_DIR)) {
+      if (name === "." || name === "..") continue;
+      const st = FS.stat(DATA_DIR + "/" + name);
+      s += `${name}:${st.mtime.getTime()}:${st.size};`;
+    }
+    return s;
+  }
+
+  // After every handler that wrote: one IndexedDB transaction stores the folder as it now is. Each
+  // file is one record, so a tab closed half-way leaves the old file or the new one.
+  function persist() {
+    if (!storage.kept) return;
+    if (storage.syncing) { storage.again = true; return; }
+    const snap = snapshot();
+    if (snap === storage.synced) return;
+    if (storage.failing && performance.now() < storage.retryAt) return;
+    storage.syncing = true;
+    app.FS.syncfs(false, (err) => {
+      storage.syncing = false;
+      if (err) {
+        console.warn("the record could not be saved to IndexedDB:", err);
+        storage.retryAt = performance.now() + RETRY_SAVE_MS;
+        if (!storage.failing) { storage.failing = true; app._bw_storage_failed(); }
+      } else {
+        storage.synced = snap;
+        if (storage.failing) { storage.failing = false; app._bw_storage_recovered(); }
+      }
+      if (storage.again) { storage.again = false; persist(); }
+    });
+  }
+
+  function persistedNow() {
+    return storage.kept && !storage.syncing && !storage.again && snapshot() === storage.synced;
+  }
+
+  // ---- start -----------------------------------------------------------------------------------
+
+  function started() {
+    stats.started = true;
+    resize();
+    window.addEventListener("resize", resize);
+    window.addEventListener("orientationchange", resize);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);
+    canvas.addEventListener("pointerdown", onPointerDown);
+    canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+    document.addEventListener("keydown", onKeyDown);
+    palette.then(invalidate);
+  }
+
+  return {
+    stats, view, setView, beginFrame, text, image, banner, frameDone, started, click, openLink, isIos,
+    keepAwake, persist, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide,
+    storageKept: () => storage.kept, persistedNow,
+  };
+})();
+
+var Module = {
+  preRun: [() => BW.mountData(Module)],
+  print: (line) => console.log(line),
+  printErr: (line) => console.warn(line),
+};
+
+if ("serviceWorker" in navigator && window.isSecureContext) {
+  window.addEventListener("load", () => {
+    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker:", e));
+  });
+}

@@ -1,0 +1,56 @@
+#include "platform/web/page_canvas.h"
+
+#include <emscripten.h>
+
+#include <variant>
+
+namespace platform::web {
+
+namespace {
+
+EM_JS(void, bw_js_set_view, (double scale, double x, double y, double ratio),
+      { BW.setView(scale, x, y, ratio); });
+EM_JS(void, bw_js_begin_frame, (), { BW.beginFrame(); });
+EM_JS(void, bw_js_text, (int font, double x, double y, int left, int white, const char* text),
+      { BW.text(font, x, y, left, white, UTF8ToString(text)); });
+EM_JS(void, bw_js_image, (const char* name, int frame, double x, double y),
+      { BW.image(UTF8ToString(name), frame, x, y); });
+EM_JS(void, bw_js_banner, (), { BW.banner(); });
+
+}  // namespace
+
+void PageCanvas::resize(double width, double height, double pixel_ratio) {
+    width_ = width;
+    height_ = height;
+    const Letterbox box = Letterbox::fit(width, height);
+    bw_js_set_view(box.scale, box.offset_x, box.offset_y, pixel_ratio > 0 ? pixel_ratio : 1);
+    stale_ = true;
+}
+
+std::optional<Point> PageCanvas::to_layout(Point canvas) const {
+    return layout_point(canvas, width_, height_);
+}
+
+bool PageCanvas::draw(const DisplayList& frame, bool banner) {
+    if (!stale_ && banner == banner_ && frame.items() == shown_) {
+        return false;
+    }
+    stale_ = false;
+    banner_ = banner;
+    shown_ = frame.items();
+    bw_js_begin_frame();
+    for (const DrawItem& item : shown_) {
+        if (const auto* t = std::get_if<TextItem>(&item)) {
+            bw_js_text(static_cast<int>(t->font), t->at.x, t->at.y, t->align == Align::left ? 1 : 0,
+                       t->colour == Colour::white ? 1 : 0, t->text.c_str());
+        } else if (const auto* i = std::get_if<ImageItem>(&item)) {
+            bw_js_image(i->name.c_str(), i->frame, i->at.x, i->at.y);
+        }
+    }
+    if (banner) {
+        bw_js_banner();
+    }
+    return true;
+}
+
+}  // namespace platform::web

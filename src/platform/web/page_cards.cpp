@@ -1,0 +1,53 @@
+#include "platform/web/page_cards.h"
+
+#include <emscripten.h>
+
+#include <string>
+
+namespace platform::web {
+
+namespace {
+
+EM_JS(void, bw_js_card_hide, (), { BW.cardHide(); });
+EM_JS(void, bw_js_card_begin, (int kind, const char* title, const char* text),
+      { BW.cardBegin(kind, UTF8ToString(title), UTF8ToString(text)); });
+EM_JS(void, bw_js_card_entry, (const char* text, int selected),
+      { BW.cardEntry(UTF8ToString(text), selected != 0); });
+EM_JS(void, bw_js_card_button, (int index, const char* label, int enabled, int primary),
+      { BW.cardButton(index, UTF8ToString(label), enabled != 0, primary != 0); });
+EM_JS(void, bw_js_card_end, (), { BW.cardEnd(); });
+
+void button(std::size_t index, const std::string& label, bool enabled, bool primary) {
+    bw_js_card_button(static_cast<int>(index), label.c_str(), enabled ? 1 : 0, primary ? 1 : 0);
+}
+
+}  // namespace
+
+void PageCards::show(const CardStack& cards) {
+    if (cards.version() == shown_version_) {
+        return;
+    }
+    shown_version_ = cards.version();
+    const CardStack::Card* top = cards.top();
+    if (top == nullptr) {
+        bw_js_card_hide();
+        return;
+    }
+    bw_js_card_begin(static_cast<int>(top->kind), top->title.c_str(), top->text.c_str());
+    if (top->kind == CardStack::Kind::number) {
+        bw_js_card_entry(top->entry.text().c_str(), top->entry.preset_selected() ? 1 : 0);
+        for (std::size_t d = 0; d <= 9; ++d) {
+            button(d, std::to_string(d), true, false);
+        }
+        button(CardStack::delete_button, "Delete", !top->entry.text().empty(), false);
+        button(CardStack::ok_button, "OK", top->entry.can_confirm(), true);
+        button(CardStack::cancel_button, "Cancel", true, false);
+    } else {
+        for (std::size_t i = 0; i < top->choices.size(); ++i) {
+            button(i, top->choices[i].label, true, i == 0);
+        }
+    }
+    bw_js_card_end();
+}
+
+}  // namespace platform::web

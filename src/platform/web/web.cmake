@@ -1,0 +1,35 @@
+# The web build: back-workout.js and back-workout.wasm, then the static site in BW_WEB_SITE_DIR
+# (page, artwork, fonts, click, manifest, icons and a service worker that caches all of it).
+
+set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static site is made")
+
+file(GLOB BW_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
+add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/app/wiring.cpp ${BW_WEB_SOURCES})
+target_link_libraries(back-workout-web PRIVATE bw_core)
+target_compile_options(back-workout-web PRIVATE ${BW_WARNINGS})
+set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
+target_link_options(back-workout-web PRIVATE
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sFILESYSTEM=1
+  -lidbfs.js
+  "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
+
+include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
+
+find_program(BW_RSVG_CONVERT rsvg-convert REQUIRED)
+file(GLOB BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
+set(BW_WEB_STAMP ${CMAKE_BINARY_DIR}/web_site.stamp)
+add_custom_command(
+  OUTPUT ${BW_WEB_STAMP}
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+    --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
+    --assets ${BW_ASSET_DIR} --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
+    --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
+  COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
+  DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
+    ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+  COMMENT "Making the static site in ${BW_WEB_SITE_DIR}"
+  VERBATIM)
+add_custom_target(bw_web_site ALL DEPENDS ${BW_WEB_STAMP})

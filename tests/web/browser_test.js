@@ -1,0 +1,456 @@
+"use strict";
+// The web build in headless Chromium on a phone with a touch screen (390 x 844 CSS pixels at pixel
+// ratio 3): a first run, a whole day, reloads, no network, a turned phone, and storage that is
+// refused or holds a damaged file. Screenshots of each step go to build/web-test/, with the figures
+// measured on the way in figures.json.
+//   node --test tests/web/browser_test.js      (after scripts/web)
+
+const { test, before, after } = require("node:test");
+const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const puppeteer = require("puppeteer-core");
+const { serve } = require("../../scripts/serve_site.js");
+
+const ROOT = path.resolve(__dirname, "../..");
+const SITE = process.env.BW_WEB_DIR || path.join(ROOT, "build/web");
+const OUT = process.env.BW_WEB_TEST_DIR || path.join(ROOT, "build/web-test");
+const NATIVE = process.env.BW_NATIVE_APP || path.join(ROOT, "build/dev/back-workout");
+const PHONE = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+const PHONE_AGENT = "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) " +
+  "Chrome/120.0 Mobile Safari/537.36";
+// Set and end screens ignore presses for their first 15 frames (half a second).
+const GUARD_MS = 600;
+
+// Layout points of the buttons a day goes through.
+const START_TRAINING = [320, 640];
+const START_RECORDS = [320, 780];
+const OVERVIEW_START = [320, 750];
+const SET_DONE = [320, 850];
+const REST_CONTINUE = [320, 850];
+const JUST_RIGHT = [320, 750];
+const DAY_CONTINUE = [320, 850];
+
+function chromiumPath() {
+  if (process.env.BW_CHROMIUM) return process.env.BW_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("which", [name], { encoding: "utf8" }).trim();
+    } catch {}
+  }
+  throw new Error("no chromium found: install the Debian package chromium or set BW_CHROMIUM");
+}
+
+let browser;
+let server;
+let base;
+let serving = true;
+let override = null; // (urlPath) => Buffer, to serve a changed file as a new build would
+const figures = {};
+const profiles = [];
+
+before(async () => {
+  assert.ok(fs.existsSync(path.join(SITE, "index.html")), `no site in ${SITE}: run scripts/web`);
+  fs.rmSync(OUT, { recursive: true, force: true });
+  fs.mkdirSync(OUT, { recursive: true });
+  server = await serve(SITE, 0, { override: (url) => override && override(url) });
+  // A server that is "cut off" answers nothing at all, as a phone without network would.
+  const listener = server.listeners("request")[0];
+  server.removeAllListeners("request");
+  server.on("request", (req, res) => (serving ? listener(req, res) : req.socket.destroy()));
+  base = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bw-chromium-"));
+  profiles.push(profile);
+  const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    `--user-data-dir=${profile}`];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, args });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+  for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
+  fs.writeFileSync(path.join(OUT, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
+  console.log("figures:", JSON.stringify(figures));
+});
+
+// ---- helpers -------------------------------------------------------------------------------------
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function openPhone(context, options = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(e.message));
+  if (process.env.BW_DEBUG) page.on("console", (m) => console.log("page:", m.text()));
+  if (process.env.BW_DEBUG) page.on("requestfailed", (r) => console.log("failed:", r.url()));
+  page.errors = errors;
+  if (options.beforeLoad) await page.evaluateOnNewDocument(options.beforeLoad);
+  await page.emulate({ viewport: options.viewport || PHONE, userAgent: PHONE_AGENT });
+  return page;
+}
+
+async function started(page) {
+  await page.waitForFunction(() => typeof BW !== "undefined" && BW.stats.firstFrame !== null, { timeout: 15000 })
+    .catch(async (e) => {
+      console.log("state:", page.errors, await page.evaluate(() => JSON.stringify({
+        url: location.href, stats: typeof BW !== "undefined" && BW.stats })));
+      throw e;
+    });
+  assert.deepEqual(page.errors, []);
+}
+
+async function load(page, url = base) {
+  await page.goto(url, { waitUntil: "load" });
+  await started(page);
+}
+
+async function reload(page) {
+  await page.reload({ waitUntil: "load" });
+  await started(page);
+}
+
+// Waits until the app has run n more frames.
+async function frames(page, n) {
+  const start = await page.evaluate(() => BW.stats.frameTimes.length);
+  await page.waitForFunction((s, k) => BW.stats.frameTimes.length >= s + k, { timeout: 15000 },
+    start, n);
+}
+
+// A touch on a screen that ignores presses for its first frames.
+async function tapAfterGuard(page, point) {
+  await sleep(GUARD_MS);
+  await tap(page, point);
+}
+
+// A touch at a layout point, through the same letterbox the page draws with.
+async function tap(page, [x, y]) {
+  await sleep(0);
+  const v = await page.evaluate(() => ({ ...BW.view }));
+  await page.touchscreen.tap(v.x + x * v.scale, v.y + y * v.scale);
+  await frames(page, 2);
+}
+
+async function texts(page) {
+  return page.evaluate(() => BW.stats.texts);
+}
+
+async function cardOpen(page) {
+  return page.evaluate(() => !document.getElementById("cards").hidden);
+}
+
+async function cardText(page) {
+  return page.evaluate(() => document.getElementById("cards").innerText);
+}
+
+async function tapCard(page, label) {
+  const button = await page.waitForFunction((l) =>
+    [...document.querySelectorAll("#cards button")].find((b) => b.textContent === l && !b.disabled),
+  { timeout: 5000 }, label);
+  const box = await button.boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+async function savedFile(page, name = "savedata.ini") {
+  return page.evaluate((n) => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile("/data/" + n));
+    } catch {
+      return null;
+    }
+  }, name);
+}
+
+// Waits until what the app wrote is in IndexedDB.
+async function persisted(page) {
+  await page.waitForFunction(() => {
+    BW.persist();
+    return BW.persistedNow();
+  }, { timeout: 10000, polling: 100 });
+}
+
+async function shot(page, name) {
+  await page.screenshot({ path: path.join(OUT, name) });
+}
+
+const keyOf = (ini, key) => (ini.match(new RegExp(`^${key}=(.*)$`, "m")) || [])[1];
+
+function frameFigures(times) {
+  const sorted = [...times].sort((a, b) => a - b);
+  return {
+    frames: times.length,
+    median_ms: Number(sorted[Math.floor(sorted.length / 2)].toFixed(3)),
+    worst_ms: Number(sorted[sorted.length - 1].toFixed(3)),
+  };
+}
+
+// ---- the day on a phone --------------------------------------------------------------------------
+
+let phone;
+
+test("the start menu is drawn on a phone", async () => {
+  const context = await browser.createBrowserContext();
+  phone = await openPhone(context);
+  await load(phone);
+  figures.first_frame_ms = Number((await phone.evaluate(() => BW.stats.firstFrame)).toFixed(1));
+  for (const f of ["back-workout.wasm", "back-workout.js"]) {
+    figures[f.replace(/[-.]/g, "_") + "_bytes"] = fs.statSync(path.join(SITE, f)).size;
+  }
+  const canvas = await phone.evaluate(() => {
+    const c = document.getElementById("screen");
+    return { w: c.width, h: c.height };
+  });
+  assert.deepEqual(canvas, { w: 390 * 3, h: 844 * 3 }, "the canvas has the device's pixels");
+  assert.equal(await cardOpen(phone), false);
+  await shot(phone, "01-start-menu.png");
+});
+
+test("a first run is answered with 3 by touch", async () => {
+  await tapAfterGuard(phone, START_TRAINING);
+  await phone.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await shot(phone, "02-first-run-question.png");
+  await tapCard(phone, "3");
+  console.log("entry after 3:", await phone.evaluate(() => document.querySelector("#cards .entry").innerText));
+  await tapCard(phone, "OK");
+  await phone.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+  await frames(phone, 3);
+  const ini = await savedFile(phone);
+  assert.equal(keyOf(ini, "Firsttime"), "0");
+  assert.equal(keyOf(ini, "Progress"), "112", "3 pull ups place the user at Normal");
+  await shot(phone, "03-overview.png");
+});
+
+test("a whole day is pressed through with the rests skipped", async () => {
+  const before = await phone.evaluate(() => BW.stats.frameTimes.length);
+  await tap(phone, OVERVIEW_START);
+  for (let set = 1; set <= 3; ++set) {
+    await sleep(GUARD_MS);
+    if (set === 1) await shot(phone, "04-set-1.png");
+    await tap(phone, SET_DONE);
+    if (set < 3) {
+      await sleep(GUARD_MS);
+      if (set === 1) await shot(phone, "05-rest.png");
+      await tap(phone, REST_CONTINUE);
+    }
+  }
+  await sleep(GUARD_MS);
+  await shot(phone, "06-feedback.png");
+  await tap(phone, JUST_RIGHT);
+  await sleep(GUARD_MS);
+  await shot(phone, "07-day-done.png");
+  await tap(phone, DAY_CONTINUE);
+  await frames(phone, 5);
+  const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
+  figures.day = frameFigures(times);
+  const ini = await savedFile(phone);
+  assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
+  assert.ok(Number(keyOf(ini, "Total")) > 0, "the reps are added up");
+  assert.match(await savedFile(phone, "reminders.txt"), /Time to Workout!/);
+  await persisted(phone);
+  await shot(phone, "08-after-the-day.png");
+});
+
+test("after a reload the record page shows the day", async () => {
+  const before = await savedFile(phone);
+  await reload(phone);
+  assert.equal(await savedFile(phone), before, "the record came back from IndexedDB whole");
+  await tapAfterGuard(phone, START_RECORDS);
+  await frames(phone, 5);
+  await shot(phone, "09-record-after-reload.png");
+});
+
+test("with the network cut off the app still starts", async () => {
+  await phone.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+  const before = await savedFile(phone);
+  serving = false;
+  await phone.setOfflineMode(true);
+  try {
+    await reload(phone);
+    assert.equal(await savedFile(phone), before);
+    await shot(phone, "10-offline-start.png");
+  } finally {
+    await phone.setOfflineMode(false);
+    serving = true;
+  }
+});
+
+test("a turned phone and any window shape keep the layout whole and the touches true", async () => {
+  for (const [w, h] of [[844, 390], [300, 900], [1000, 1000]]) {
+    await phone.setViewport({ ...PHONE, width: w, height: h });
+    await frames(phone, 3);
+    const v = await phone.evaluate(() => ({ ...BW.view }));
+    console.log(w, h, JSON.stringify(v));
+    assert.ok(v.x >= -0.01 && v.y >= -0.01 && v.x + 640 * v.scale <= w + 0.01 &&
+      v.y + 960 * v.scale <= h + 0.01, `the layout fits ${w} x ${h}`);
+  }
+  await phone.setViewport({ ...PHONE, width: 844, height: 390 });
+  await reload(phone);
+  await shot(phone, "11-turned-start-menu.png");
+  await tapAfterGuard(phone, START_TRAINING);
+  await frames(phone, 3);
+  assert.ok((await texts(phone)).includes("Workout For Today"), "the touch opened the overview");
+  await shot(phone, "12-turned-overview.png");
+  await phone.setViewport(PHONE);
+});
+
+test("an update of the site keeps the record", async () => {
+  const before = await savedFile(phone);
+  const oldCache = await phone.evaluate(async () => (await caches.keys()).join());
+  const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+  override = (url) => (url.split("?")[0] === "/sw.js" ? Buffer.from(worker + "\n// next build\n") : null);
+  try {
+    await phone.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update();
+    });
+    await phone.waitForFunction(async (old) => (await caches.keys()).join() !== old &&
+      (await caches.keys()).length === 1, { timeout: 15000 }, oldCache);
+    await reload(phone);
+    assert.equal(await savedFile(phone), before);
+  } finally {
+    override = null;
+  }
+});
+
+test("a reload during a rest keeps the sets already done", async () => {
+  await tapAfterGuard(phone, START_TRAINING);
+  const total = Number(keyOf(await savedFile(phone), "Total"));
+  await tap(phone, OVERVIEW_START);
+  await sleep(GUARD_MS);
+  await tap(phone, SET_DONE);
+  await frames(phone, 5);
+  await persisted(phone);
+  await reload(phone);
+  assert.ok(Number(keyOf(await savedFile(phone), "Total")) > total, "set 1 is in the total");
+  await shot(phone, "13-after-reload-in-rest.png");
+});
+
+// ---- storage that fails --------------------------------------------------------------------------
+
+test("with storage refused (a private window) the app says so and works", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, {
+    beforeLoad: () => Object.defineProperty(window, "indexedDB", { get: () => undefined }),
+  });
+  await load(page);
+  assert.equal(await cardOpen(page), true);
+  assert.match(await cardText(page), /cannot be kept/);
+  await shot(page, "14-storage-refused.png");
+  await tapCard(page, "OK");
+  await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapAfterGuard(page, START_TRAINING);
+  await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapCard(page, "5");
+  await tapCard(page, "OK");
+  await frames(page, 3);
+  assert.equal(keyOf(await savedFile(page), "Firsttime"), "0", "the day goes on in memory");
+  await context.close();
+});
+
+test("a damaged file in IndexedDB is kept aside and the app starts afresh", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  const damaged = "\u0000\u00ff[save1\nProgress=9\u0000\u0001garbage";
+  await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), damaged);
+  await persisted(page);
+  await reload(page);
+  await tapAfterGuard(page, START_TRAINING);
+  await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapCard(page, "OK");
+  await frames(page, 3);
+  const kept = await page.evaluate(() => Array.from(Module.FS.readFile("/data/savedata.ini.unreadable")));
+  assert.deepEqual(Buffer.from(kept), Buffer.from(damaged, "utf8"));
+  assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
+  await shot(page, "15-after-damaged-file.png");
+  await context.close();
+});
+
+test("a storage write that fails is said plainly and the record stays in the page", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  // Every later write to IndexedDB fails, as in a full store.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function () {
+      throw new DOMException("full", "QuotaExceededError");
+    };
+    window.restorePut = () => { IDBObjectStore.prototype.put = put; };
+  });
+  await tapAfterGuard(page, START_TRAINING);
+  await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapCard(page, "OK");
+  await page.waitForFunction(() => /could not be saved/.test(document.getElementById("cards").innerText),
+    { timeout: 10000 });
+  await shot(page, "16-save-failed.png");
+  await tapCard(page, "OK");
+  assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
+  await page.evaluate(() => window.restorePut());
+  await persisted(page);
+  await reload(page);
+  assert.equal(keyOf(await savedFile(page), "Firsttime"), "0", "saved once the store takes it");
+  await context.close();
+});
+
+// ---- the same pictures as the headless shot ------------------------------------------------------
+
+test("the browser draws the same screen as the headless shot", async (t) => {
+  if (!fs.existsSync(NATIVE)) {
+    t.skip(`no native app at ${NATIVE}`);
+    return;
+  }
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, {
+    viewport: { width: 640, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+  });
+  await load(page);
+  const ini = "[save1]\nFirsttime=0\nProgress=532\nTotal=40\nDay=2\n";
+  await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), ini);
+  await persisted(page);
+  await reload(page);
+  await sleep(GUARD_MS);
+  await tapAfterGuard(page, START_TRAINING);
+  await frames(page, 5);
+  const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
+  fs.writeFileSync(path.join(OUT, "17-overview-browser.png"), browserPng);
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
+  try {
+    fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
+    const headlessPng = path.join(OUT, "17-overview-headless.png");
+    execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
+      input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
+    });
+    const diff = await page.evaluate(async (a, b) => {
+      const pixels = async (b64) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + b64;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height).data;
+      };
+      const [p, q] = [await pixels(a), await pixels(b)];
+      let differing = 0;
+      for (let i = 0; i < p.length; i += 4) {
+        const d = Math.max(Math.abs(p[i] - q[i]), Math.abs(p[i + 1] - q[i + 1]),
+          Math.abs(p[i + 2] - q[i + 2]));
+        if (d > 64) differing++;
+      }
+      return differing / (p.length / 4);
+    }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
+    figures.overview_pixels_differing = Number(diff.toFixed(5));
+    console.log("diff", diff);
+    // Glyph edges are smoothed differently; anything placed or coloured differently is far more.
+    assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+    await context.close();
+  }
+});
