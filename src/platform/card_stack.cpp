@@ -43,7 +43,8 @@ std::vector<DialogAnswer> CardStack::take_answers() {
     return std::exchange(answers_, {});
 }
 
-void CardStack::close_top(Action then) {
+// By value: the action outlives the card it came from.
+void CardStack::close_top(Action then) {  // NOLINT(performance-unnecessary-value-param)
     cards_.pop_back();
     ++version_;
     // The action may open the next card; it goes on top as it should.

@@ -11,12 +11,11 @@ namespace platform::sdl {
 
 namespace {
 
-enum class Kind { number, card, ad };
+using Kind = CardStack::Kind;
 
-// Buttons of the whole-number dialog, after the ten digits.
-constexpr int backspace_code = 10;
-constexpr int ok_code = 11;
-constexpr int cancel_code = 12;
+constexpr std::size_t backspace_code = CardStack::delete_button;
+constexpr std::size_t ok_code = CardStack::ok_button;
+constexpr std::size_t cancel_code = CardStack::cancel_button;
 
 constexpr float centre_x = layout_width / 2.0F;
 constexpr float card_left = 60;
@@ -65,54 +64,10 @@ std::optional<int> digit_of(SDL_Keycode key) {
 
 }  // namespace
 
-struct Overlays::Card {
-    Kind kind = Kind::card;
-    std::string title;
-    std::string text;
-    std::vector<Choice> choices;
-    int id = 0;
-    NumberEntry entry{-1};
-};
-
 Overlays::Overlays() = default;
 Overlays::~Overlays() = default;
 
-int Overlays::ask_whole_number(std::string_view prompt, long long preset) {
-    auto c = std::make_unique<Card>();
-    c->kind = Kind::number;
-    c->text = std::string(prompt);
-    c->id = next_id_++;
-    c->entry = NumberEntry(preset);
-    cards_.push_back(std::move(c));
-    ++revision_;
-    return cards_.back()->id;
-}
-
-void Overlays::card(std::string title, std::string text, std::vector<Choice> choices) {
-    auto c = std::make_unique<Card>();
-    c->title = std::move(title);
-    c->text = std::move(text);
-    c->choices = std::move(choices);
-    if (c->choices.empty()) {
-        c->choices.push_back({"OK", {}});
-    }
-    cards_.push_back(std::move(c));
-    ++revision_;
-}
-
-void Overlays::full_screen_ad() {
-    auto c = std::make_unique<Card>();
-    c->kind = Kind::ad;
-    c->choices.push_back({"Close", {}});
-    cards_.push_back(std::move(c));
-    ++revision_;
-}
-
-std::vector<DialogAnswer> Overlays::take_answers() {
-    return std::exchange(answers_, {});
-}
-
-Overlays::Layout Overlays::layout(const Card& card) {
+Overlays::Layout Overlays::layout(const CardStack::Card& card) {
     Layout out;
     if (card.kind == Kind::ad) {
         out.card = {0, 0, layout_width, layout_height};
@@ -188,97 +143,42 @@ Overlays::Layout Overlays::layout(const Card& card) {
     return out;
 }
 
-// By value: the action outlives the card it came from.
-void Overlays::close_top(Action then) {  // NOLINT(performance-unnecessary-value-param)
-    cards_.pop_back();
-    ++revision_;
-    if (then) {
-        then();
-    }
-}
-
-void Overlays::answer(bool confirmed) {
-    const Card& top = *cards_.back();
-    DialogAnswer a{top.id, confirmed, 0};
-    if (confirmed) {
-        const std::optional<long long> v = top.entry.value();
-        if (!v) {
-            return;
-        }
-        a.value = *v;
-    }
-    answers_.push_back(a);
-    close_top({});
-}
-
-void Overlays::activate(std::size_t button) {
-    Card& top = *cards_.back();
-    if (top.kind == Kind::number) {
-        const int code = static_cast<int>(button);
-        if (code <= 9) {
-            top.entry.type_digit(code);
-        } else if (code == backspace_code) {
-            top.entry.backspace();
-        } else if (code == ok_code) {
-            answer(true);
-        } else if (code == cancel_code) {
-            answer(false);
-        }
-        return;
-    }
-    if (button < top.choices.size()) {
-        Action then = std::move(top.choices[button].action);
-        close_top(std::move(then));
-    }
-}
-
 void Overlays::press(Point at) {
-    ++revision_;
-    if (cards_.empty() || renderer_ == nullptr) {
+    ++touches_;
+    const CardStack::Card* top = stack_.top();
+    if (top == nullptr || renderer_ == nullptr) {
         return;
     }
-    const Layout l = layout(*cards_.back());
+    const Layout l = layout(*top);
     for (std::size_t i = 0; i < l.buttons.size(); ++i) {
         const Button& b = l.buttons[i];
         if (b.enabled && !b.label.empty() && inside(b.rect, at)) {
-            activate(i);
+            stack_.activate(i);
             return;
         }
     }
 }
 
 void Overlays::key(SDL_Keycode key) {
-    ++revision_;
-    if (cards_.empty()) {
-        return;
-    }
-    Card& top = *cards_.back();
-    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
-    if (top.kind == Kind::number) {
-        if (auto d = digit_of(key)) {
-            top.entry.type_digit(*d);
-        } else if (key == SDLK_BACKSPACE || key == SDLK_KP_BACKSPACE) {
-            top.entry.backspace();
-        } else if (enter && top.entry.can_confirm()) {
-            answer(true);
-        } else if (key == SDLK_ESCAPE) {
-            answer(false);
-        }
-        return;
-    }
-    if (enter) {
-        activate(0);
+    ++touches_;
+    using Key = CardStack::Key;
+    if (auto d = digit_of(key)) {
+        stack_.key(Key::digit, *d);
+    } else if (key == SDLK_BACKSPACE || key == SDLK_KP_BACKSPACE) {
+        stack_.key(Key::backspace);
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+        stack_.key(Key::enter);
     } else if (key == SDLK_ESCAPE) {
-        activate(top.choices.size() - 1);
+        stack_.key(Key::escape);
     }
 }
 
 void Overlays::draw() {
-    if (cards_.empty() || renderer_ == nullptr) {
+    if (!stack_.open() || renderer_ == nullptr) {
         return;
     }
     Renderer& r = *renderer_;
-    const Card& top = *cards_.back();
+    const CardStack::Card& top = *stack_.top();
     const Layout l = layout(top);
     if (top.kind == Kind::ad) {
         r.fill_rect(l.card, ad_fill);

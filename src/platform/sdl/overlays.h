@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/card_stack.h"
 #include "platform/cards.h"
-#include "platform/number_entry.h"
 #include "platform/platform.h"
 #include "platform/sdl/renderer.h"
 
@@ -32,22 +32,26 @@ public:
     void attach(Renderer& renderer) { renderer_ = &renderer; }
 
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
-    int ask_whole_number(std::string_view prompt, long long preset);
-    void card(std::string title, std::string text, std::vector<Choice> choices) override;
+    int ask_whole_number(std::string_view prompt, long long preset) {
+        return stack_.ask_whole_number(prompt, preset);
+    }
+    void card(std::string title, std::string text, std::vector<Choice> choices) override {
+        stack_.card(std::move(title), std::move(text), std::move(choices));
+    }
     // The message box: the text and an OK button.
     void message(std::string text) { card({}, std::move(text), {}); }
-    void full_screen_ad() override;
+    void full_screen_ad() override { stack_.full_screen_ad(); }
 
-    bool open() const { return !cards_.empty(); }
-    std::size_t count() const { return cards_.size(); }
+    bool open() const { return stack_.open(); }
+    std::size_t count() const { return stack_.count(); }
     // Moves on whenever what the cards show may have changed.
-    std::uint64_t revision() const { return revision_; }
+    std::uint64_t revision() const { return stack_.version() + touches_; }
 
     // In layout units; any press while a card is open is taken by it.
     void press(Point at);
     void key(SDL_Keycode key);
 
-    std::vector<DialogAnswer> take_answers();
+    std::vector<DialogAnswer> take_answers() { return stack_.take_answers(); }
 
     void draw();
 
@@ -58,7 +62,6 @@ private:
         bool enabled = true;
         bool primary = false;
     };
-    struct Card;
     struct Layout {
         SDL_FRect card{};
         std::vector<std::string> title_lines;
@@ -69,17 +72,11 @@ private:
         std::vector<Button> buttons;
     };
 
-    Layout layout(const Card& card);
-    // Acts on the button of that index in the top card's layout.
-    void activate(std::size_t button);
-    void close_top(Action then);
-    void answer(bool confirmed);
+    Layout layout(const CardStack::Card& card);
 
     Renderer* renderer_ = nullptr;
-    std::vector<std::unique_ptr<Card>> cards_;  // the last one is on top
-    std::vector<DialogAnswer> answers_;
-    int next_id_ = 1;
-    std::uint64_t revision_ = 0;
+    CardStack stack_;
+    std::uint64_t touches_ = 0;  // presses and keys, which may change a card's look
 };
 
 }  // namespace platform::sdl

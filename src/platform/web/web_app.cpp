@@ -41,7 +41,7 @@ constexpr const char* storage_refused_text =
 constexpr const char* storage_failed_title = "Your record could not be saved";
 constexpr const char* storage_failed_text =
     "The browser refused to store it (its storage may be full). The app keeps it while this page "
-    "is open and tries again after your next change.";
+    "is open and saves it as soon as the browser takes it again.";
 
 std::uint64_t random_seed() {
     std::random_device device;
@@ -96,9 +96,7 @@ public:
         }
     }
 
-    void resize(double width, double height, double ratio) {
-        canvas_.resize(width, height, ratio);
-    }
+    void resize(double width, double height, double ratio) { canvas_.resize(width, height, ratio); }
     void invalidate() { canvas_.invalidate(); }
 
     // A card's handlers run at once, so the card answers the touch in the same event.

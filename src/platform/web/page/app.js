@@ -76,8 +76,13 @@ const BW = (() => {
     const key = name + "/" + frame;
     let entry = images.get(key);
     if (!entry) {
-      entry = { img: new Image(), ready: false, failed: false };
-      entry.img.onload = () => { entry.ready = true; invalidate(); };
+      entry = { img: new Image(), picture: null, ready: false, failed: false };
+      // Decoded once here, so that drawing a frame never waits for a picture to be unpacked.
+      entry.img.onload = () => {
+        const done = (picture) => { entry.picture = picture; entry.ready = true; invalidate(); };
+        if (window.createImageBitmap) createImageBitmap(entry.img).then(done, () => done(entry.img));
+        else done(entry.img);
+      };
       entry.img.onerror = () => { entry.failed = true; invalidate(); };
       entry.img.src = `images/${encodeURIComponent(name)}/${frame}.png`;
       images.set(key, entry);
@@ -126,7 +131,7 @@ const BW = (() => {
     // Whole device pixels from the top of a line to its baseline and to the next line, as the
     // window's font library gives them, so both put every line on the same rows.
     const px = view.scale * view.ratio;
-    ascent = Math.ceil(ascent * px - 1e-6) / px;
+    ascent = (Math.ceil(ascent * px - 1e-6) + 1) / px;
     skip = Math.ceil(skip * px - 1e-6) / px;
     ctx.font = `${size}px "${family}", sans-serif`;
     ctx.textAlign = left ? "left" : "center";
@@ -159,7 +164,7 @@ const BW = (() => {
       // Artwork is made at twice the layout's resolution.
       const w = e.img.naturalWidth / 2;
       const h = e.img.naturalHeight / 2;
-      ctx.drawImage(e.img, x - w / 2, y - h / 2, w, h);
+      ctx.drawImage(e.picture, x - w / 2, y - h / 2, w, h);
     } else if (e.failed) {
       placeholder(name, frame, x, y);
     } else {

@@ -1,0 +1,76 @@
+#include "platform/card_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using platform::CardStack;
+using Key = CardStack::Key;
+
+TEST(CardStack, WholeNumberCardAnswersByButtonsAndKeys) {
+    CardStack cards;
+    const int first = cards.ask_whole_number("How many?", 2);
+    // The preset is selected: the first digit replaces it.
+    cards.activate(7);
+    cards.key(Key::digit, 5);
+    EXPECT_EQ(cards.top()->entry.text(), "75");
+    cards.activate(CardStack::ok_button);
+    EXPECT_FALSE(cards.open());
+
+    const int second = cards.ask_whole_number("Again?", 4);
+    EXPECT_EQ(second, first + 1);
+    cards.key(Key::backspace);  // clears the selected preset
+    cards.key(Key::enter);      // nothing to confirm: the card stays
+    cards.activate(CardStack::ok_button);
+    EXPECT_TRUE(cards.open());
+    cards.key(Key::escape);
+    EXPECT_FALSE(cards.open());
+
+    const std::vector<platform::DialogAnswer> answers = cards.take_answers();
+    ASSERT_EQ(answers.size(), 2U);
+    EXPECT_EQ(answers[0].id, first);
+    EXPECT_TRUE(answers[0].confirmed);
+    EXPECT_EQ(answers[0].value, 75);
+    EXPECT_EQ(answers[1].id, second);
+    EXPECT_FALSE(answers[1].confirmed);
+    EXPECT_TRUE(cards.take_answers().empty());
+}
+
+TEST(CardStack, NewestCardOnTopAndAChoiceMayOpenTheNext) {
+    CardStack cards;
+    std::vector<int> chosen;
+    cards.card("Reminder", "Time to Workout!", {});
+    cards.card("Log in", "Allow?",
+               {{"Allow",
+                 [&] {
+                     chosen.push_back(1);
+                     cards.card({}, "Logged in", {});
+                 }},
+                {"Don't allow", [&] { chosen.push_back(2); }}});
+    ASSERT_EQ(cards.count(), 2U);
+    EXPECT_EQ(cards.top()->title, "Log in");
+
+    const auto before = cards.version();
+    cards.key(Key::enter);  // the first choice
+    EXPECT_GT(cards.version(), before);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    ASSERT_EQ(cards.count(), 2U);
+    EXPECT_EQ(cards.top()->text, "Logged in");
+    ASSERT_EQ(cards.top()->choices.size(), 1U);
+    EXPECT_EQ(cards.top()->choices[0].label, "OK");
+
+    cards.key(Key::escape);    // the lone OK is also the last choice
+    cards.key(Key::digit, 3);  // no digits on a plain card
+    EXPECT_EQ(cards.top()->title, "Reminder");
+    cards.activate(5);  // not a button of this card
+    EXPECT_TRUE(cards.open());
+    cards.activate(0);
+    EXPECT_FALSE(cards.open());
+    EXPECT_EQ(cards.top(), nullptr);
+    cards.activate(0);  // nothing open: nothing happens
+    cards.key(Key::enter);
+}
+
+}  // namespace
