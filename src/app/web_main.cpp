@@ -1,9 +1,45 @@
-// back-workout in a browser: the same app on the page's canvas.
+// back-workout in a browser: the app's frame loop on the page's canvas, one step whenever an
+// animation frame finds a frame due.
 
-#include "app/wiring.h"
-#include "platform/web/web_app.h"
+#include <emscripten/html5.h>
 
+#include <memory>
+
+#include "app/frame_loop.h"
+#include "platform/web/page.h"
+
+namespace {
+
+struct Run {
+    platform::web::Page page;
+    app::FrameLoop loop{platform::web::data_dir, page.platform()};
+    platform::web::PageInput input;
+};
+
+std::unique_ptr<Run> run;
+
+EM_BOOL animation_frame(double millis, void* /*user*/) {
+    Run& r = *run;
+    if (!r.page.frame_due(millis)) {
+        return EM_TRUE;  // no work in a display refresh with no frame due
+    }
+    r.page.poll(r.input);
+    for (const platform::DialogAnswer& a : r.input.answers) {
+        r.loop.answer(a);
+    }
+    for (const platform::Point& p : r.input.presses) {
+        r.loop.press(p);
+    }
+    const bool changed = r.loop.step();
+    r.page.present(r.loop.last_frame(), changed);
+    return EM_TRUE;
+}
+
+}  // namespace
+
+// Runs once the page script has loaded the data folder; the browser keeps the app alive after.
 int main() {
-    platform::web::run_page(app::wire);
+    run = std::make_unique<Run>();
+    emscripten_request_animation_frame_loop(animation_frame, nullptr);
     return 0;
 }

@@ -24,7 +24,7 @@ public:
     const std::error_code& error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    [[maybe_unused]] int fd_ = -1;  // no lock in the browser build
     std::error_code error_;
 };
 

@@ -215,7 +215,8 @@ test("a first run is answered with 3 by touch", async () => {
   await phone.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
   await shot(phone, "02-first-run-question.png");
   await tapCard(phone, "3");
-  console.log("entry after 3:", await phone.evaluate(() => document.querySelector("#cards .entry").innerText));
+  assert.equal(await phone.evaluate(() => document.querySelector("#cards .entry").innerText), "3",
+    "the touch that opened the card typed nothing into it");
   await tapCard(phone, "OK");
   await phone.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
   await frames(phone, 3);
@@ -223,37 +224,60 @@ test("a first run is answered with 3 by touch", async () => {
   assert.equal(keyOf(ini, "Firsttime"), "0");
   assert.equal(keyOf(ini, "Progress"), "112", "3 pull ups place the user at Normal");
   await shot(phone, "03-overview.png");
+  assert.ok((await texts(phone)).includes("Workout For Today"));
 });
+
+// What a screen of the day says, and what the day does there. The interstitial ad may come up at
+// any time; it is closed as a user would.
+const DAY_STEPS = [
+  { says: "Workout For Today", shot: "04-overview-again.png", press: OVERVIEW_START, guard: false },
+  { says: "Please Complete", shot: "05-set.png", press: SET_DONE },
+  { says: "Now Rest For", shot: "06-rest.png", press: REST_CONTINUE },
+  { says: "how taxing you think the workout was", shot: "07-feedback.png", press: JUST_RIGHT },
+  { says: "You're done for today!", shot: "08-day-done.png", press: DAY_CONTINUE, last: true },
+];
+
+// Acts once on the screen of the day that is showing; returns its step, or "ad". With a set of
+// what was seen, the first sight of each screen is kept as a screenshot.
+async function playStep(page, seen = null) {
+  if ((await cardOpen(page)) && /Advertisement/.test(await cardText(page))) {
+    if (seen && !seen.has("ad")) await shot(page, "09-interstitial.png");
+    seen?.add("ad");
+    await tapCard(page, "Close");
+    await frames(page, 2);
+    return "ad";
+  }
+  const said = (await texts(page)).join("\n");
+  const step = DAY_STEPS.find((s) => said.includes(s.says));
+  assert.ok(step, `a screen of the day, not: ${said}`);
+  if (step.guard !== false) await sleep(GUARD_MS);
+  if (seen && !seen.has(step.says)) await shot(page, step.shot);
+  seen?.add(step.says);
+  await tap(page, step.press);
+  await frames(page, 2);
+  return step;
+}
 
 test("a whole day is pressed through with the rests skipped", async () => {
   const before = await phone.evaluate(() => BW.stats.frameTimes.length);
-  await tap(phone, OVERVIEW_START);
-  for (let set = 1; set <= 3; ++set) {
-    await sleep(GUARD_MS);
-    if (set === 1) await shot(phone, "04-set-1.png");
-    await tap(phone, SET_DONE);
-    if (set < 3) {
-      await sleep(GUARD_MS);
-      if (set === 1) await shot(phone, "05-rest.png");
-      await tap(phone, REST_CONTINUE);
-    }
+  const seen = new Set();
+  let sets = 0;
+  for (let round = 0; round < 40; ++round) {
+    const step = await playStep(phone, seen);
+    if (step.press === SET_DONE) ++sets;
+    if (step.last) break;
   }
-  await sleep(GUARD_MS);
-  await shot(phone, "06-feedback.png");
-  await tap(phone, JUST_RIGHT);
-  await sleep(GUARD_MS);
-  await shot(phone, "07-day-done.png");
-  await tap(phone, DAY_CONTINUE);
+  assert.ok(seen.has("You're done for today!"), "the day came to its end");
+  assert.ok(sets >= 3, "three sets were done");
   await frames(phone, 5);
   const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
   figures.day = frameFigures(times);
-  if (process.env.BW_DEBUG) console.log("slow:", JSON.stringify(times.map((t, i) => [i, t]).filter(([, t]) => t > 1.5)));
   const ini = await savedFile(phone);
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
   assert.ok(Number(keyOf(ini, "Total")) > 0, "the reps are added up");
   assert.match(await savedFile(phone, "reminders.txt"), /Time to Workout!/);
   await persisted(phone);
-  await shot(phone, "08-after-the-day.png");
+  await shot(phone, "10-after-the-day.png");
 });
 
 test("after a reload the record page shows the day", async () => {
@@ -262,7 +286,7 @@ test("after a reload the record page shows the day", async () => {
   assert.equal(await savedFile(phone), before, "the record came back from IndexedDB whole");
   await tapAfterGuard(phone, START_RECORDS);
   await frames(phone, 5);
-  await shot(phone, "09-record-after-reload.png");
+  await shot(phone, "11-record-after-reload.png");
 });
 
 test("with the network cut off the app still starts", async () => {
@@ -273,7 +297,7 @@ test("with the network cut off the app still starts", async () => {
   try {
     await reload(phone);
     assert.equal(await savedFile(phone), before);
-    await shot(phone, "10-offline-start.png");
+    await shot(phone, "12-offline-start.png");
   } finally {
     await phone.setOfflineMode(false);
     serving = true;
@@ -285,17 +309,16 @@ test("a turned phone and any window shape keep the layout whole and the touches 
     await phone.setViewport({ ...PHONE, width: w, height: h });
     await frames(phone, 3);
     const v = await phone.evaluate(() => ({ ...BW.view }));
-    console.log(w, h, JSON.stringify(v));
     assert.ok(v.x >= -0.01 && v.y >= -0.01 && v.x + 640 * v.scale <= w + 0.01 &&
       v.y + 960 * v.scale <= h + 0.01, `the layout fits ${w} x ${h}`);
   }
   await phone.setViewport({ ...PHONE, width: 844, height: 390 });
   await reload(phone);
-  await shot(phone, "11-turned-start-menu.png");
+  await shot(phone, "13-turned-start-menu.png");
   await tapAfterGuard(phone, START_TRAINING);
   await frames(phone, 3);
   assert.ok((await texts(phone)).includes("Workout For Today"), "the touch opened the overview");
-  await shot(phone, "12-turned-overview.png");
+  await shot(phone, "14-turned-overview.png");
   await phone.setViewport(PHONE);
 });
 
@@ -324,14 +347,15 @@ test("an update of the site keeps the record", async () => {
 test("a reload during a rest keeps the sets already done", async () => {
   await tapAfterGuard(phone, START_TRAINING);
   const total = Number(keyOf(await savedFile(phone), "Total"));
-  await tap(phone, OVERVIEW_START);
-  await sleep(GUARD_MS);
-  await tap(phone, SET_DONE);
+  for (let round = 0; round < 10 && !(await texts(phone)).includes("Now Rest For"); ++round) {
+    await playStep(phone);
+  }
+  assert.ok((await texts(phone)).includes("Now Rest For"));
   await frames(phone, 5);
   await persisted(phone);
   await reload(phone);
   assert.ok(Number(keyOf(await savedFile(phone), "Total")) > total, "set 1 is in the total");
-  await shot(phone, "13-after-reload-in-rest.png");
+  await shot(phone, "15-after-reload-in-rest.png");
 });
 
 // ---- storage that fails --------------------------------------------------------------------------
@@ -344,7 +368,7 @@ test("with storage refused (a private window) the app says so and works", async 
   await load(page);
   assert.equal(await cardOpen(page), true);
   assert.match(await cardText(page), /cannot be kept/);
-  await shot(page, "14-storage-refused.png");
+  await shot(page, "16-storage-refused.png");
   await tapCard(page, "OK");
   await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
   await tapAfterGuard(page, START_TRAINING);
@@ -371,7 +395,7 @@ test("a damaged file in IndexedDB is kept aside and the app starts afresh", asyn
   const kept = await page.evaluate(() => Array.from(Module.FS.readFile("/data/savedata.ini.unreadable")));
   assert.deepEqual(Buffer.from(kept), Buffer.from(damaged, "utf8"));
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
-  await shot(page, "15-after-damaged-file.png");
+  await shot(page, "17-after-damaged-file.png");
   await context.close();
 });
 
@@ -392,7 +416,7 @@ test("a storage write that fails is said plainly and the record stays in the pag
   await tapCard(page, "OK");
   await page.waitForFunction(() => /could not be saved/.test(document.getElementById("cards").innerText),
     { timeout: 10000 });
-  await shot(page, "16-save-failed.png");
+  await shot(page, "18-save-failed.png");
   await tapCard(page, "OK");
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
   await page.evaluate(() => window.restorePut());
@@ -422,12 +446,12 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
-  fs.writeFileSync(path.join(OUT, "17-overview-browser.png"), browserPng);
+  fs.writeFileSync(path.join(OUT, "19-overview-browser.png"), browserPng);
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
   try {
     fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
-    const headlessPng = path.join(OUT, "17-overview-headless.png");
+    const headlessPng = path.join(OUT, "19-overview-headless.png");
     execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
       input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
     });
@@ -442,15 +466,34 @@ test("the browser draws the same screen as the headless shot", async (t) => {
         return g.getImageData(0, 0, img.width, img.height);
       };
       const [p, q] = [await pixels(a), await pixels(b)];
-      // The differing pixels in red over a faint copy of the headless picture.
-      const out = new ImageData(p.width, p.height);
+      // A pixel differs when nothing within one pixel of it in the other picture is close to it:
+      // glyphs smoothed and spaced by other rules are not a difference, a thing moved or
+      // coloured otherwise is. The differing pixels in red over a faint copy of the headless one.
+      const { width, height } = p;
+      const near = (a, b, x, y) => {
+        const i = (y * width + x) * 4;
+        for (let dy = -1; dy <= 1; ++dy) {
+          for (let dx = -1; dx <= 1; ++dx) {
+            const u = x + dx;
+            const v = y + dy;
+            if (u < 0 || v < 0 || u >= width || v >= height) continue;
+            const j = (v * width + u) * 4;
+            if (Math.abs(a[i] - b[j]) <= 64 && Math.abs(a[i + 1] - b[j + 1]) <= 64 &&
+                Math.abs(a[i + 2] - b[j + 2]) <= 64) return true;
+          }
+        }
+        return false;
+      };
+      const out = new ImageData(width, height);
       let differing = 0;
-      for (let i = 0; i < p.data.length; i += 4) {
-        const d = Math.max(Math.abs(p.data[i] - q.data[i]), Math.abs(p.data[i + 1] - q.data[i + 1]),
-          Math.abs(p.data[i + 2] - q.data[i + 2]));
-        const faint = 192 + (q.data[i] >> 2);
-        out.data.set(d > 64 ? [255, 0, 0, 255] : [faint, faint, faint, 255], i);
-        if (d > 64) differing++;
+      for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+          const i = (y * width + x) * 4;
+          const d = !near(p.data, q.data, x, y) || !near(q.data, p.data, x, y);
+          const faint = 192 + (q.data[i] >> 2);
+          out.data.set(d ? [255, 0, 0, 255] : [faint, faint, faint, 255], i);
+          if (d) differing++;
+        }
       }
       const c = new OffscreenCanvas(p.width, p.height);
       c.getContext("2d").putImageData(out, 0, 0);
@@ -458,13 +501,11 @@ test("the browser draws the same screen as the headless shot", async (t) => {
       const bytes = new Uint8Array(await blob.arrayBuffer());
       let text = "";
       for (const byte of bytes) text += String.fromCharCode(byte);
-      return { diff: differing / (p.data.length / 4), picture: btoa(text) };
+      return { diff: differing / (width * height), picture: btoa(text) };
     }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
-    fs.writeFileSync(path.join(OUT, "17-overview-differences.png"), Buffer.from(picture, "base64"));
+    fs.writeFileSync(path.join(OUT, "19-overview-differences.png"), Buffer.from(picture, "base64"));
     figures.overview_pixels_differing = Number(diff.toFixed(5));
-    console.log("diff", diff);
-    // Glyph edges are smoothed differently; anything placed or coloured differently is far more.
-    assert.ok(diff < 0.008, `${(diff * 100).toFixed(2)} % of the pixels differ`);
+    assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
     await context.close();

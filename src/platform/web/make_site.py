@@ -6,18 +6,40 @@ import argparse
 import hashlib
 import json
 import shutil
+import struct
 import subprocess
 from pathlib import Path
 
 ICON_SIZES = (192, 512)
 
 
+def line_metrics(font: Path) -> dict:
+    """The vertical metrics a font library lays lines out by, in font units: the OS/2 table's
+    typographic ones where the font asks for them (USE_TYPO_METRICS), else the hhea table's. A
+    canvas cannot tell the line gap, so the page reads it from here."""
+    data = font.read_bytes()
+    tables = {}
+    for i in range(struct.unpack_from(">H", data, 4)[0]):
+        tag, _, offset, _ = struct.unpack_from(">4sIII", data, 12 + 16 * i)
+        tables[tag] = offset
+    units = struct.unpack_from(">H", data, tables[b"head"] + 18)[0]
+    ascent, descent, gap = struct.unpack_from(">hhh", data, tables[b"hhea"] + 4)
+    os2 = tables.get(b"OS/2")
+    if os2 is not None and struct.unpack_from(">H", data, os2 + 62)[0] & 0x80:
+        ascent, descent, gap = struct.unpack_from(">hhh", data, os2 + 68)
+    return {"units": units, "ascent": ascent, "descent": descent, "gap": gap}
+
+
 def copy_assets(assets: Path, out: Path) -> None:
     shutil.copytree(assets / "images", out / "images")
     (out / "fonts").mkdir()
+    metrics = {}
     for f in sorted((assets / "fonts").iterdir()):
         if f.suffix in (".ttf", ".txt"):
             shutil.copy2(f, out / "fonts" / f.name)
+        if f.suffix == ".ttf":
+            metrics[f.name] = line_metrics(f)
+    (out / "fonts" / "metrics.json").write_text(json.dumps(metrics, indent=1) + "\n")
     (out / "sounds").mkdir()
     shutil.copy2(assets / "sounds" / "click.wav", out / "sounds" / "click.wav")
     shutil.copy2(assets / "palette.txt", out / "palette.txt")

@@ -31,15 +31,14 @@ std::optional<Point> PageCanvas::to_layout(Point canvas) const {
     return layout_point(canvas, width_, height_);
 }
 
-bool PageCanvas::draw(const DisplayList& frame, bool banner) {
-    if (!stale_ && banner == banner_ && frame.items() == shown_) {
+bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner) {
+    if (!frame_changed && !stale_ && banner == banner_) {
         return false;
     }
     stale_ = false;
     banner_ = banner;
-    shown_ = frame.items();
     bw_js_begin_frame();
-    for (const DrawItem& item : shown_) {
+    for (const DrawItem& item : frame.items()) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
             bw_js_text(static_cast<int>(t->font), t->at.x, t->at.y, t->align == Align::left ? 1 : 0,
                        t->colour == Colour::white ? 1 : 0, t->text.c_str());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vector>
+#include <optional>
 
 #include "platform/display_list.h"
 #include "platform/letterbox.h"
@@ -8,8 +8,8 @@
 namespace platform::web {
 
 // The page's canvas: the layout letterboxed in it at the device's pixel ratio, as in the window.
-// It draws a frame only when that frame differs from the one on the canvas, or when the canvas or
-// the artwork changed under it.
+// It draws a frame only when that frame changed, or when the canvas, the banner or the artwork
+// changed under it.
 class PageCanvas {
 public:
     // Size in CSS pixels and device pixels per CSS pixel.
@@ -18,14 +18,13 @@ public:
     std::optional<Point> to_layout(Point canvas) const;
 
     // Returns whether it drew.
-    bool draw(const DisplayList& frame, bool banner);
+    bool draw(const DisplayList& frame, bool frame_changed, bool banner);
     // Something the last frame showed changed (an image or a font arrived).
     void invalidate() { stale_ = true; }
 
 private:
     double width_ = 0;
     double height_ = 0;
-    std::vector<DrawItem> shown_;
     bool banner_ = false;
     bool stale_ = true;
 };

@@ -46,14 +46,20 @@ const BW = (() => {
   const loadFace = (family, file) =>
     new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
 
-  const fontLoad = fetch("fonts/fonts.txt").then((r) => r.text()).then((text) => {
+  const fontLoad = Promise.all([
+    fetch("fonts/fonts.txt").then((r) => r.text()),
+    fetch("fonts/metrics.json").then((r) => r.json()).catch(() => ({})),
+  ]).then(([text, metrics]) => {
     const loads = [];
     for (const line of text.split("\n")) {
       const [name, file, size] = line.trim().split(/\s+/);
       const index = FONT_NAMES.indexOf(name);
       if (index < 0 || !file || !(Number(size) > 0)) continue;
       const family = "bw-" + name;
-      fonts[index] = { family, size: Number(size), ascent: 0, skip: 0 };
+      // Lines as the window's font library sets them: top to baseline, and line to line.
+      const m = metrics[file] || { units: 1000, ascent: 800, descent: -200, gap: 200 };
+      fonts[index] = { family, size: Number(size), ascent: m.ascent / m.units * Number(size),
+                       skip: (m.ascent - m.descent + m.gap) / m.units * Number(size) };
       loads.push(loadFace(family, file));
       // The cards speak in the app's own typeface, as they do in the window.
       if (name === "font_text") loads.push(loadFace("bw-text", file));
@@ -61,13 +67,6 @@ const BW = (() => {
     }
     return Promise.all(loads);
   }).then(() => {
-    for (const f of fonts) {
-      if (!f) continue;
-      ctx.font = `${f.size}px "${f.family}"`;
-      const m = ctx.measureText("Hg");
-      f.ascent = m.fontBoundingBoxAscent;
-      f.skip = m.fontBoundingBoxAscent + m.fontBoundingBoxDescent;
-    }
     fontsReady = true;
     invalidate();
   }).catch((e) => console.warn("fonts:", e));
@@ -131,7 +130,7 @@ const BW = (() => {
     // Whole device pixels from the top of a line to its baseline and to the next line, as the
     // window's font library gives them, so both put every line on the same rows.
     const px = view.scale * view.ratio;
-    ascent = (Math.ceil(ascent * px - 1e-6) + 1) / px;
+    ascent = Math.ceil(ascent * px - 1e-6) / px;
     skip = Math.ceil(skip * px - 1e-6) / px;
     ctx.font = `${size}px "${family}", sans-serif`;
     ctx.textAlign = left ? "left" : "center";

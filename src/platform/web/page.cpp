@@ -1,0 +1,218 @@
+#include "platform/web/page.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <utility>
+
+#include "platform/card_stack.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/web/page_canvas.h"
+#include "platform/web/page_cards.h"
+#include "platform/web/web_platform.h"
+
+namespace platform::web {
+
+namespace {
+
+constexpr int reminder_check_frames = Page::frames_per_second;
+constexpr double micros_per_milli = 1000;
+constexpr std::uint64_t micros_per_second = 1000000;
+// A frame this close to its time runs now rather than one display refresh later.
+constexpr double early_micros = 4000;
+
+EM_JS(int, bw_js_storage_kept, (), { return BW.storageKept() ? 1 : 0; });
+EM_JS(void, bw_js_persist, (), { BW.persist(); });
+EM_JS(void, bw_js_started, (), { BW.started(); });
+EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
+
+constexpr const char* storage_refused_title = "Your record cannot be kept here";
+constexpr const char* storage_refused_text =
+    "This browser does not let the app keep its data (a private window, or storage turned off). "
+    "You can train, but the record is forgotten when the page closes.";
+constexpr const char* storage_failed_title = "Your record could not be saved";
+constexpr const char* storage_failed_text =
+    "The browser refused to store it (its storage may be full). The app keeps it while this page "
+    "is open and saves it as soon as the browser takes it again.";
+
+std::uint64_t random_seed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32U) ^ device();
+}
+
+Page* current = nullptr;
+
+}  // namespace
+
+struct Page::State {
+    State() : platform(cards, data_dir, random_seed()) {}
+
+    void show_due_reminders() {
+        for (Reminder& r : platform.reminders().take_due(platform.platform().clock.now())) {
+            cards.card(std::move(r.title), std::move(r.text), {});
+        }
+    }
+
+    // A card's handlers run at once, so the card answers the touch in the same event.
+    void after_card() {
+        cards_view.show(cards);
+        bw_js_persist();  // the simulated login keeps its session in a file
+    }
+
+    CardStack cards;
+    WebPlatform platform;
+    PageCanvas canvas;
+    PageCards cards_view;
+    std::vector<Point> presses;
+    std::optional<sdl::FramePacer> pacer;
+    std::uint64_t next = 0;
+    std::uint64_t now = 0;
+    double started = 0;
+    long long frames = 0;
+    bool failure_shown = false;
+};
+
+Page::Page() : state_(std::make_unique<State>()) {
+    if (bw_js_storage_kept() == 0) {
+        state_->cards.card(storage_refused_title, storage_refused_text, {});
+    }
+    state_->show_due_reminders();
+    current = this;
+    bw_js_started();
+}
+
+Page::~Page() {
+    current = nullptr;
+}
+
+Platform& Page::platform() {
+    return state_->platform.platform();
+}
+
+bool Page::frame_due(double millis) {
+    State& s = *state_;
+    s.now = static_cast<std::uint64_t>(std::llround(millis * micros_per_milli));
+    if (!s.pacer) {
+        s.pacer.emplace(micros_per_second, s.now, frames_per_second);
+        s.next = s.now;
+    }
+    if (static_cast<double>(s.now) + early_micros < static_cast<double>(s.next)) {
+        return false;
+    }
+    s.started = emscripten_get_now();
+    return true;
+}
+
+void Page::poll(PageInput& input) {
+    State& s = *state_;
+    input.presses = std::exchange(s.presses, {});
+    input.answers = s.cards.take_answers();
+}
+
+void Page::present(const DisplayList& frame, bool frame_changed) {
+    State& s = *state_;
+    if (++s.frames % reminder_check_frames == 0) {
+        s.show_due_reminders();
+    }
+    const bool drew = s.canvas.draw(frame, frame_changed, s.platform.ads().banner_shown());
+    s.cards_view.show(s.cards);
+    bw_js_persist();
+    s.next = s.pacer->next(std::max(s.now, s.next));
+    bw_js_frame_done(emscripten_get_now() - s.started, drew ? 1 : 0);
+}
+
+void Page::press(Point canvas) {
+    State& s = *state_;
+    if (s.cards.open()) {
+        return;  // the card covers the canvas and takes the touch itself
+    }
+    if (auto p = s.canvas.to_layout(canvas)) {
+        s.presses.push_back(*p);
+    }
+}
+
+void Page::resize(double width, double height, double pixel_ratio) {
+    state_->canvas.resize(width, height, pixel_ratio);
+}
+
+void Page::invalidate() {
+    state_->canvas.invalidate();
+}
+
+void Page::card_button(std::size_t index) {
+    state_->cards.activate(index);
+    state_->after_card();
+}
+
+void Page::card_key(int key, int digit) {
+    if (key < 0 || key > static_cast<int>(CardStack::Key::escape)) {
+        return;
+    }
+    state_->cards.key(static_cast<CardStack::Key>(key), digit);
+    state_->after_card();
+}
+
+void Page::storage_failed() {
+    State& s = *state_;
+    if (!s.failure_shown) {
+        s.failure_shown = true;
+        s.cards.card(storage_failed_title, storage_failed_text, {});
+        s.cards_view.show(s.cards);
+    }
+}
+
+void Page::storage_recovered() {
+    state_->failure_shown = false;
+}
+
+}  // namespace platform::web
+
+// What the page script calls.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void bw_press(double x, double y) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->press({x, y});
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_resize(double width, double height, double ratio) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->resize(width, height, ratio);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_invalidate() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->invalidate();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_card_button(int index) {
+    if (platform::web::current != nullptr && index >= 0) {
+        platform::web::current->card_button(static_cast<std::size_t>(index));
+    }
+}
+
+// key: 0 a digit, 1 backspace, 2 enter, 3 escape.
+EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->card_key(key, digit);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_storage_failed() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->storage_failed();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_storage_recovered() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->storage_recovered();
+    }
+}
+}

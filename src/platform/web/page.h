@@ -1,0 +1,59 @@
+#pragma once
+
+// The browser adapter as the app's loop drives it: the page's input in, frames out. The browser
+// calls the loop on its animation frames; only app/ includes this.
+
+#include <memory>
+#include <vector>
+
+#include "platform/display_list.h"
+#include "platform/platform.h"
+
+namespace platform::web {
+
+// The data folder in the page's file system, kept in the browser's IndexedDB by the page script.
+inline constexpr const char* data_dir = "/data";
+
+// What reached the page since the last poll and is the app's to handle. Touches on an open card
+// are the card's and do not appear here.
+struct PageInput {
+    std::vector<Point> presses;  // in layout units
+    std::vector<DialogAnswer> answers;
+};
+
+class Page {
+public:
+    static constexpr int frames_per_second = 30;
+
+    // The page script has loaded the data folder by now (or found it cannot be kept).
+    Page();
+    ~Page();
+    Page(const Page&) = delete;
+    Page& operator=(const Page&) = delete;
+
+    Platform& platform();
+
+    // Whether a frame of the app is due at this animation frame (milliseconds of the page's clock).
+    // Animation frames come at the display's rate; most of them have nothing to do.
+    bool frame_due(double millis);
+    // Takes what the page gathered; clears and fills input.
+    void poll(PageInput& input);
+    // Draws the frame with the page's own layers (banner, cards) when something on screen would
+    // change, stores the data folder if a handler wrote to it, and ends the frame.
+    void present(const DisplayList& frame, bool frame_changed);
+
+    // Called by the page script, through the functions it is given.
+    void press(Point canvas);
+    void resize(double width, double height, double pixel_ratio);
+    void invalidate();
+    void card_button(std::size_t index);
+    void card_key(int key, int digit);
+    void storage_failed();
+    void storage_recovered();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace platform::web
