@@ -86,3 +86,31 @@ TEST(Decimal, PortableWritingIsShortestAndReadsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one writer of numbers for the save file, the reminders and the transcript.
+TEST(Decimal, NumberTextWritesWholeNumbersPlainAndDateTimesExactly) {
+    EXPECT_EQ(save::number_text(0), "0");
+    EXPECT_EQ(save::number_text(-0.0), "0");
+    EXPECT_EQ(save::number_text(112), "112");
+    EXPECT_EQ(save::number_text(-7), "-7");
+    EXPECT_EQ(save::number_text(20000), "20000");  // a date-time on the stroke of midnight UTC
+    EXPECT_EQ(save::number_text(20444.375), "20444.375");
+    // A date-time to the second (and far finer) comes back as the same double.
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> days(0, 80000);
+    for (int i = 0; i < 1000; ++i) {
+        const double t = days(random);
+        const auto back = save::parse_decimal(save::number_text(t));
+        ASSERT_TRUE(back.has_value()) << save::number_text(t);
+        EXPECT_EQ(bits(*back), bits(t)) << save::number_text(t);
+    }
+    // Not finite stays not finite, which the save file's reader refuses.
+    for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        const auto back = save::parse_decimal(save::number_text(v));
+        EXPECT_TRUE(!back || !std::isfinite(*back)) << v;
+    }
+}
+
+}  // namespace
