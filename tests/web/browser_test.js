@@ -192,10 +192,11 @@ function frameFigures(times) {
 // ---- the day on a phone --------------------------------------------------------------------------
 
 let phone;
+let phoneContext;
 
 test("the start menu is drawn on a phone", async () => {
-  const context = await browser.createBrowserContext();
-  phone = await openPhone(context);
+  phoneContext = await browser.createBrowserContext();
+  phone = await openPhone(phoneContext);
   await load(phone);
   figures.first_frame_ms = Number((await phone.evaluate(() => BW.stats.firstFrame)).toFixed(1));
   for (const f of ["back-workout.wasm", "back-workout.js"]) {
@@ -344,6 +345,25 @@ test("an update of the site keeps the record", async () => {
   }
 });
 
+test("a second tab says the record is kept in the first and writes nothing", async () => {
+  const before = await savedFile(phone);
+  const second = await openPhone(phoneContext);
+  try {
+    await load(second);
+    assert.match(await cardText(second), /open in another tab/);
+    await shot(second, "15-second-tab.png");
+    await tapCard(second, "OK");
+    await tapAfterGuard(second, START_TRAINING);
+    await tap(second, OVERVIEW_START);
+    await tapAfterGuard(second, SET_DONE);
+    assert.notEqual(await savedFile(second), before, "the second tab trains in memory");
+  } finally {
+    await second.close();
+  }
+  await reload(phone);
+  assert.equal(await savedFile(phone), before, "the first tab's record is untouched");
+});
+
 test("a reload during a rest keeps the sets already done", async () => {
   await tapAfterGuard(phone, START_TRAINING);
   const total = Number(keyOf(await savedFile(phone), "Total"));
@@ -355,7 +375,7 @@ test("a reload during a rest keeps the sets already done", async () => {
   await persisted(phone);
   await reload(phone);
   assert.ok(Number(keyOf(await savedFile(phone), "Total")) > total, "set 1 is in the total");
-  await shot(phone, "15-after-reload-in-rest.png");
+  await shot(phone, "16-after-reload-in-rest.png");
 });
 
 // ---- storage that fails --------------------------------------------------------------------------
@@ -368,7 +388,7 @@ test("with storage refused (a private window) the app says so and works", async 
   await load(page);
   assert.equal(await cardOpen(page), true);
   assert.match(await cardText(page), /cannot be kept/);
-  await shot(page, "16-storage-refused.png");
+  await shot(page, "17-storage-refused.png");
   await tapCard(page, "OK");
   await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
   await tapAfterGuard(page, START_TRAINING);
@@ -395,7 +415,7 @@ test("a damaged file in IndexedDB is kept aside and the app starts afresh", asyn
   const kept = await page.evaluate(() => Array.from(Module.FS.readFile("/data/savedata.ini.unreadable")));
   assert.deepEqual(Buffer.from(kept), Buffer.from(damaged, "utf8"));
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
-  await shot(page, "17-after-damaged-file.png");
+  await shot(page, "18-after-damaged-file.png");
   await context.close();
 });
 
@@ -416,7 +436,7 @@ test("a storage write that fails is said plainly and the record stays in the pag
   await tapCard(page, "OK");
   await page.waitForFunction(() => /could not be saved/.test(document.getElementById("cards").innerText),
     { timeout: 10000 });
-  await shot(page, "18-save-failed.png");
+  await shot(page, "19-save-failed.png");
   await tapCard(page, "OK");
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
   await page.evaluate(() => window.restorePut());
@@ -446,12 +466,12 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
-  fs.writeFileSync(path.join(OUT, "19-overview-browser.png"), browserPng);
+  fs.writeFileSync(path.join(OUT, "20-overview-browser.png"), browserPng);
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
   try {
     fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
-    const headlessPng = path.join(OUT, "19-overview-headless.png");
+    const headlessPng = path.join(OUT, "20-overview-headless.png");
     execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
       input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
     });
@@ -503,7 +523,7 @@ test("the browser draws the same screen as the headless shot", async (t) => {
       for (const byte of bytes) text += String.fromCharCode(byte);
       return { diff: differing / (width * height), picture: btoa(text) };
     }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
-    fs.writeFileSync(path.join(OUT, "19-overview-differences.png"), Buffer.from(picture, "base64"));
+    fs.writeFileSync(path.join(OUT, "20-overview-differences.png"), Buffer.from(picture, "base64"));
     figures.overview_pixels_differing = Number(diff.toFixed(5));
     assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {

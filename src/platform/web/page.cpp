@@ -24,7 +24,11 @@ constexpr std::uint64_t micros_per_second = 1000000;
 // A frame this close to its time runs now rather than one display refresh later.
 constexpr double early_micros = 4000;
 
-EM_JS(int, bw_js_storage_kept, (), { return BW.storageKept() ? 1 : 0; });
+// 0: the record is kept in IndexedDB; 1: this browser keeps nothing; 2: another tab keeps it.
+EM_JS(int, bw_js_storage_state, (), {
+    const s = BW.storageState();
+    return s == "kept" ? 0 : s == "elsewhere" ? 2 : 1;
+});
 EM_JS(void, bw_js_persist, (), { BW.persist(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
@@ -33,6 +37,10 @@ constexpr const char* storage_refused_title = "Your record cannot be kept here";
 constexpr const char* storage_refused_text =
     "This browser does not let the app keep its data (a private window, or storage turned off). "
     "You can train, but the record is forgotten when the page closes.";
+constexpr const char* storage_elsewhere_title = "Back Workout is open in another tab";
+constexpr const char* storage_elsewhere_text =
+    "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
+    "record there.";
 constexpr const char* storage_failed_title = "Your record could not be saved";
 constexpr const char* storage_failed_text =
     "The browser refused to store it (its storage may be full). The app keeps it while this page "
@@ -76,8 +84,10 @@ struct Page::State {
 };
 
 Page::Page() : state_(std::make_unique<State>()) {
-    if (bw_js_storage_kept() == 0) {
-        state_->cards.card(storage_refused_title, storage_refused_text, {});
+    switch (bw_js_storage_state()) {
+        case 0: break;
+        case 2: state_->cards.card(storage_elsewhere_title, storage_elsewhere_text, {}); break;
+        default: state_->cards.card(storage_refused_title, storage_refused_text, {}); break;
     }
     state_->show_due_reminders();
     current = this;

@@ -385,7 +385,9 @@ const BW = (() => {
 
   // ---- the data folder -------------------------------------------------------------------------
 
-  const storage = { kept: false, syncing: false, again: false, synced: null, failing: false, retryAt: 0 };
+  // state: "kept" (in IndexedDB), "refused" (no storage here) or "elsewhere" (another tab keeps it).
+  const storage = { state: "refused", kept: false, syncing: false, again: false, synced: null,
+                    failing: false, retryAt: 0 };
 
   function indexedDbOf() {
     try {
@@ -400,31 +402,45 @@ const BW = (() => {
     const FS = module.FS;
     FS.mkdir(DATA_DIR);
     if (!indexedDbOf()) {
-      stats.storageKept = storage.kept = false;
       return; // the folder lives in memory only, and the app says so
     }
     FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
     module.addRunDependency("bw-data");
     let done = false;
-    const finish = (kept) => {
+    let elsewhere = false;
+    const finish = (read) => {
       if (done) return;
       done = true;
-      // A folder that could not be read is never written back: that would erase the record.
-      storage.kept = kept;
-      stats.storageKept = kept;
+      // A folder that could not be read is never written back: that would erase the record. Nor
+      // is one that another tab keeps: each would store its own copy over the other's.
+      storage.state = !read ? "refused" : elsewhere ? "elsewhere" : "kept";
+      storage.kept = storage.state === "kept";
+      stats.storageKept = storage.kept;
       module.removeRunDependency("bw-data");
     };
-    const timer = setTimeout(() => finish(false), STORAGE_WAIT_MS);
-    try {
-      FS.syncfs(true, (err) => {
+    const read = () => {
+      const timer = setTimeout(() => finish(false), STORAGE_WAIT_MS);
+      try {
+        FS.syncfs(true, (err) => {
+          clearTimeout(timer);
+          if (err) console.warn("the record could not be read from IndexedDB:", err);
+          finish(!err);
+        });
+      } catch (e) {
         clearTimeout(timer);
-        if (err) console.warn("the record could not be read from IndexedDB:", err);
-        finish(!err);
-      });
-    } catch (e) {
-      clearTimeout(timer);
-      finish(false);
+        finish(false);
+      }
+    };
+    if (!navigator.locks) {
+      read();
+      return;
     }
+    // One tab at a time keeps the record; this page holds the lock for as long as it lives.
+    navigator.locks.request("back-workout-record", { ifAvailable: true }, (lock) => {
+      elsewhere = !lock;
+      read();
+      return lock ? new Promise(() => {}) : undefined;
+    }).catch(read);
   }
 
   function snapshot() {
@@ -482,7 +498,7 @@ const BW = (() => {
   return {
     stats, view, setView, beginFrame, text, image, banner, frameDone, started, click, openLink, isIos,
     keepAwake, persist, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide,
-    storageKept: () => storage.kept, persistedNow,
+    storageState: () => storage.state, persistedNow,
   };
 })();
 
