@@ -198,7 +198,9 @@ test("the start menu is drawn on a phone", async () => {
   phoneContext = await browser.createBrowserContext();
   phone = await openPhone(phoneContext);
   await load(phone);
-  figures.first_frame_ms = Number((await phone.evaluate(() => BW.stats.firstFrame)).toFixed(1));
+  const times = await phone.evaluate(() => [BW.stats.started, BW.stats.firstFrame]);
+  figures.app_started_ms = Number(times[0].toFixed(1));
+  figures.first_frame_ms = Number(times[1].toFixed(1));
   for (const f of ["back-workout.wasm", "back-workout.js"]) {
     figures[f.replace(/[-.]/g, "_") + "_bytes"] = fs.statSync(path.join(SITE, f)).size;
   }

@@ -22,7 +22,7 @@ const BW = (() => {
   let fontsReady = false;
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
-  const stats = { started: false, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
+  const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
                   texts: [] };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
@@ -89,13 +89,21 @@ const BW = (() => {
     return entry;
   }
 
-  // Every image starts loading at once, so a screen never waits for its artwork.
-  fetch("images/manifest.txt").then((r) => r.text()).then((text) => {
-    for (const line of text.split("\n")) {
-      const [name, frame] = line.trim().split(/\s+/);
-      if (name && frame !== undefined) imageOf(name, Number(frame));
-    }
-  }).catch(() => {});
+  // The first screen's pictures load first, as it asks for them; then every other one, so that no
+  // later screen waits for its artwork.
+  const manifest = fetch("images/manifest.txt").then((r) => r.text()).catch(() => "");
+  let preloading = false;
+  function preloadAll() {
+    if (preloading) return;
+    preloading = true;
+    manifest.then((text) => {
+      for (const line of text.split("\n")) {
+        const [name, frame] = line.trim().split(/\s+/);
+        if (name && frame !== undefined) imageOf(name, Number(frame));
+      }
+    });
+  }
+  setTimeout(preloadAll, 2000);
 
   // ---- drawing ---------------------------------------------------------------------------------
 
@@ -188,7 +196,10 @@ const BW = (() => {
     if (stats.frameTimes.length < 200000) stats.frameTimes.push(millis);
     if (drew) {
       stats.drawn++;
-      if (stats.firstFrame === null && !incomplete) stats.firstFrame = performance.now();
+      if (stats.firstFrame === null && !incomplete) {
+        stats.firstFrame = performance.now();
+        preloadAll();
+      }
     }
   }
 
@@ -484,7 +495,7 @@ const BW = (() => {
   // ---- start -----------------------------------------------------------------------------------
 
   function started() {
-    stats.started = true;
+    stats.started = performance.now();
     resize();
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
