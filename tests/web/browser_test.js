@@ -412,12 +412,34 @@ test("a damaged file in IndexedDB is kept aside and the app starts afresh", asyn
   await reload(page);
   await tapAfterGuard(page, START_TRAINING);
   await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
-  await tapCard(page, "OK");
+  // Answered from the keyboard this time.
+  await page.keyboard.press("7");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
   await frames(page, 3);
+  assert.equal(keyOf(await savedFile(page), "Progress"), "113", "7 pull ups place the user at Hard");
   const kept = await page.evaluate(() => Array.from(Module.FS.readFile("/data/savedata.ini.unreadable")));
   assert.deepEqual(Buffer.from(kept), Buffer.from(damaged, "utf8"));
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
   await shot(page, "18-after-damaged-file.png");
+  await context.close();
+});
+
+test("a reminder that has come due is a card when the app opens", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  // Fire time in days since 1970, title, text and tag, tab-separated.
+  const due = `${(Date.now() - 60000) / 86400000}\tTime to Workout!\tYour back is waiting.\tdaily_reward\n`;
+  const later = `${(Date.now() + 86400000) / 86400000}\tTime to Workout!\tTomorrow.\tdaily_reward\n`;
+  await page.evaluate((text) => Module.FS.writeFile("/data/reminders.txt", text), due + later);
+  await persisted(page);
+  await reload(page);
+  assert.match(await cardText(page), /Time to Workout![\s\S]*Your back is waiting\./);
+  await shot(page, "19-reminder.png");
+  await tapCard(page, "OK");
+  await frames(page, 2);
+  assert.equal(await savedFile(page, "reminders.txt"), later, "the shown one is taken out");
   await context.close();
 });
 
@@ -438,7 +460,7 @@ test("a storage write that fails is said plainly and the record stays in the pag
   await tapCard(page, "OK");
   await page.waitForFunction(() => /could not be saved/.test(document.getElementById("cards").innerText),
     { timeout: 10000 });
-  await shot(page, "19-save-failed.png");
+  await shot(page, "20-save-failed.png");
   await tapCard(page, "OK");
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
   await page.evaluate(() => window.restorePut());
@@ -468,12 +490,12 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
-  fs.writeFileSync(path.join(OUT, "20-overview-browser.png"), browserPng);
+  fs.writeFileSync(path.join(OUT, "21-overview-browser.png"), browserPng);
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
   try {
     fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
-    const headlessPng = path.join(OUT, "20-overview-headless.png");
+    const headlessPng = path.join(OUT, "21-overview-headless.png");
     execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
       input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
     });
@@ -525,7 +547,7 @@ test("the browser draws the same screen as the headless shot", async (t) => {
       for (const byte of bytes) text += String.fromCharCode(byte);
       return { diff: differing / (width * height), picture: btoa(text) };
     }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
-    fs.writeFileSync(path.join(OUT, "20-overview-differences.png"), Buffer.from(picture, "base64"));
+    fs.writeFileSync(path.join(OUT, "21-overview-differences.png"), Buffer.from(picture, "base64"));
     figures.overview_pixels_differing = Number(diff.toFixed(5));
     assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {
