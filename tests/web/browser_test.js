@@ -289,6 +289,13 @@ test("after a reload the record page shows the day", async () => {
   assert.equal(await savedFile(phone), before, "the record came back from IndexedDB whole");
   await tapAfterGuard(phone, START_RECORDS);
   await frames(phone, 5);
+  const said = await texts(phone);
+  const today = await phone.evaluate(() => {
+    const d = new Date();
+    return `${d.getDate()}/${d.getMonth() + 1}/${d.getFullYear()}`;
+  });
+  assert.ok(said.includes("Total Number of Training Days"), `the record page, not: ${said}`);
+  assert.ok(said.includes(today), "the day is logged under today's date");
   await shot(phone, "11-record-after-reload.png");
 });
 
