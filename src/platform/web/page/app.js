@@ -111,8 +111,11 @@ const BW = (() => {
     if (app) app._bw_invalidate();
   }
 
+  let barsDrawn = false;
+
   function setView(scale, x, y, ratio) {
     Object.assign(view, { scale, x, y, ratio });
+    barsDrawn = false;
   }
 
   function beginFrame() {
@@ -120,9 +123,13 @@ const BW = (() => {
     stats.texts = [];
     ctx.restore();
     ctx.save();
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = colours.bars;
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    // The bars beside the layout change only with the page's size (or its colours arriving).
+    if (!barsDrawn) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.fillStyle = colours.bars;
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+      barsDrawn = true;
+    }
     const s = view.scale * view.ratio;
     ctx.setTransform(s, 0, 0, s, view.x * view.ratio, view.y * view.ratio);
     ctx.beginPath();
@@ -503,7 +510,10 @@ const BW = (() => {
     canvas.addEventListener("pointerdown", onPointerDown);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     document.addEventListener("keydown", onKeyDown);
-    palette.then(invalidate);
+    palette.then(() => {
+      barsDrawn = false;
+      invalidate();
+    });
   }
 
   return {
