@@ -279,6 +279,7 @@ test("a whole day is pressed through with the rests skipped", async () => {
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
   assert.ok(Number(keyOf(ini, "Total")) > 0, "the reps are added up");
   assert.match(await savedFile(phone, "reminders.txt"), /Time to Workout!/);
+  assert.ok(await phone.evaluate(() => BW.stats.clicks > 0), "the clicks sound through Web Audio");
   await persisted(phone);
   await shot(phone, "10-after-the-day.png");
 });
@@ -432,6 +433,57 @@ test("a damaged file in IndexedDB is kept aside and the app starts afresh", asyn
   await context.close();
 });
 
+// The record as IndexedDB holds it, read past the app.
+async function storedRecord(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/data");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction("FILE_DATA").objectStore("FILE_DATA")
+        .get("/data/savedata.ini");
+      get.onsuccess = () => {
+        open.result.close();
+        resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+      };
+      get.onerror = () => reject(get.error);
+    };
+  }));
+}
+
+test("a store that will not give a file back is said plainly and nothing is written over it", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  await tapAfterGuard(page, START_TRAINING);
+  await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapCard(page, "OK");
+  await frames(page, 3);
+  await persisted(page);
+  const record = await storedRecord(page);
+  assert.match(record, /Firsttime=0/);
+  // A record the file system cannot make a file of.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/data");
+    open.onsuccess = () => {
+      const tx = open.result.transaction("FILE_DATA", "readwrite");
+      tx.objectStore("FILE_DATA").put({ timestamp: new Date(), contents: 7 }, "/data/odd");
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  await reload(page);
+  assert.match(await cardText(page), /could not be read/);
+  await shot(page, "20-store-unreadable.png");
+  await tapCard(page, "OK");
+  await tapAfterGuard(page, START_TRAINING);
+  await tap(page, OVERVIEW_START);
+  await tapAfterGuard(page, SET_DONE);
+  await frames(page, 3);
+  assert.notEqual(await savedFile(page), record, "the set is in the page's record");
+  assert.equal(await storedRecord(page), record, "the stored record is left as it was");
+  await context.close();
+});
+
 test("a reminder that has come due is a card when the app opens", async () => {
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
@@ -467,7 +519,7 @@ test("a storage write that fails is said plainly and the record stays in the pag
   await tapCard(page, "OK");
   await page.waitForFunction(() => /could not be saved/.test(document.getElementById("cards").innerText),
     { timeout: 10000 });
-  await shot(page, "20-save-failed.png");
+  await shot(page, "21-save-failed.png");
   await tapCard(page, "OK");
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0");
   await page.evaluate(() => window.restorePut());
@@ -497,12 +549,12 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
-  fs.writeFileSync(path.join(OUT, "21-overview-browser.png"), browserPng);
+  fs.writeFileSync(path.join(OUT, "22-overview-browser.png"), browserPng);
 
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
   try {
     fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
-    const headlessPng = path.join(OUT, "21-overview-headless.png");
+    const headlessPng = path.join(OUT, "22-overview-headless.png");
     execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
       input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
     });
@@ -554,7 +606,7 @@ test("the browser draws the same screen as the headless shot", async (t) => {
       for (const byte of bytes) text += String.fromCharCode(byte);
       return { diff: differing / (width * height), picture: btoa(text) };
     }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
-    fs.writeFileSync(path.join(OUT, "21-overview-differences.png"), Buffer.from(picture, "base64"));
+    fs.writeFileSync(path.join(OUT, "22-overview-differences.png"), Buffer.from(picture, "base64"));
     figures.overview_pixels_differing = Number(diff.toFixed(5));
     assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {

@@ -24,10 +24,11 @@ constexpr std::uint64_t micros_per_second = 1000000;
 // A frame this close to its time runs now rather than one display refresh later.
 constexpr double early_micros = 4000;
 
-// 0: the record is kept in IndexedDB; 1: this browser keeps nothing; 2: another tab keeps it.
+// 0: the record is kept in IndexedDB; 1: this browser keeps nothing; 2: another tab keeps it;
+// 3: the store would not give it back.
 EM_JS(int, bw_js_storage_state, (), {
     const s = BW.storageState();
-    return s == "kept" ? 0 : s == "elsewhere" ? 2 : 1;
+    return s == "kept" ? 0 : s == "elsewhere" ? 2 : s == "unreadable" ? 3 : 1;
 });
 EM_JS(void, bw_js_persist, (), { BW.persist(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
@@ -41,6 +42,10 @@ constexpr const char* storage_elsewhere_title = "Back Workout is open in another
 constexpr const char* storage_elsewhere_text =
     "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
     "record there.";
+constexpr const char* storage_unreadable_title = "Your record could not be read";
+constexpr const char* storage_unreadable_text =
+    "The browser's storage would not give it back. It is left there as it is, and what you do "
+    "now is not kept, so that nothing overwrites it. Reloading the page may bring it back.";
 constexpr const char* storage_failed_title = "Your record could not be saved";
 constexpr const char* storage_failed_text =
     "The browser refused to store it (its storage may be full). The app keeps it while this page "
@@ -87,6 +92,7 @@ Page::Page() : state_(std::make_unique<State>()) {
     switch (bw_js_storage_state()) {
         case 0: break;
         case 2: state_->cards.card(storage_elsewhere_title, storage_elsewhere_text, {}); break;
+        case 3: state_->cards.card(storage_unreadable_title, storage_unreadable_text, {}); break;
         default: state_->cards.card(storage_refused_title, storage_refused_text, {}); break;
     }
     state_->show_due_reminders();

@@ -23,7 +23,7 @@ const BW = (() => {
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
   const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
-                  texts: [] };
+                  texts: [], clicks: 0 };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
 
@@ -372,6 +372,7 @@ const BW = (() => {
 
   function click() {
     if (!audio || !clickBuffer || audio.state !== "running") return;
+    stats.clicks++;
     const source = audio.createBufferSource();
     source.buffer = clickBuffer;
     source.connect(audio.destination);
@@ -403,7 +404,8 @@ const BW = (() => {
 
   // ---- the data folder -------------------------------------------------------------------------
 
-  // state: "kept" (in IndexedDB), "refused" (no storage here) or "elsewhere" (another tab keeps it).
+  // state: "kept" (in IndexedDB), "refused" (no storage here), "unreadable" (the store would not
+  // give the record back) or "elsewhere" (another tab keeps it).
   const storage = { state: "refused", kept: false, syncing: false, again: false, synced: null,
                     failing: false, retryAt: 0 };
 
@@ -426,12 +428,12 @@ const BW = (() => {
     module.addRunDependency("bw-data");
     let done = false;
     let elsewhere = false;
-    const finish = (read) => {
+    const finish = (read, why = "refused") => {
       if (done) return;
       done = true;
       // A folder that could not be read is never written back: that would erase the record. Nor
       // is one that another tab keeps: each would store its own copy over the other's.
-      storage.state = !read ? "refused" : elsewhere ? "elsewhere" : "kept";
+      storage.state = !read ? why : elsewhere ? "elsewhere" : "kept";
       storage.kept = storage.state === "kept";
       stats.storageKept = storage.kept;
       module.removeRunDependency("bw-data");
@@ -442,7 +444,7 @@ const BW = (() => {
         FS.syncfs(true, (err) => {
           clearTimeout(timer);
           if (err) console.warn("the record could not be read from IndexedDB:", err);
-          finish(!err);
+          finish(!err, "unreadable");
         });
       } catch (e) {
         clearTimeout(timer);
