@@ -128,9 +128,20 @@ async function tapAfterGuard(page, point) {
   await tap(page, point);
 }
 
+// The interstitial comes up a few seconds into every run, over whatever is showing; a user closes
+// it and goes on.
+async function dismissAd(page) {
+  const ad = await page.$("#cards .ad button");
+  if (ad) {
+    const box = await ad.boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.waitForFunction(() => !document.querySelector("#cards .ad"), { timeout: 5000 });
+  }
+}
+
 // A touch at a layout point, through the same letterbox the page draws with.
 async function tap(page, [x, y]) {
-  await sleep(0);
+  await dismissAd(page);
   const v = await page.evaluate(() => ({ ...BW.view }));
   await page.touchscreen.tap(v.x + x * v.scale, v.y + y * v.scale);
   await frames(page, 2);
@@ -149,6 +160,7 @@ async function cardText(page) {
 }
 
 async function tapCard(page, label) {
+  if (label !== "Close") await dismissAd(page);
   const button = await page.waitForFunction((l) =>
     [...document.querySelectorAll("#cards button")].find((b) => b.textContent === l && !b.disabled),
   { timeout: 5000 }, label);
@@ -475,6 +487,7 @@ test("a store that will not give a file back is said plainly and nothing is writ
   assert.match(await cardText(page), /could not be read/);
   await shot(page, "20-store-unreadable.png");
   await tapCard(page, "OK");
+  assert.equal(await savedFile(page), record, "what could be read is shown");
   await tapAfterGuard(page, START_TRAINING);
   await tap(page, OVERVIEW_START);
   await tapAfterGuard(page, SET_DONE);

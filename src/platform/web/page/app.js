@@ -442,9 +442,17 @@ const BW = (() => {
       const timer = setTimeout(() => finish(false), STORAGE_WAIT_MS);
       try {
         FS.syncfs(true, (err) => {
-          clearTimeout(timer);
-          if (err) console.warn("the record could not be read from IndexedDB:", err);
-          finish(!err, "unreadable");
+          if (!err) {
+            clearTimeout(timer);
+            finish(true);
+            return;
+          }
+          console.warn("the record could not be read from IndexedDB:", err);
+          // The files that can be read are shown all the same; the store is left as it is.
+          readWhatCan(FS).finally(() => {
+            clearTimeout(timer);
+            finish(false, "unreadable");
+          });
         });
       } catch (e) {
         clearTimeout(timer);
@@ -461,6 +469,41 @@ const BW = (() => {
       read();
       return lock ? new Promise(() => {}) : undefined;
     }).catch(read);
+  }
+
+  // Every stored file that is one, read past IDBFS, which gives up at the first record it cannot
+  // make a file of.
+  function readWhatCan(FS) {
+    return new Promise((resolve) => {
+      const open = indexedDbOf().open(DATA_DIR);
+      open.onerror = () => resolve();
+      open.onsuccess = () => {
+        const db = open.result;
+        let cursor;
+        try {
+          cursor = db.transaction("FILE_DATA").objectStore("FILE_DATA").openCursor();
+        } catch {
+          db.close();
+          resolve();
+          return;
+        }
+        cursor.onerror = () => { db.close(); resolve(); };
+        cursor.onsuccess = () => {
+          const c = cursor.result;
+          if (!c) { db.close(); resolve(); return; }
+          const path = String(c.key);
+          const contents = c.value && c.value.contents;
+          const name = path.slice(DATA_DIR.length + 1);
+          if (path.startsWith(DATA_DIR + "/") && /^[^/]+$/.test(name) &&
+              contents instanceof Uint8Array) {
+            try {
+              FS.writeFile(path, contents);
+            } catch {}
+          }
+          c.continue();
+        };
+      };
+    });
   }
 
   function snapshot() {
