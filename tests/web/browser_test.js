@@ -27,6 +27,7 @@ const GUARD_MS = 600;
 // Layout points of the buttons a day goes through.
 const START_TRAINING = [320, 640];
 const START_RECORDS = [320, 780];
+const START_FULL_VERSION = [320, 710];
 const OVERVIEW_START = [320, 750];
 const SET_DONE = [320, 850];
 const REST_CONTINUE = [320, 850];
@@ -398,6 +399,20 @@ test("a reload during a rest keeps the sets already done", async () => {
   await reload(phone);
   assert.ok(Number(keyOf(await savedFile(phone), "Total")) > total, "set 1 is in the total");
   await shot(phone, "16-after-reload-in-rest.png");
+});
+
+test("a link opens in a new tab and the app goes on when the user comes back", async () => {
+  const opened = browser.waitForTarget((t) => t.opener() === phone.target(), { timeout: 5000 });
+  await tapAfterGuard(phone, START_FULL_VERSION);
+  const target = await opened;
+  assert.match(target.url(), /^https:\/\//);
+  const tab = await target.page();
+  if (tab) await tab.close();
+  // A hidden page gets no animation frames; the app waits, as on a phone.
+  await phone.bringToFront();
+  await tapAfterGuard(phone, START_TRAINING);
+  await frames(phone, 3);
+  assert.ok((await texts(phone)).includes("Workout For Today"));
 });
 
 // ---- storage that fails --------------------------------------------------------------------------
