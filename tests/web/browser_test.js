@@ -64,7 +64,7 @@ before(async () => {
   base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bw-chromium-"));
   profiles.push(profile);
-  const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
+  const args = ["--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-dev-shm-usage",
     `--user-data-dir=${profile}`];
