@@ -64,7 +64,7 @@ before(async () => {
   base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bw-chromium-"));
   profiles.push(profile);
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run",
+  const args = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--disable-dev-shm-usage",
     `--user-data-dir=${profile}`];
@@ -140,11 +140,16 @@ async function dismissAd(page) {
   }
 }
 
-// A touch at a layout point, through the same letterbox the page draws with.
-async function tap(page, [x, y]) {
+// A touch at a layout point, through the same letterbox the page draws with; then the frames that
+// handle it.
+async function touch(page, [x, y]) {
   await dismissAd(page);
   const v = await page.evaluate(() => ({ ...BW.view }));
   await page.touchscreen.tap(v.x + x * v.scale, v.y + y * v.scale);
+}
+
+async function tap(page, point) {
+  await touch(page, point);
   await frames(page, 2);
 }
 
@@ -403,7 +408,9 @@ test("a reload during a rest keeps the sets already done", async () => {
 
 test("a link opens in a new tab and the app goes on when the user comes back", async () => {
   const opened = browser.waitForTarget((t) => t.opener() === phone.target(), { timeout: 5000 });
-  await tapAfterGuard(phone, START_FULL_VERSION);
+  await sleep(GUARD_MS);
+  // The new tab hides the app's at once, so no frames are waited for here.
+  await touch(phone, START_FULL_VERSION);
   const target = await opened;
   assert.match(target.url(), /^https:\/\//);
   const tab = await target.page();
