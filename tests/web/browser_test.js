@@ -204,6 +204,7 @@ function frameFigures(times) {
     frames: times.length,
     median_ms: Number(sorted[Math.floor(sorted.length / 2)].toFixed(3)),
     worst_ms: Number(sorted[sorted.length - 1].toFixed(3)),
+    over_4_ms: times.filter((t) => t > 4).length,
   };
 }
 

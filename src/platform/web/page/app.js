@@ -341,7 +341,8 @@ const BW = (() => {
               all.find((b) => b.classList.contains("primary") && !b.disabled) || null;
     }
     cardsEl.hidden = false;
-    if (focus) focus.focus({ preventScroll: true });
+    // Focusing lays the page out at once; after the frame, it costs the frame nothing.
+    if (focus) setTimeout(() => focus.isConnected && focus.focus({ preventScroll: true }), 0);
   }
 
   function cardHide() {
