@@ -3,6 +3,7 @@
 
 #include <emscripten/html5.h>
 
+#include <ctime>
 #include <memory>
 
 #include "app/frame_loop.h"
@@ -39,6 +40,9 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
 
 // Runs once the page script has loaded the data folder; the browser keeps the app alive after.
 int main() {
+    // The browser works the time zone out on the first local time asked for, which takes
+    // milliseconds; done here, no frame waits for it.
+    tzset();
     run = std::make_unique<Run>();
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
     return 0;
