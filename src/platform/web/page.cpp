@@ -31,6 +31,7 @@ EM_JS(int, bw_js_storage_state, (), {
     return s == "kept" ? 0 : s == "elsewhere" ? 2 : s == "unreadable" ? 3 : 1;
 });
 EM_JS(void, bw_js_persist, (), { BW.persist(); });
+EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
 
@@ -135,7 +136,7 @@ void Page::present(const DisplayList& frame, bool frame_changed) {
     }
     const bool drew = s.canvas.draw(frame, frame_changed, s.platform.ads().banner_shown());
     s.cards_view.show(s.cards);
-    bw_js_persist();
+    bw_js_persist_soon();
     s.next = s.pacer->next(std::max(s.now, s.next));
     bw_js_frame_done(emscripten_get_now() - s.started, drew ? 1 : 0);
 }

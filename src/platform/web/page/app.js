@@ -67,9 +67,24 @@ const BW = (() => {
     }
     return Promise.all(loads);
   }).then(() => {
+    warmFonts();
     fontsReady = true;
     invalidate();
   }).catch((e) => console.warn("fonts:", e));
+
+  // The first text measured or drawn in a face at a size makes the browser set that face up,
+  // a millisecond or more; done once here, no frame pays for it.
+  function warmFonts() {
+    const sample = "Aa0123456789 ";
+    const faces = fonts.filter(Boolean).map((f) => [f.family, f.size]);
+    if (fonts[3]) faces.push([fonts[3].family, BANNER.size]);
+    ctx.save();
+    for (const [family, size] of faces) {
+      ctx.font = `${size}px "${family}", sans-serif`;
+      ctx.measureText(sample);
+    }
+    ctx.restore();
+  }
 
   function imageOf(name, frame) {
     const key = name + "/" + frame;
@@ -541,8 +556,20 @@ const BW = (() => {
     });
   }
 
+  // What a frame wrote is stored once the frame is handed over, so that walking the folder and
+  // opening the store's transaction never hold it up.
+  let persistQueued = false;
+  function persistSoon() {
+    if (persistQueued) return;
+    persistQueued = true;
+    setTimeout(() => {
+      persistQueued = false;
+      persist();
+    }, 0);
+  }
+
   function persistedNow() {
-    return storage.kept && !storage.syncing && !storage.again && snapshot() === storage.synced;
+    return storage.kept && !persistQueued && !storage.syncing && !storage.again && snapshot() === storage.synced;
   }
 
   // ---- start -----------------------------------------------------------------------------------
@@ -564,7 +591,7 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, frameDone, started, click, openLink, isIos,
-    keepAwake, persist, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide,
+    keepAwake, persist, persistSoon, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide,
     storageState: () => storage.state, persistedNow,
   };
 })();
