@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,6 +86,27 @@ TEST(Decimal, PortableWritingIsShortestAndReadsBack) {
         ASSERT_TRUE(back) << v;
         EXPECT_EQ(bits(*back), bits(v)) << save::portable::decimal_text(v);
         EXPECT_LE(save::portable::decimal_text(v).size(), save::decimal_text(v).size()) << v;
+    }
+    // The shortest %g text that reads back, found digit by digit; the portable writer finds it
+    // in fewer tries. Values with short texts: days to the thousandth, tiny, huge and whole ones.
+    const auto first_that_reads_back = [](double v) {
+        std::array<char, 64> buf{};
+        for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buf.data(), buf.size(), "%.*g", digits, v);
+            if (std::strtod(buf.data(), nullptr) == v) {
+                break;
+            }
+        }
+        return std::string(buf.data());
+    };
+    std::uniform_int_distribution<long long> thousandths(1, 50000000);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int i = 0; i < 2000; ++i) {
+        const double day = static_cast<double>(thousandths(gen)) / 1000;
+        const double scaled = 1.25 * std::pow(10.0, exponent(gen));
+        for (double v : {day, -day, scaled, days(gen)}) {
+            EXPECT_EQ(save::portable::decimal_text(v), first_that_reads_back(v)) << v;
+        }
     }
 }
 

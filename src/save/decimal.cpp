@@ -1,5 +1,6 @@
 #include "save/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
@@ -39,9 +40,34 @@ std::optional<double> parse_decimal(std::string_view text) {
 
 std::string decimal_text(double value) {
     std::array<char, 64> buf{};
-    for (int digits = 1; digits <= std::numeric_limits<double>::max_digits10; ++digits) {
+    if (!std::isfinite(value)) {
+        std::snprintf(buf.data(), buf.size(), "%.1g", value);
+        return buf.data();
+    }
+    // The shortest text that reads back: every try is a long double print and parse, slow where
+    // this stands in (the browser build, in the frame that saves). When any text of 15 digits or
+    // fewer reads back, the value rounded to 15 digits is that text padded with zeros, so one
+    // print there gives its length; only 16 and 17 digits are tried one by one.
+    constexpr int most_exact = std::numeric_limits<double>::digits10;
+    std::snprintf(buf.data(), buf.size(), "%.*e", most_exact - 1, value);
+    if (std::strtod(buf.data(), nullptr) == value) {
+        int digits = 0;
+        int significant = 0;
+        for (const char* c = buf.data(); *c != '\0' && *c != 'e'; ++c) {
+            if (std::isdigit(static_cast<unsigned char>(*c)) != 0) {
+                ++digits;
+                if (*c != '0') {
+                    significant = digits;
+                }
+            }
+        }
+        std::snprintf(buf.data(), buf.size(), "%.*g", std::max(significant, 1), value);
+        return buf.data();
+    }
+    for (int digits = most_exact + 1; digits <= std::numeric_limits<double>::max_digits10;
+         ++digits) {
         std::snprintf(buf.data(), buf.size(), "%.*g", digits, value);
-        if (std::strtod(buf.data(), nullptr) == value || !std::isfinite(value)) {
+        if (std::strtod(buf.data(), nullptr) == value) {
             break;
         }
     }
