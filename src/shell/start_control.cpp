@@ -14,7 +14,7 @@ namespace {
 constexpr Point icon_at{layout::centre_x, 450};
 // One back lift, as the exercise is done: rest, rise, hold at the top, lower. Ticks of each icon
 // frame; long rests mean few changes of the picture, so an idle menu is cheap to show.
-constexpr std::array<long long, icon_frame_count> icon_frame_ticks{60, 4, 4, 4, 30, 4, 4, 4};
+constexpr std::array<long long, icon_frame_count> icon_frame_ticks{90, 4, 4, 4, 30, 4, 4, 4};
 
 int icon_frame_at(long long age) {
     long long cycle = 0;
