@@ -29,10 +29,7 @@ constexpr std::size_t max_date_chars = 20;
 // left blank rather than run across the page.
 constexpr double max_shown_reps = 1e12;
 
-struct PageButton {
-    Rect hit;
-    Action action;
-};
+using PageButton = shell::ActionRect<Action>;
 
 constexpr PageButton continue_button{Rect::rows(800, 900), Action::continue_on};
 constexpr PageButton facebook_button{Rect::rows(700, 800), Action::facebook_post};
@@ -62,17 +59,15 @@ struct Page {
     int rows;
     double heading_y;  // "Last 35 Training Days" and "Reps Done"; the first row is 30 below
     std::span<const PageButton> buttons;
-    bool has_previous;
-    bool has_next;
     double next_y;
 };
 
 const Page& page_of(int page) {
     static const std::array<Page, 4> pages{{
-        {1, 5, 450, page1_buttons, false, true, 630},
-        {6, 10, 330, middle_buttons, true, true, 660},
-        {16, 10, 330, middle_buttons, true, true, 660},
-        {26, 10, 330, page4_buttons, true, false, 660},
+        {1, 5, 450, page1_buttons, 630},
+        {6, 10, 330, middle_buttons, 660},
+        {16, 10, 330, middle_buttons, 660},
+        {26, 10, 330, page4_buttons, 660},
     }};
     return pages.at(static_cast<std::size_t>(page - 1));
 }
@@ -105,14 +100,7 @@ void RecordControl::created() {
 }
 
 void RecordControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
-    }
-    for (const PageButton& b : page_of(page_).buttons) {
-        if (b.hit.contains(at)) {
-            act(b.action);
-        }
-    }
+    press_buttons(page_of(page_).buttons, at, [this](Action a) { act(a); });
 }
 
 void RecordControl::act(Action action) {
@@ -141,10 +129,10 @@ void RecordControl::drawn(Canvas& canvas) const {
     text(canvas, label_x, page.heading_y, "Last 35 Training Days");
     text(canvas, value_x, page.heading_y, "Reps Done");
     draw_log(canvas);
-    if (page.has_previous) {
+    if (page_ > first_page) {
         text(canvas, label_x, page_button_y, "<<< Previous");
     }
-    if (page.has_next) {
+    if (page_ < last_page) {
         text(canvas, value_x, page.next_y, "Next >>>");
     }
     canvas.image("fb", 0, {shell::layout::centre_x, 750});

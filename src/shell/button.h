@@ -31,12 +31,28 @@ struct ActionButton {
     Action action;
 };
 
+// A rectangle that acts without an image of its own, such as a line of text.
+template <class Action>
+struct ActionRect {
+    Rect hit;
+    Action action;
+};
+
+template <class Action>
+constexpr const Rect& hit_of(const ActionButton<Action>& b) {
+    return b.button.hit;
+}
+template <class Action>
+constexpr const Rect& hit_of(const ActionRect<Action>& b) {
+    return b.hit;
+}
+
 // Tests the press against every button in table order, each on its own (a hit does not stop the
 // later tests), and acts on each hit.
 template <class Table, class Act>
 void dispatch(const Table& buttons, Point at, Act&& act) {
     for (const auto& b : buttons) {
-        if (b.button.hit.contains(at)) {
+        if (hit_of(b).contains(at)) {
             act(b.action);
         }
     }
