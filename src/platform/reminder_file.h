@@ -51,6 +51,9 @@ private:
 // shows each one as a card once it has come due.
 class FileNotifications final : public Notifications {
 public:
+    // The file's name in the data folder, the same for every adapter.
+    static constexpr const char* file_name = "reminders.txt";
+
     explicit FileNotifications(std::filesystem::path file) : file_(std::move(file)) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {

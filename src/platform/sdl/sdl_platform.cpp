@@ -100,7 +100,7 @@ struct SdlPlatform::Ports {
           const std::filesystem::path& assets_dir, std::optional<std::uint64_t> seed)
         : sound(assets_dir / "sounds" / "click.wav"),
           dialogs(overlays),
-          notifications(data_dir / reminders_file),
+          notifications(data_dir / FileNotifications::file_name),
           facebook(overlays, data_dir),
           ads(overlays),
           random(seed_or_random(seed)) {}

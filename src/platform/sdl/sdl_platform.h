@@ -17,8 +17,6 @@ namespace platform::sdl {
 // data_dir.
 class SdlPlatform {
 public:
-    static constexpr const char* reminders_file = "reminders.txt";
-
     SdlPlatform(Overlays& overlays, const std::filesystem::path& data_dir,
                 const std::filesystem::path& assets_dir, std::optional<std::uint64_t> seed);
     ~SdlPlatform();

@@ -63,7 +63,7 @@ public:
 struct WebPlatform::Ports {
     Ports(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed)
         : dialogs(cards),
-          notifications(data_dir / reminders_file),
+          notifications(data_dir / FileNotifications::file_name),
           facebook(cards, data_dir),
           ads(cards),
           random(seed) {}

@@ -16,8 +16,6 @@ namespace platform::web {
 // services as on the desktop (reminders, Facebook, ads) with their files in data_dir.
 class WebPlatform {
 public:
-    static constexpr const char* reminders_file = "reminders.txt";
-
     WebPlatform(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed);
     ~WebPlatform();
     WebPlatform(const WebPlatform&) = delete;
