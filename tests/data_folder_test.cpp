@@ -7,6 +7,7 @@
 
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "test_files.h"
 
 namespace {
 
@@ -14,22 +15,14 @@ namespace fs = std::filesystem;
 
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bw-folder-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static unsigned mode_of(const fs::path& p) {
         struct stat st {};
         EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
         return st.st_mode & 07777U;
     }
 
-    fs::path dir_;
+    test_support::TestFolder folder_{"bw-folder-"};
+    fs::path dir_ = folder_.path();
 };
 
 TEST_F(DataFolderTest, FoldersTheAppMakesAre0700WhateverTheUmaskAndOthersAreLeftAlone) {

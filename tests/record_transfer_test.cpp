@@ -19,18 +19,11 @@ using test_support::spit;
 
 class RecordTransfer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bw-transfer-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_ / "data");
-        save_ = dir_ / "data" / "savedata.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { fs::create_directories(dir_ / "data"); }
 
-    fs::path dir_;
-    fs::path save_;
+    test_support::TestFolder folder_{"bw-transfer-"};
+    fs::path dir_ = folder_.path();
+    fs::path save_ = dir_ / "data" / "savedata.ini";
 };
 
 constexpr const char* record =

@@ -11,6 +11,7 @@
 #include "platform/headless/headless_platform.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
+#include "test_files.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ namespace fs = std::filesystem;
 // The whole app on a data folder of the test's own, pressed through to a confirmed reset.
 class ResetTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = fs::temp_directory_path() / "bw_reset_test" / test->name();
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void confirm_reset(save::SaveFile& save) {
         platform::headless::HeadlessPlatform headless({});
         shell::Runtime runtime(save, headless.platform());
@@ -55,7 +48,8 @@ protected:
         return std::find(events_.begin(), events_.end(), line) != events_.end();
     }
 
-    fs::path dir_;
+    test_support::TestFolder folder_{"bw-reset-"};
+    fs::path dir_ = folder_.path();
     std::vector<std::string> events_;
 };
 

@@ -28,18 +28,9 @@ using test_support::spit;
 
 class SaveFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bw-save-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = dir_ / "savedata.ini";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-    fs::path path_;
+    test_support::TestFolder folder_{"bw-save-"};
+    fs::path dir_ = folder_.path();
+    fs::path path_ = dir_ / "savedata.ini";
 };
 
 // A file as the app leaves it after a few days.

@@ -7,6 +7,7 @@
 
 #include "save/save_file.h"
 #include "shell/saved_counts.h"
+#include "test_files.h"
 
 namespace {
 
@@ -36,14 +37,8 @@ constexpr CountCase count_cases[] = {
 
 class SavedCounts : public ::testing::TestWithParam<CountCase> {
 protected:
-    void SetUp() override {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() / "bw_saved_counts" / test->name();
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path dir_;
+    test_support::TestFolder folder_{"bw-saved-counts-"};
+    std::filesystem::path dir_ = folder_.path();
 };
 
 TEST_P(SavedCounts, ReadsOrRecovers) {
