@@ -101,6 +101,38 @@ TEST_F(FacebookAgent, OnlyTheOutcomeOfItsOwnRequestEndsIt) {
     EXPECT_EQ(agents(), 0U);
 }
 
+TEST_F(FacebookAgent, AnOutcomeStillReachesTheUserAfterTheScreenIsLeft) {
+    // The user presses continue between the post and its outcome: the page's continue ends the
+    // agents of its variant and switches the scene, and a reset restarts the app.
+    for (const bool ok : {true, false}) {
+        for (const Variant variant : {Variant::level, Variant::record}) {
+            runtime_.create<FacebookPostControl>(variant);
+            frames(2);
+            ASSERT_EQ(agents(), 1U);
+            FacebookPostControl::remove_all(runtime_, variant);
+            runtime_.switch_scene(shell::Scene::record);
+            frames(1);
+            runtime_.restart();
+            frames(1);
+            EXPECT_TRUE(events_like("message").empty());
+            facebook_.due.push_back({facebook_.last_request, ok});
+            frames(1);
+            EXPECT_EQ(events_like("message"),
+                      std::vector<std::string>{ok ? posted_line : failed_line});
+            EXPECT_EQ(agents(), 0U);
+        }
+    }
+    // Before its post an agent that is ended makes none.
+    facebook_.status_ = "OPENING";
+    runtime_.create<FacebookPostControl>(Variant::record);
+    frames(2);
+    FacebookPostControl::remove_all(runtime_, Variant::record);
+    facebook_.status_ = "AUTHORISED";
+    frames(40);
+    EXPECT_EQ(facebook_.posts, 4);
+    EXPECT_EQ(agents(), 0U);
+}
+
 TEST_F(FacebookAgent, StatusTextsItDoesNotKnowOnlyKeepItPolling) {
     const std::vector<std::string> odd = {"", std::string(100'000, 'x'), "\xff\xfe\x80 AUTH",
                                           "authorised", "DENIED "};

@@ -19,7 +19,9 @@ std::string FacebookPostControl::variant_name(Variant variant) {
 }
 
 void FacebookPostControl::remove_all(shell::Runtime& runtime, Variant variant) {
-    runtime.remove_all<FacebookPostControl>(variant_name(variant));
+    runtime.remove_if<FacebookPostControl>([variant](const FacebookPostControl& agent) {
+        return agent.variant_ == variant && agent.request_ == 0;
+    });
 }
 
 void FacebookPostControl::created() {
@@ -92,6 +94,8 @@ void FacebookPostControl::post() {
         {"description", std::string(settings::post_description)},
     };
     request_ = shell_.platform.facebook.graph_request("me/feed", "POST", fields);
+    // The post has gone out: however the user moves on, they hear how it went.
+    outlive_scene();
     set_timer(outcome_timer, outcome_frames);
 }
 

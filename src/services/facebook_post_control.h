@@ -32,7 +32,8 @@ public:
     shell::ClickOrder click_order() const override { return shell::ClickOrder::none; }
 
     static std::string variant_name(Variant variant);
-    // Ends every agent of that variant at once; one that has not posted yet makes no post.
+    // Ends every agent of that variant that has not posted yet, so it makes no post. One whose post
+    // has gone out stays, through scene switches too, until it has told the user the outcome.
     static void remove_all(shell::Runtime& runtime, Variant variant);
 
     void created() override;

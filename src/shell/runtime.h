@@ -54,9 +54,14 @@ public:
     // Removes every live screen of type S (and of that variant, when one is given).
     template <class S>
     void remove_all(std::optional<std::string_view> variant = {}) {
+        remove_if<S>([&variant](const S& s) { return !variant || s.variant() == *variant; });
+    }
+    // Removes every live screen of type S that the predicate picks.
+    template <class S, class Pick>
+    void remove_if(Pick&& pick) {
         for (std::size_t i = 0; i < screens_.size(); ++i) {
             auto* s = dynamic_cast<S*>(screens_[i].get());
-            if (s != nullptr && s->alive() && (!variant || s->variant() == *variant)) {
+            if (s != nullptr && s->alive() && pick(std::as_const(*s))) {
                 remove(*s);
             }
         }

@@ -49,6 +49,8 @@ public:
 protected:
     void set_timer(int n, int frames);
     void remove_self();
+    // From now on the screen lives through scene switches and restarts, as one made persistent.
+    void outlive_scene() { persistent_ = true; }
     // Creates the successor and then removes this screen, in one step of the same handler.
     template <class S, class... Args>
     void replace_with(Args&&... args);
