@@ -47,3 +47,5 @@ cmake_language(DEFER CALL add_dependencies bw_tests bw_assets)
 cmake_language(DEFER CALL add_test NAME assets.sources_current
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_svgs.py --check
     --out ${BW_ASSET_SOURCE_DIR}/svg)
+cmake_language(DEFER CALL add_test NAME assets.text_widths_current
+  COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_text_widths.py --check)

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "shell/drawing.h"
 #include "shell/image_catalogue.h"
+#include "shell/text_width.h"
 
 namespace {
 
@@ -371,6 +373,65 @@ TEST_F(AssetsTest, RecordRowsThirtyUnitsApartDoNotTouch) {
     const Box row = ink_box("font_text", "Total Number of Training Days", 230, 360);
     const Box next = ink_box("font_text", "Next Training Day", 230, 390);
     EXPECT_LT(row.y1, next.y0);
+}
+
+TEST_F(AssetsTest, TheCoreMeasuresTextAsTheFaceDrawsIt) {
+    struct Line {
+        std::string text;
+        bool kerned_or_unknown;  // drawn much narrower than measured, on purpose
+    };
+    std::vector<Line> lines = {{"Last 35 Training Days", false},
+                               {"28/12/2026", false},
+                               {"WAVE Ty.,", true},
+                               {"\u2030\u4e2d", true}};
+    std::string latin1;
+    for (char32_t c = 0xA0; c <= 0xFF; ++c) {
+        latin1 += static_cast<char>(0xC0 | (c >> 6U));
+        latin1 += static_cast<char>(0x80 | (c & 0x3FU));
+    }
+    std::string ascii;
+    for (char c = 0x20; c < 0x7F; ++c) {
+        ascii += c;
+    }
+    lines.push_back({ascii, false});
+    lines.push_back({latin1, false});
+    const std::pair<platform::Font, const char*> faces[] = {
+        {platform::Font::big, "font_big"},
+        {platform::Font::title, "font_title"},
+        {platform::Font::heading, "font_heading"},
+        {platform::Font::text, "font_text"},
+    };
+    for (const auto& [face, font_name] : faces) {
+        for (const Line& line : lines) {
+            SCOPED_TRACE(std::string(font_name) + " \"" + line.text + "\"");
+            int w = 0, h = 0;
+            ASSERT_EQ(TTF_SizeUTF8(font(font_name), line.text.c_str(), &w, &h), 0);
+            // Hinting moves a drawn line by a pixel or two either way; kerning narrows it a little.
+            const double measured = shell::text_width(face, line.text);
+            EXPECT_GE(measured, w - 0.01 * w - 2);
+            if (!line.kerned_or_unknown) {
+                EXPECT_LE(measured, w + 0.03 * w + 2);
+            }
+        }
+    }
+}
+
+TEST_F(AssetsTest, ARecordRowStaysInItsColumnWhateverItsLetters) {
+    const Box reps_column = ink_box("font_text", "1000000000000", 510, 480);
+    for (const char* letter : {"W", "m", "@", "\u00c6", "\u2030", "\u4e2d", "1", "\xff"}) {
+        std::string date;
+        for (int i = 0; i < 40; ++i) {
+            date += letter;
+        }
+        SCOPED_TRACE(date);
+        const std::string row =
+            shell::one_line(date, platform::Font::text,
+                            shell::text_width(platform::Font::text, "Last 35 Training Days"));
+        ASSERT_FALSE(row.empty());
+        const Box drawn = ink_box("font_text", row, 230, 480);
+        EXPECT_GE(drawn.x0, 0);
+        EXPECT_LT(drawn.x1, reps_column.x0 - 20);
+    }
 }
 
 TEST_F(AssetsTest, PercentageReadsWhiteOnEveryBar) {

@@ -9,6 +9,7 @@
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/saved_counts.h"
+#include "shell/text_width.h"
 
 namespace records {
 
@@ -23,8 +24,6 @@ using Action = RecordControl::Action;
 constexpr double label_x = shell::layout::label_x;
 constexpr double value_x = shell::layout::value_x;
 constexpr double row_pitch = 30;
-// Wide enough for any real date text; a hand-edited one is cut so it cannot reach the reps column.
-constexpr std::size_t max_date_chars = 20;
 // A day's reps are a few dozen; a hand-edited value with more digits than a total could have is
 // left blank rather than run across the page.
 constexpr double max_shown_reps = 1e12;
@@ -73,6 +72,15 @@ const Page& page_of(int page) {
 }
 
 constexpr double page_button_y = 660;
+
+constexpr const char* log_heading = "Last 35 Training Days";
+
+// A date row is no wider than its column's heading: any real date text fits, and a hand-edited
+// one is cut well clear of the reps column and the page's edge, whatever its letters.
+double date_width() {
+    static const double width = shell::text_width(Font::text, log_heading);
+    return width;
+}
 
 void text(Canvas& canvas, double x, double y, std::string_view s) {
     canvas.text(Font::text, {x, y}, Align::centre, Colour::black, s);
@@ -126,7 +134,7 @@ void RecordControl::drawn(Canvas& canvas) const {
     if (page_ == first_page) {
         draw_totals(canvas);
     }
-    text(canvas, label_x, page.heading_y, "Last 35 Training Days");
+    text(canvas, label_x, page.heading_y, log_heading);
     text(canvas, value_x, page.heading_y, "Reps Done");
     draw_log(canvas);
     if (page_ > first_page) {
@@ -163,7 +171,7 @@ void RecordControl::draw_log(Canvas& canvas) const {
         }
         const double y = page.heading_y + row_pitch * (row + 1);
         if (const std::string date = file.log_date(index); date != save::keys::no_date) {
-            text(canvas, label_x, y, shell::one_line(date, max_date_chars));
+            text(canvas, label_x, y, shell::one_line(date, Font::text, date_width()));
         }
         if (const double reps = file.log_reps(index); reps > 0 && reps <= max_shown_reps) {
             text(canvas, value_x, y, shell::whole(reps));

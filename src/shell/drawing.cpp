@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "save/utf8.h"
+#include "shell/text_width.h"
 
 namespace shell {
 
@@ -28,23 +29,24 @@ std::string date_text(const platform::CalendarDate& date) {
            std::to_string(date.year);
 }
 
-std::string one_line(std::string_view text, std::size_t max_chars) {
+std::string one_line(std::string_view text, platform::Font font, double max_width) {
     std::string out;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size() && chars < max_chars; ++chars) {
+    double width = 0;
+    for (std::size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '\n' || c == '\r') {
             break;
         }
         const int n = save::utf8_sequence(text, i);
         const bool control = n == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
-        if (n <= 0 || control) {
-            out += '?';
-            i += 1;
-        } else {
-            out.append(text.substr(i, static_cast<std::size_t>(n)));
-            i += static_cast<std::size_t>(n);
+        const bool shown = n > 0 && !control;
+        const std::string_view piece = shown ? text.substr(i, static_cast<std::size_t>(n)) : "?";
+        width += text_width(font, piece);
+        if (width > max_width) {
+            break;
         }
+        out.append(piece);
+        i += shown ? static_cast<std::size_t>(n) : 1;
     }
     return out;
 }

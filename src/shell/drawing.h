@@ -20,7 +20,7 @@ std::string whole(double value);
 std::string date_text(const platform::CalendarDate& date);
 
 // A text from the save file made safe to show on one row: its first line only, bytes that are not
-// UTF-8 and control characters shown as '?', at most max_chars characters.
-std::string one_line(std::string_view text, std::size_t max_chars);
+// UTF-8 and control characters shown as '?', cut where it would be drawn wider than max_width.
+std::string one_line(std::string_view text, platform::Font font, double max_width);
 
 }  // namespace shell
