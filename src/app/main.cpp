@@ -48,7 +48,7 @@ bool make_data_dir(const fs::path& dir) {
 // The folder is ours for the whole run, or another instance has it and this one leaves without
 // touching a file.
 bool take_data_dir(const fs::path& dir, save::DataFolderLock& lock, bool window) {
-    if (lock.taken_by_another()) {
+    if (lock.leave_alone()) {
         const std::string line =
             "Back Workout is already open on the data folder " + dir.string() + ".";
         std::cerr << "back-workout: " << line << '\n';

@@ -195,7 +195,7 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
         return failure(1, "cannot make the data folder " + data_dir.string() + ": " + ec.message());
     }
     const save::DataFolderLock lock(data_dir);
-    if (lock.taken_by_another()) {
+    if (lock.leave_alone()) {
         return failure(1, "Back Workout is open on " + data_dir.string() +
                               "; close it before restoring. Nothing was changed");
     }
