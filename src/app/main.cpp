@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     auto* restore_opt = cli.add_option(
         "--restore", restore_file,
         "Replace the save file with FILE (a backup), keeping the old one aside, then exit");
+    // An empty name would otherwise read as no option at all and open the window.
+    const CLI::Validator file_name(
+        [](const std::string& name) { return name.empty() ? "a file name is needed" : ""; }, "");
     for (CLI::Option* transfer : {export_opt, backup_opt, restore_opt}) {
-        transfer->type_name("FILE")->excludes(headless_opt)->excludes(script_opt);
+        transfer->type_name("FILE")->check(file_name)->excludes(headless_opt)->excludes(script_opt);
     }
     export_opt->excludes(backup_opt)->excludes(restore_opt);
     backup_opt->excludes(restore_opt);
