@@ -76,6 +76,31 @@ TEST_F(RecordTransfer, ExportWritesTheLogInIndexOrderAndTheTotals) {
     EXPECT_EQ(fs::status(csv).permissions(), fs::perms(0600));
 }
 
+TEST_F(RecordTransfer, ExportedDatesThatASpreadsheetWouldRunStartWithAQuote) {
+    // Hand-edited dates; \t and \r in quotes are the reader's escapes.
+    spit(save_,
+         "[save1]\nTotal=12\nDay=8\n[Date]\n0==1+1\n1=+1\n2=-2\n3=@SUM(A1)\n4=\"\\tx\"\n"
+         "5=\"\\rx\"\n6==HYPERLINK(\"a\",\"b\")\n7=1/2/2027\n8=a=b\n"
+         "[Dailytotal]\n0=-5\n1=7\n");
+    const fs::path csv = dir_ / "log.csv";
+    const app::TransferOutcome done = app::export_record(dir_ / "data", csv);
+    EXPECT_EQ(done.status, 0) << done.line;
+    EXPECT_EQ(slurp(csv),
+              "index,date,reps\n"
+              "0,'=1+1,-5\n"
+              "1,'+1,7\n"
+              "2,'-2,0\n"
+              "3,'@SUM(A1),0\n"
+              "4,'\tx,0\n"
+              "5,\"'\rx\",0\n"
+              "6,\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\",0\n"
+              "7,1/2/2027,0\n"
+              "8,a=b,0\n"
+              "\n"
+              "total reps,12\n"
+              "training days,8\n");
+}
+
 TEST_F(RecordTransfer, BackupCopiesTheFileAsItIsDamageIncluded) {
     const std::string damaged = std::string(record) + "\xFF\xFE\n";
     spit(save_, damaged);

@@ -59,6 +59,16 @@ std::string csv_field(std::string_view text) {
     return out;
 }
 
+// A text cell a spreadsheet would take for a formula goes out with a leading quote, which it shows
+// as text; the field's quoting then applies to the whole cell.
+std::string text_field(std::string_view text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        return csv_field("'" + std::string(text));
+    }
+    return csv_field(text);
+}
+
 std::string number_field(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         return std::to_string(static_cast<long long>(value));
@@ -173,8 +183,8 @@ std::string csv_of(save::SaveFile& file) {
     for (const long long i : indices) {
         const std::string key = save::keys::log_key(i);
         out += key + "," +
-               csv_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) + "," +
-               number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
+               text_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) +
+               "," + number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
     }
     out += "\ntotal reps," + number_field(shell::read_rep_total(file)) + "\n";
     out += "training days," + number_field(shell::read_day_count(file)) + "\n";
