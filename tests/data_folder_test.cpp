@@ -127,4 +127,14 @@ TEST_F(DataFolderTest, TheLockFileTheAppMakesOrFindsIsItsOwnWhateverTheUmask) {
     EXPECT_EQ(mode_of(lock), 0600U);
 }
 
+TEST(UserDataFolder, AnXdgDataHomeThatIsNoAbsolutePathIsIgnored) {
+    const fs::path home = "/home/u";
+    const fs::path usual = "/home/u/.local/share/Quendra/BackWorkout/";
+    EXPECT_EQ(save::user_data_folder(nullptr, home), usual);
+    EXPECT_EQ(save::user_data_folder("", home), usual);
+    EXPECT_EQ(save::user_data_folder("data", home), usual);
+    EXPECT_EQ(save::user_data_folder("./data", home), usual);
+    EXPECT_EQ(save::user_data_folder("/srv/data", home), "/srv/data/Quendra/BackWorkout/");
+}
+
 }  // namespace
