@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -25,6 +32,22 @@ protected:
     fs::path dir_ = folder_.path();
     fs::path save_ = dir_ / "data" / "savedata.ini";
 };
+
+// Every entry under folder, what it is and, for a file, what it holds: links are not followed.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::file_status st = fs::symlink_status(entry.path());
+        std::string what = std::to_string(static_cast<int>(st.type()));
+        if (st.type() == fs::file_type::regular) {
+            what += " " + slurp(entry.path());
+        } else if (st.type() == fs::file_type::symlink) {
+            what += " " + fs::read_symlink(entry.path()).string();
+        }
+        out[entry.path().string()] = what;
+    }
+    return out;
+}
 
 constexpr const char* record =
     "[save1]\nFirsttime=0\nProgress=122\nTotal=42\nDay=3\n\n"
@@ -51,6 +74,31 @@ TEST_F(RecordTransfer, ExportWritesTheLogInIndexOrderAndTheTotals) {
               "total reps,42\n"
               "training days,11\n");
     EXPECT_EQ(fs::status(csv).permissions(), fs::perms(0600));
+}
+
+TEST_F(RecordTransfer, ExportedDatesThatASpreadsheetWouldRunStartWithAQuote) {
+    // Hand-edited dates; \t and \r in quotes are the reader's escapes.
+    spit(save_,
+         "[save1]\nTotal=12\nDay=8\n[Date]\n0==1+1\n1=+1\n2=-2\n3=@SUM(A1)\n4=\"\\tx\"\n"
+         "5=\"\\rx\"\n6==HYPERLINK(\"a\",\"b\")\n7=1/2/2027\n8=a=b\n"
+         "[Dailytotal]\n0=-5\n1=7\n");
+    const fs::path csv = dir_ / "log.csv";
+    const app::TransferOutcome done = app::export_record(dir_ / "data", csv);
+    EXPECT_EQ(done.status, 0) << done.line;
+    EXPECT_EQ(slurp(csv),
+              "index,date,reps\n"
+              "0,'=1+1,-5\n"
+              "1,'+1,7\n"
+              "2,'-2,0\n"
+              "3,'@SUM(A1),0\n"
+              "4,'\tx,0\n"
+              "5,\"'\rx\",0\n"
+              "6,\"'=HYPERLINK(\"\"a\"\",\"\"b\"\")\",0\n"
+              "7,1/2/2027,0\n"
+              "8,a=b,0\n"
+              "\n"
+              "total reps,12\n"
+              "training days,8\n");
 }
 
 TEST_F(RecordTransfer, BackupCopiesTheFileAsItIsDamageIncluded) {
@@ -95,6 +143,91 @@ TEST_F(RecordTransfer, NothingIsWrittenWhenThereIsNoRecordOrTheTargetIsTheRecord
     }
     spit(save_, record);
     EXPECT_EQ(app::export_record(dir_ / "data", dir_ / "missing" / "log.csv").status, 1);
+}
+
+TEST_F(RecordTransfer, ExportAndBackupWriteOnlyPlainFilesOutsideTheAppsOwn) {
+    const fs::path data = dir_ / "data";
+    spit(save_, record);
+    spit(data / "back-workout.lock", "");
+    spit(data / "savedata.ini.replaced", "[save1]\nTotal=1\n");
+    spit(data / "savedata.ini.unreadable.2", "\xFF\n");
+    fs::create_directory(dir_ / "folder");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    const std::string sock_path = (dir_ / "sock").string();
+    ASSERT_LT(sock_path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, sock_path.c_str(), sock_path.size() + 1);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod((dir_ / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)), 0);
+    }
+    fs::create_symlink(save_, dir_ / "to-record");
+    fs::create_symlink(data / "savedata.ini.replaced", dir_ / "to-kept");
+    fs::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+
+    std::vector<fs::path> targets = {
+        dir_ / "folder",
+        dir_ / "fifo",
+        dir_ / "sock",
+        dir_ / "to-fifo",
+        save_,
+        data / "." / "savedata.ini",
+        dir_ / "folder" / ".." / "data" / "savedata.ini",
+        dir_ / "to-record",
+        data / "back-workout.lock",
+        data / "savedata.ini.replaced",
+        data / "savedata.ini.unreadable.2",
+        data / "savedata.ini.unreadable",  // not there yet: still the app's name
+        dir_ / "to-kept",
+    };
+    if (root) {
+        targets.push_back(dir_ / "null");
+    } else {
+        std::cout << "not root: no device node to try\n";
+    }
+    const auto before = snapshot(dir_);
+    for (const auto& run : {app::export_record, app::backup_record}) {
+        for (const fs::path& target : targets) {
+            SCOPED_TRACE(target.string());
+            const app::TransferOutcome done = run(data, target);
+            EXPECT_EQ(done.status, 2) << done.line;
+            EXPECT_NE(done.line.find(target.string()), std::string::npos) << done.line;
+            EXPECT_EQ(done.line.find('\n'), std::string::npos) << done.line;
+        }
+        EXPECT_EQ(app::export_record(data, "").status, 2);
+    }
+    EXPECT_EQ(snapshot(dir_), before);
+    ::close(sock);
+
+    // A plain file is replaced whole, by a new file renamed over it.
+    const fs::path old = dir_ / "old.csv";
+    spit(old, "old");
+    fs::permissions(old, fs::perms(0644));
+    struct stat st {};
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    const ino_t was = st.st_ino;
+    EXPECT_EQ(app::export_record(data, old).status, 0);
+    ASSERT_EQ(::stat(old.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, was);
+    EXPECT_EQ(slurp(old).rfind("index,date,reps\n", 0), 0U);
+    EXPECT_EQ(fs::status(old).permissions(), fs::perms(0600));
+}
+
+TEST_F(RecordTransfer, RestoreOfTheRecordOntoItselfChangesNothing) {
+    spit(save_, record);
+    fs::create_symlink(save_, dir_ / "to-record");
+    for (const fs::path& source :
+         {save_, dir_ / "data" / "." / "savedata.ini", dir_ / "to-record"}) {
+        SCOPED_TRACE(source.string());
+        const app::TransferOutcome done = app::restore_record(dir_ / "data", source);
+        EXPECT_EQ(done.status, 2) << done.line;
+        EXPECT_EQ(slurp(save_), record);
+        EXPECT_TRUE(save::SaveFile(save_).kept_copies().empty());
+    }
+    EXPECT_EQ(app::restore_record(dir_ / "data", "").status, 2);
 }
 
 TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {

@@ -48,7 +48,7 @@ bool make_data_dir(const fs::path& dir) {
 // The folder is ours for the whole run, or another instance has it and this one leaves without
 // touching a file.
 bool take_data_dir(const fs::path& dir, save::DataFolderLock& lock, bool window) {
-    if (lock.taken_by_another()) {
+    if (lock.leave_alone()) {
         const std::string line =
             "Back Workout is already open on the data folder " + dir.string() + ".";
         std::cerr << "back-workout: " << line << '\n';
@@ -121,8 +121,11 @@ int main(int argc, char** argv) {
     auto* restore_opt = cli.add_option(
         "--restore", restore_file,
         "Replace the save file with FILE (a backup), keeping the old one aside, then exit");
+    // An empty name would otherwise read as no option at all and open the window.
+    const CLI::Validator file_name(
+        [](const std::string& name) { return name.empty() ? "a file name is needed" : ""; }, "");
     for (CLI::Option* transfer : {export_opt, backup_opt, restore_opt}) {
-        transfer->type_name("FILE")->excludes(headless_opt)->excludes(script_opt);
+        transfer->type_name("FILE")->check(file_name)->excludes(headless_opt)->excludes(script_opt);
     }
     export_opt->excludes(backup_opt)->excludes(restore_opt);
     backup_opt->excludes(restore_opt);

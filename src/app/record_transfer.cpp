@@ -59,6 +59,16 @@ std::string csv_field(std::string_view text) {
     return out;
 }
 
+// A text cell a spreadsheet would take for a formula goes out with a leading quote, which it shows
+// as text; the field's quoting then applies to the whole cell.
+std::string text_field(std::string_view text) {
+    if (!text.empty() &&
+        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+        return csv_field("'" + std::string(text));
+    }
+    return csv_field(text);
+}
+
 std::string number_field(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         return std::to_string(static_cast<long long>(value));
@@ -96,17 +106,66 @@ std::optional<TransferOutcome> read_record(const fs::path& save_path, std::strin
     return std::nullopt;
 }
 
-// Writing over the record itself would lose it.
-bool is_the_record(const fs::path& file, const fs::path& save_path) {
+// The files in the data folder that only the app writes. Writing over one would lose the record,
+// break the lock, or put a stranger where a reset erases kept copies.
+enum class OwnFile { none, record, lock, kept_copy };
+
+bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    if (fs::equivalent(file, save_path, ec)) {
-        return true;
+    return fs::equivalent(a, b, ec);
+}
+
+// Compared by what the paths are: the same file, or the same name once links and ".." above it
+// are resolved (so a name that is not there yet counts too).
+OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
+    const fs::path save_path = data_dir / save_name;
+    const fs::path lock_path = data_dir / save::DataFolderLock::file_name;
+    std::error_code ec;
+    std::error_code ec_dir;
+    const fs::path entry_folder = fs::weakly_canonical(fs::absolute(file, ec).parent_path(), ec);
+    const bool in_folder =
+        !ec && entry_folder == fs::weakly_canonical(fs::absolute(data_dir, ec_dir), ec_dir) &&
+        !ec_dir;
+    const std::string name = file.filename().string();
+    if ((in_folder && name == save_name) || same_file(file, save_path)) {
+        return OwnFile::record;
     }
-    std::error_code ec_file;
-    std::error_code ec_save;
-    const fs::path a = fs::weakly_canonical(file, ec_file);
-    const fs::path b = fs::weakly_canonical(save_path, ec_save);
-    return !ec_file && !ec_save && a == b;
+    if ((in_folder && name == save::DataFolderLock::file_name) || same_file(file, lock_path)) {
+        return OwnFile::lock;
+    }
+    for (const std::string_view suffix :
+         {save::SaveFile::unreadable_suffix, save::SaveFile::replaced_suffix}) {
+        if (in_folder && name.rfind(std::string(save_name) + std::string(suffix), 0) == 0) {
+            return OwnFile::kept_copy;
+        }
+    }
+    const std::vector<fs::path> kept = save::SaveFile(save_path).kept_copies();
+    if (std::any_of(kept.begin(), kept.end(),
+                    [&](const fs::path& copy) { return same_file(file, copy); })) {
+        return OwnFile::kept_copy;
+    }
+    return OwnFile::none;
+}
+
+// Why an export or a backup must not write file: only a plain file, or a new one, outside the
+// app's own is replaced. Through a link, what it leads to counts.
+std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs::path& file) {
+    switch (own_file(data_dir, file)) {
+        case OwnFile::record: return "it is the record itself";
+        case OwnFile::lock: return "it is the app's lock file";
+        case OwnFile::kept_copy: return "it is a copy the app keeps of the record";
+        case OwnFile::none: break;
+    }
+    std::error_code ec;
+    switch (fs::status(file, ec).type()) {
+        case fs::file_type::directory: return "it is a folder";
+        case fs::file_type::fifo: return "it is a FIFO";
+        case fs::file_type::socket: return "it is a socket";
+        case fs::file_type::block:
+        case fs::file_type::character: return "it is a device";
+        case fs::file_type::unknown: return "it is no plain file";
+        default: return std::nullopt;
+    }
 }
 
 std::string csv_of(save::SaveFile& file) {
@@ -124,8 +183,8 @@ std::string csv_of(save::SaveFile& file) {
     for (const long long i : indices) {
         const std::string key = save::keys::log_key(i);
         out += key + "," +
-               csv_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) + "," +
-               number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
+               text_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) +
+               "," + number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
     }
     out += "\ntotal reps," + number_field(shell::read_rep_total(file)) + "\n";
     out += "training days," + number_field(shell::read_day_count(file)) + "\n";
@@ -144,8 +203,11 @@ struct Written {
 template <class Make>
 TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const Make& make) {
     const fs::path save_path = data_dir / save_name;
-    if (is_the_record(file, save_path)) {
-        return failure(2, "will not write over the record itself: " + file.string());
+    if (file.empty()) {
+        return failure(2, "no file named to write to");
+    }
+    if (const auto why = unfit_target(data_dir, file)) {
+        return failure(2, "will not write to " + file.string() + ": " + std::string(*why));
     }
     std::string text;
     if (auto why_not = read_record(save_path, text)) {
@@ -175,6 +237,12 @@ TransferOutcome backup_record(const fs::path& data_dir, const fs::path& file) {
 }
 
 TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
+    if (file.empty()) {
+        return failure(2, "no file named to restore from");
+    }
+    if (own_file(data_dir, file) == OwnFile::record) {
+        return failure(2, file.string() + " is the record itself; nothing was changed");
+    }
     save::FileText read = save::read_file(file, save::SaveFile::max_size);
     if (read.error) {
         return failure(1, "cannot read " + file.string() + ": " + read.error.message());
@@ -195,7 +263,7 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
         return failure(1, "cannot make the data folder " + data_dir.string() + ": " + ec.message());
     }
     const save::DataFolderLock lock(data_dir);
-    if (lock.taken_by_another()) {
+    if (lock.leave_alone()) {
         return failure(1, "Back Workout is open on " + data_dir.string() +
                               "; close it before restoring. Nothing was changed");
     }

@@ -12,14 +12,15 @@ struct TransferOutcome {
     std::string line;
 };
 
+// Export and backup write only a plain file (or a new one), never one of the app's own in data_dir.
 // The day log (index, date text, planned reps) and the totals of the record in data_dir, as CSV.
 TransferOutcome export_record(const std::filesystem::path& data_dir,
                               const std::filesystem::path& file);
 // A copy of the save file as it is.
 TransferOutcome backup_record(const std::filesystem::path& data_dir,
                               const std::filesystem::path& file);
-// Replaces the save file with file once it reads as a save file, keeping the old one aside. Not
-// while an instance of the app holds the folder.
+// Replaces the save file with file once it reads as a save file and is not the save file itself,
+// keeping the old one aside. Not while an instance of the app holds the folder.
 TransferOutcome restore_record(const std::filesystem::path& data_dir,
                                const std::filesystem::path& file);
 

@@ -38,4 +38,14 @@ std::error_code make_data_folder(const std::filesystem::path& folder) {
     return {};
 }
 
+std::filesystem::path user_data_folder(const char* xdg_data_home,
+                                       const std::filesystem::path& home) {
+    std::filesystem::path base = home / ".local" / "share";
+    if (xdg_data_home != nullptr && std::filesystem::path(xdg_data_home).is_absolute()) {
+        base = xdg_data_home;
+    }
+    // With the closing separator, as the folder has always been written in messages.
+    return base / "Quendra" / "BackWorkout" / "";
+}
+
 }  // namespace save

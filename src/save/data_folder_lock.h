@@ -19,12 +19,19 @@ public:
 
     // Another instance holds the folder: this one must leave it alone.
     bool taken_by_another() const;
+    // This instance must leave the folder alone: another one holds it, or something that is not
+    // the app's own lock file (a folder, a link, a read-only or someone else's file) stands at the
+    // lock's name, where every instance would fail to lock alike.
+    bool leave_alone() const;
     // Why the lock is not held. A folder where no lock can be had (read-only, no lock support)
     // does not keep the app from running: its writes fail and say so on their own.
     const std::error_code& error() const { return error_; }
 
 private:
+    void refuse(std::error_code why);
+
     [[maybe_unused]] int fd_ = -1;  // no lock in the browser build
+    bool blocked_ = false;
     std::error_code error_;
 };
 

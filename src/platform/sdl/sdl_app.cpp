@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,6 +18,7 @@
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_session.h"
+#include "save/data_folder.h"
 
 namespace platform::sdl {
 
@@ -90,6 +96,7 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
 }
 
 std::filesystem::path default_data_dir() {
+#if defined(_WIN32) || defined(__APPLE__)
     char* path = SDL_GetPrefPath("Quendra", "BackWorkout");
     if (path == nullptr) {
         throw sdl_error("cannot find a folder for the app's data");
@@ -97,6 +104,19 @@ std::filesystem::path default_data_dir() {
     std::filesystem::path dir(path);
     SDL_free(path);
     return dir;
+#else
+    // Not SDL's folder: it takes any XDG_DATA_HOME, even an empty or relative one, and makes the
+    // folder on the spot.
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+    if (home == nullptr || *home == '\0') {
+        throw std::runtime_error("cannot find a folder for the app's data: no home folder");
+    }
+    return save::user_data_folder(std::getenv("XDG_DATA_HOME"), home);
+#endif
 }
 
 void show_message_window(const std::string& title, const std::string& text) {

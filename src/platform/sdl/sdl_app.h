@@ -18,7 +18,8 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
                      const std::filesystem::path& assets_dir, const std::filesystem::path& out,
                      std::string& error);
 
-// The per-user folder SDL gives for the app's data.
+// The per-user folder for the app's data: on Linux ~/.local/share/Quendra/BackWorkout/ by the XDG
+// rules, named but not made.
 std::filesystem::path default_data_dir();
 
 // A message in a window of its own, for when the app cannot start; needs no running SDL.
