@@ -433,9 +433,27 @@ const BW = (() => {
     }
   }
 
+  // The page's file system forgets to drop a file that a rename replaces from its table of names:
+  // once the new file is deleted, a lookup finds the old one again and the app reads it (a reset
+  // brought the record back this way, and the next write stored it). Every atomic write renames.
+  function dropReplacedOnRename(FS) {
+    const rename = FS.rename;
+    FS.rename = (from, to) => {
+      let replaced = null;
+      try {
+        replaced = FS.lookupPath(to, { follow: false }).node;
+      } catch {}
+      rename(from, to);
+      if (replaced && replaced !== FS.lookupPath(to, { follow: false }).node) {
+        FS.hashRemoveNode(replaced);
+      }
+    };
+  }
+
   function mountData(module) {
     app = module;
     const FS = module.FS;
+    dropReplacedOnRename(FS);
     FS.mkdir(DATA_DIR);
     if (!indexedDbOf()) {
       return; // the folder lives in memory only, and the app says so
