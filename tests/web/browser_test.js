@@ -616,6 +616,45 @@ test("a store that will not give a file back is said plainly and nothing is writ
   await context.close();
 });
 
+test("a stored record in a form the store cannot take again is kept aside, said, and stored afresh", async () => {
+  const record = "[save1]\nFirsttime=0\nProgress=112\nTotal=40\nDay=2\n";
+  for (const [form, timestamp] of [["a number", Date.now()], ["a string", "2024-05-01"],
+    ["missing", undefined]]) {
+    const context = await browser.createBrowserContext();
+    const page = await openPhone(context);
+    await load(page);
+    await page.evaluate((text, time) => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/data");
+      open.onsuccess = () => {
+        const tx = open.result.transaction("FILE_DATA", "readwrite");
+        tx.objectStore("FILE_DATA").put({ timestamp: time, mode: 0o100600,
+          contents: new TextEncoder().encode(text) }, "/data/savedata.ini");
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }), record, timestamp);
+    await reload(page);
+    assert.match(await cardText(page), /kept as savedata\.ini\.unreadable/, `timestamp ${form}`);
+    if (form === "a number") await shot(page, "26-record-kept-aside.png");
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), record, "the record reads as it was");
+    assert.equal(await savedFile(page, "savedata.ini.unreadable"), record, "a copy is kept aside");
+    await tapAfterGuard(page, START_TRAINING);
+    await tap(page, OVERVIEW_START);
+    await tapAfterGuard(page, SET_DONE);
+    await frames(page, 3);
+    await persisted(page);
+    const now = await savedFile(page);
+    assert.ok(Number(keyOf(now, "Total")) > 40, "the set is added to the record");
+    assert.equal(await storedRecord(page), now, "and stored");
+    await reload(page);
+    assert.equal(await cardOpen(page), false, "the store holds it in the right form now");
+    assert.equal(await savedFile(page), now);
+    assert.equal(await savedFile(page, "savedata.ini.unreadable"), record);
+    await context.close();
+  }
+});
+
 test("a reminder that has come due is a card when the app opens", async () => {
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
