@@ -616,7 +616,7 @@ test("a store that will not give a file back is said plainly and nothing is writ
   await context.close();
 });
 
-test("a stored record in a form the store cannot take again is kept aside, said, and stored afresh", async () => {
+test("a stored file in a form the store cannot take again is kept aside, said, stored afresh", async () => {
   const record = "[save1]\nFirsttime=0\nProgress=112\nTotal=40\nDay=2\n";
   for (const [form, timestamp] of [["a number", Date.now()], ["a string", "2024-05-01"],
     ["missing", undefined]]) {

@@ -494,7 +494,9 @@ const BW = (() => {
       const os = db.objectStoreNames.contains(DB_STORE) ? open.transaction.objectStore(DB_STORE)
                                                         : db.createObjectStore(DB_STORE);
       // Earlier builds look their records up by it.
-      if (!os.indexNames.contains("timestamp")) os.createIndex("timestamp", "timestamp", { unique: false });
+      if (!os.indexNames.contains("timestamp")) {
+        os.createIndex("timestamp", "timestamp", { unique: false });
+      }
     };
     open.onerror = () => callback(files, keys, open.error || new Error("IndexedDB did not open"));
     open.onsuccess = () => {
@@ -546,7 +548,9 @@ const BW = (() => {
     }
     for (const path of damaged) {
       let copy = path + KEPT_SUFFIX;
-      for (let n = 1; keys.has(copy) || FS.analyzePath(copy).exists; ++n) copy = `${path}${KEPT_SUFFIX}.${n}`;
+      for (let n = 1; keys.has(copy) || FS.analyzePath(copy).exists; ++n) {
+        copy = `${path}${KEPT_SUFFIX}.${n}`;
+      }
       FS.writeFile(copy, FS.readFile(path));
       FS.chmod(copy, PRIVATE_MODE);
       storage.keptAside.push(copy.slice(DATA_DIR.length + 1));
