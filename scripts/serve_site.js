@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 "use strict";
 // Serves a static folder on 127.0.0.1 with the types a browser needs for the web app (the .wasm
-// streams only as application/wasm). Used by scripts/web --serve and by the browser test.
+// streams only as application/wasm); only regular files whose real path lies inside the folder.
+// Used by scripts/web --serve and by the browser test.
 //   node scripts/serve_site.js FOLDER [PORT]
 
 const fs = require("fs");
@@ -34,6 +35,25 @@ function fileFor(root, urlPath) {
   return full === root || full.startsWith(root + path.sep) ? full : null;
 }
 
+// The file's contents if it is a regular file whose real path lies inside the real root, else
+// null: a link inside the folder that leads out of it serves nothing, nor does a pipe or a device.
+async function readInside(root, file) {
+  try {
+    const realRoot = await fs.promises.realpath(root);
+    const real = await fs.promises.realpath(file);
+    if (!real.startsWith(realRoot + path.sep)) return null;
+    const { O_RDONLY, O_NOFOLLOW, O_NONBLOCK } = fs.constants;
+    const handle = await fs.promises.open(real, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    try {
+      return (await handle.stat()).isFile() ? await handle.readFile() : null;
+    } finally {
+      await handle.close();
+    }
+  } catch {
+    return null;
+  }
+}
+
 // Returns the listening server; options.override(urlPath) may return a Buffer to serve instead.
 function serve(folder, port = 0, options = {}) {
   const root = path.resolve(folder);
@@ -56,7 +76,7 @@ function serve(folder, port = 0, options = {}) {
     } else if (body) {
       send(body);
     } else {
-      fs.readFile(file, (err, data) => (err ? res.writeHead(404).end() : send(data)));
+      readInside(root, file).then((data) => (data ? send(data) : res.writeHead(404).end()));
     }
   });
   return new Promise((resolve, reject) => {

@@ -423,6 +423,102 @@ test("a link opens in a new tab and the app goes on when the user comes back", a
   assert.ok((await texts(phone)).includes("Workout For Today"));
 });
 
+// ---- the reset -----------------------------------------------------------------------------------
+
+const SETTINGS = [320, 850];
+const SETTINGS_RESET = [320, 750];
+const RESET_CONFIRM = [320, 750];
+const RECORD_CONTINUE = [320, 850];
+
+// The keys of what IndexedDB holds, read past the app.
+async function storedNames(page) {
+  return page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/data");
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const keys = open.result.transaction("FILE_DATA").objectStore("FILE_DATA").getAllKeys();
+      keys.onsuccess = () => {
+        open.result.close();
+        resolve(keys.result.map((k) => String(k).replace(/^\/data\//, "")).sort());
+      };
+      keys.onerror = () => reject(keys.error);
+    };
+  }));
+}
+
+// From the start menu: the first-run question if it comes (answered 3), then a whole day, which
+// ends on the record page. Says whether the question came.
+async function trainDay(page) {
+  await tapAfterGuard(page, START_TRAINING);
+  await frames(page, 3);
+  const asked = (await cardOpen(page)) && /pull ups/.test(await cardText(page));
+  if (asked) {
+    await tapCard(page, "3");
+    await tapCard(page, "OK");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    await frames(page, 3);
+  }
+  for (let round = 0; round < 40; ++round) {
+    if ((await playStep(page)).last) break;
+  }
+  await frames(page, 3);
+  return asked;
+}
+
+// What the record page says, from the start menu; the page is left for the start menu again.
+async function recordPage(page, shotName) {
+  await tapAfterGuard(page, START_RECORDS);
+  await frames(page, 5);
+  const said = await texts(page);
+  assert.ok(said.includes("Total Number of Training Days"), `the record page, not: ${said}`);
+  await shot(page, shotName);
+  await tapAfterGuard(page, RECORD_CONTINUE);
+  return {
+    reps: said[said.indexOf("Total Number of Reps Done") + 1],
+    days: said[said.indexOf("Total Number of Training Days") + 1],
+  };
+}
+
+test("a reset erases the record and its kept copies, in the page and in IndexedDB", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  // A damaged file, so that the day's first store keeps a copy aside.
+  await page.evaluate(() => Module.FS.writeFile("/data/savedata.ini", "\u0000damaged\n"));
+  await persisted(page);
+  await reload(page);
+  assert.ok(await trainDay(page), "a new record starts with the first-run question");
+  const first = await savedFile(page);
+  assert.equal(keyOf(first, "Day"), "1");
+  assert.notEqual(await savedFile(page, "savedata.ini.unreadable"), null, "the damaged one is kept");
+  await persisted(page);
+  await tapAfterGuard(page, RECORD_CONTINUE);
+
+  await tapAfterGuard(page, SETTINGS);
+  await tapAfterGuard(page, SETTINGS_RESET);
+  await shot(page, "23-reset-question.png");
+  await tapAfterGuard(page, RESET_CONFIRM);
+  await frames(page, 3);
+  assert.equal(await savedFile(page), null, "the record is gone from the page");
+  assert.equal(await savedFile(page, "savedata.ini.unreadable"), null, "and its kept copy");
+  await persisted(page);
+  assert.deepEqual((await storedNames(page)).filter((n) => n.startsWith("savedata")), [],
+    "and both from IndexedDB");
+  assert.deepEqual(await recordPage(page, "24-record-after-reset.png"), { reps: "0", days: "0" });
+
+  assert.ok(await trainDay(page), "the first-run question comes back");
+  const second = await savedFile(page);
+  assert.equal(keyOf(second, "Day"), "1", "the next day starts a new record");
+  assert.equal(keyOf(second, "Total"), keyOf(first, "Total"));
+  await persisted(page);
+  await tapAfterGuard(page, RECORD_CONTINUE);
+  await reload(page);
+  assert.equal(await savedFile(page), second, "the new record is what a reload brings back");
+  assert.deepEqual(await recordPage(page, "25-record-after-reset-and-reload.png"),
+    { reps: keyOf(first, "Total"), days: "1" });
+  await context.close();
+});
+
 // ---- storage that fails --------------------------------------------------------------------------
 
 test("with storage refused (a private window) the app says so and works", async () => {
@@ -518,6 +614,45 @@ test("a store that will not give a file back is said plainly and nothing is writ
   assert.notEqual(await savedFile(page), record, "the set is in the page's record");
   assert.equal(await storedRecord(page), record, "the stored record is left as it was");
   await context.close();
+});
+
+test("a stored file in a form the store cannot take again is kept aside, said, stored afresh", async () => {
+  const record = "[save1]\nFirsttime=0\nProgress=112\nTotal=40\nDay=2\n";
+  for (const [form, timestamp] of [["a number", Date.now()], ["a string", "2024-05-01"],
+    ["missing", undefined]]) {
+    const context = await browser.createBrowserContext();
+    const page = await openPhone(context);
+    await load(page);
+    await page.evaluate((text, time) => new Promise((resolve, reject) => {
+      const open = indexedDB.open("/data");
+      open.onsuccess = () => {
+        const tx = open.result.transaction("FILE_DATA", "readwrite");
+        tx.objectStore("FILE_DATA").put({ timestamp: time, mode: 0o100600,
+          contents: new TextEncoder().encode(text) }, "/data/savedata.ini");
+        tx.oncomplete = () => { open.result.close(); resolve(); };
+        tx.onerror = () => reject(tx.error);
+      };
+    }), record, timestamp);
+    await reload(page);
+    assert.match(await cardText(page), /kept as savedata\.ini\.unreadable/, `timestamp ${form}`);
+    if (form === "a number") await shot(page, "26-record-kept-aside.png");
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), record, "the record reads as it was");
+    assert.equal(await savedFile(page, "savedata.ini.unreadable"), record, "a copy is kept aside");
+    await tapAfterGuard(page, START_TRAINING);
+    await tap(page, OVERVIEW_START);
+    await tapAfterGuard(page, SET_DONE);
+    await frames(page, 3);
+    await persisted(page);
+    const now = await savedFile(page);
+    assert.ok(Number(keyOf(now, "Total")) > 40, "the set is added to the record");
+    assert.equal(await storedRecord(page), now, "and stored");
+    await reload(page);
+    assert.equal(await cardOpen(page), false, "the store holds it in the right form now");
+    assert.equal(await savedFile(page), now);
+    assert.equal(await savedFile(page, "savedata.ini.unreadable"), record);
+    await context.close();
+  }
 });
 
 test("a reminder that has come due is a card when the app opens", async () => {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <string>
 #include <utility>
 
 #include "platform/card_stack.h"
@@ -30,6 +31,13 @@ EM_JS(int, bw_js_storage_state, (), {
     const s = BW.storageState();
     return s == "kept" ? 0 : s == "elsewhere" ? 2 : s == "unreadable" ? 3 : 1;
 });
+// The kept copies made of stored files that were in a form the store could not take again; writes
+// as much of the list as fits in out and returns its whole length in bytes.
+EM_JS(int, bw_js_kept_aside, (char* out, int size), {
+    const names = BW.keptAside();
+    stringToUTF8(names, out, size);
+    return lengthBytesUTF8(names);
+});
 EM_JS(void, bw_js_persist, (), { BW.persist(); });
 EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
@@ -47,10 +55,27 @@ constexpr const char* storage_unreadable_title = "Your record could not be read"
 constexpr const char* storage_unreadable_text =
     "The browser's storage would not give it back. It is left there as it is, and what you do "
     "now is not kept, so that nothing overwrites it. Reloading the page may bring it back.";
+constexpr const char* kept_aside_title = "Part of your record was stored damaged";
+constexpr const char* kept_aside_text =
+    "The browser's storage held it in a form the app could not store again. It is read as it was, "
+    "a copy is kept as ";
+constexpr const char* kept_aside_end = ", and it is stored afresh.";
 constexpr const char* storage_failed_title = "Your record could not be saved";
 constexpr const char* storage_failed_text =
     "The browser refused to store it (its storage may be full). The app keeps it while this page "
     "is open and saves it as soon as the browser takes it again.";
+
+std::string kept_aside() {
+    std::string names(256, '\0');
+    const int size = static_cast<int>(names.size());
+    const int length = bw_js_kept_aside(names.data(), size);
+    if (length >= size) {
+        names.resize(static_cast<std::size_t>(length) + 1);
+        bw_js_kept_aside(names.data(), length + 1);
+    }
+    names.resize(static_cast<std::size_t>(length));
+    return names;
+}
 
 std::uint64_t random_seed() {
     std::random_device device;
@@ -95,6 +120,9 @@ Page::Page() : state_(std::make_unique<State>()) {
         case 2: state_->cards.card(storage_elsewhere_title, storage_elsewhere_text, {}); break;
         case 3: state_->cards.card(storage_unreadable_title, storage_unreadable_text, {}); break;
         default: state_->cards.card(storage_refused_title, storage_refused_text, {}); break;
+    }
+    if (const std::string copies = kept_aside(); !copies.empty()) {
+        state_->cards.card(kept_aside_title, kept_aside_text + copies + kept_aside_end, {});
     }
     state_->show_due_reminders();
     current = this;

@@ -13,7 +13,6 @@ target_link_options(back-workout-web PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFILESYSTEM=1
-  -lidbfs.js
   "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency]")
 
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
