@@ -375,6 +375,55 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainWithTheNextChangeAnd
     EXPECT_FALSE(nowhere.close());
 }
 
+TEST_F(SaveFileTest, NothingIsStoredThatTheReaderWouldRefuse) {
+    std::vector<save::StoreFailure> failures;
+    // "[big]\nNote=" + note + "\n" is the largest file the reader takes.
+    const std::string note(SaveFile::max_size - std::string("[big]\nNote=\n").size(), 'a');
+    SaveFile file(path_);
+    file.on_store_failure([&](const save::StoreFailure& f) { failures.push_back(f); });
+    file.open();
+    file.write_text("big", "Note", note);
+    ASSERT_TRUE(file.close());
+    ASSERT_EQ(fs::file_size(path_), SaveFile::max_size);
+    {
+        SaveFile back(path_);
+        back.open();
+        EXPECT_EQ(back.read_text("big", "Note", ""), note) << "the largest file reads back";
+    }
+
+    // Any more would not read back: the old file stays, the change waits in memory.
+    file.open();
+    file.write_number("save1", "Total", 5);
+    EXPECT_FALSE(file.close());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].error, std::errc::file_too_large);
+    EXPECT_EQ(file.last_error(), std::errc::file_too_large);
+    EXPECT_TRUE(file.pending());
+    EXPECT_EQ(fs::file_size(path_), SaveFile::max_size);
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 5);
+    file.close();
+    EXPECT_FALSE(file.flush());
+    EXPECT_EQ(failures.size(), 2U);
+
+    // Once the record is small enough again, the waiting change goes with it.
+    file.open();
+    file.write_text("big", "Note", "a");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(slurp(path_), "[big]\nNote=a\n\n\n[save1]\nTotal=5\n");
+
+    // A damaged file is not even copied aside for a store that cannot be made.
+    const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
+    spit(path_, damaged);
+    SaveFile other(path_);
+    other.open();
+    other.write_text("big", "Note", note);
+    EXPECT_FALSE(other.close());
+    EXPECT_EQ(other.last_error(), std::errc::file_too_large);
+    EXPECT_EQ(slurp(path_), damaged);
+    EXPECT_TRUE(other.kept_copies().empty());
+}
+
 TEST_F(SaveFileTest, AFolderThatCannotBeSyncedIsAFailure) {
     EXPECT_TRUE(save::sync_folder(dir_));
     EXPECT_FALSE(save::sync_folder(dir_ / "gone"));

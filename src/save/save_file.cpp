@@ -1,6 +1,7 @@
 #include "save/save_file.h"
 
 #include <cmath>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -123,6 +124,11 @@ bool SaveFile::store() {
     if (!pending_) {
         return true;
     }
+    const std::string text = doc_.serialise();
+    if (text.size() > max_size) {
+        // The next open would refuse it: the old file is worth more than one that never reads.
+        return failed(std::make_error_code(std::errc::file_too_large));
+    }
     if (damaged_) {
         // Never replace what could not be kept.
         if (const KeptCopy kept = keep_copy(path_, unreadable_suffix); kept.error) {
@@ -130,7 +136,7 @@ bool SaveFile::store() {
         }
         damaged_ = false;
     }
-    if (const FileResult written = write_atomically(path_, doc_.serialise()); !written) {
+    if (const FileResult written = write_atomically(path_, text); !written) {
         return failed(written.error);
     }
     pending_ = false;

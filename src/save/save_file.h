@@ -60,7 +60,8 @@ public:
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
 
-    // A real file with ten thousand logged days is about 300 KB; anything this large is not ours.
+    // A real file with ten thousand logged days is about 300 KB; anything larger than this is not
+    // ours. The reader refuses such a file, so a store that would make one fails instead.
     static constexpr std::uintmax_t max_size = 8U << 20U;
     // An unreadable file is kept as savedata.ini.unreadable (then .unreadable.1, .2, ...) before
     // the first write replaces it; a restore keeps the file it replaces as savedata.ini.replaced.
