@@ -70,4 +70,33 @@ TEST(StoreFailure, TheUserIsToldOnceAndTheEndOfTheRunSaysWhatIsLost) {
     }
 }
 
+// A damaged record is kept aside before it is replaced, whatever number of old copies are there
+// already; when they fill the folder, the user is told once where they are.
+TEST(KeptCopies, AFolderFullOfOldCopiesIsSaidOnceAndTheRecordIsStillSaved) {
+    test_support::TestFolder folder("bw-kept-copies-");
+    const fs::path record = folder.path() / "savedata.ini";
+    test_support::spit(record.string() + ".unreadable", "old");
+    for (int n = 1; n < 1000; ++n) {
+        test_support::spit(record.string() + ".unreadable." + std::to_string(n), "old");
+    }
+    const std::string damaged = "[save1]\nTotal=4\n\xFF\n";
+    test_support::spit(record, damaged);
+    const auto run = test_support::run_headless(
+        folder.path(), "2026-12-22T09:00:00",
+        "frames 15\npress 320 640\nframes 1\nanswer 3\nframes 1\nok\n"
+        "press 320 750\nframes 15\npress 320 850\nframes 1\nglobals\nevents\n");
+
+    EXPECT_EQ(count_of(run.out, "message \"Old copies of your training record fill the folder\\n" +
+                                    folder.path().string() + "\\n(1001 of them)"),
+              1U)
+        << run.out;
+    EXPECT_EQ(count_of(run.out, "message \""), 1U) << "nothing says the record cannot be saved";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(test_support::slurp(record.string() + ".unreadable.1000"), damaged);
+    const std::string saved = test_support::slurp(record);
+    EXPECT_NE(saved.find("Firsttime=0\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("Total=9\n"), std::string::npos) << saved;
+}
+
 }  // namespace

@@ -135,6 +135,12 @@ bool SaveFile::store() {
             return failed(kept.error);
         }
         damaged_ = false;
+        if (on_crowded_) {
+            if (const std::size_t count = kept_copies().size(); count > crowded_copies) {
+                const std::filesystem::path folder = path_.parent_path();
+                on_crowded_({folder.empty() ? "." : folder, count});
+            }
+        }
     }
     if (const FileResult written = write_atomically(path_, text); !written) {
         return failed(written.error);
