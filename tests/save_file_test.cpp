@@ -375,6 +375,55 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainWithTheNextChangeAnd
     EXPECT_FALSE(nowhere.close());
 }
 
+TEST_F(SaveFileTest, NothingIsStoredThatTheReaderWouldRefuse) {
+    std::vector<save::StoreFailure> failures;
+    // "[big]\nNote=" + note + "\n" is the largest file the reader takes.
+    const std::string note(SaveFile::max_size - std::string("[big]\nNote=\n").size(), 'a');
+    SaveFile file(path_);
+    file.on_store_failure([&](const save::StoreFailure& f) { failures.push_back(f); });
+    file.open();
+    file.write_text("big", "Note", note);
+    ASSERT_TRUE(file.close());
+    ASSERT_EQ(fs::file_size(path_), SaveFile::max_size);
+    {
+        SaveFile back(path_);
+        back.open();
+        EXPECT_EQ(back.read_text("big", "Note", ""), note) << "the largest file reads back";
+    }
+
+    // Any more would not read back: the old file stays, the change waits in memory.
+    file.open();
+    file.write_number("save1", "Total", 5);
+    EXPECT_FALSE(file.close());
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures[0].error, std::errc::file_too_large);
+    EXPECT_EQ(file.last_error(), std::errc::file_too_large);
+    EXPECT_TRUE(file.pending());
+    EXPECT_EQ(fs::file_size(path_), SaveFile::max_size);
+    file.open();
+    EXPECT_EQ(file.read_number("save1", "Total", 0), 5);
+    file.close();
+    EXPECT_FALSE(file.flush());
+    EXPECT_EQ(failures.size(), 2U);
+
+    // Once the record is small enough again, the waiting change goes with it.
+    file.open();
+    file.write_text("big", "Note", "a");
+    EXPECT_TRUE(file.close());
+    EXPECT_EQ(slurp(path_), "[big]\nNote=a\n\n\n[save1]\nTotal=5\n");
+
+    // A damaged file is not even copied aside for a store that cannot be made.
+    const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
+    spit(path_, damaged);
+    SaveFile other(path_);
+    other.open();
+    other.write_text("big", "Note", note);
+    EXPECT_FALSE(other.close());
+    EXPECT_EQ(other.last_error(), std::errc::file_too_large);
+    EXPECT_EQ(slurp(path_), damaged);
+    EXPECT_TRUE(other.kept_copies().empty());
+}
+
 TEST_F(SaveFileTest, AFolderThatCannotBeSyncedIsAFailure) {
     EXPECT_TRUE(save::sync_folder(dir_));
     EXPECT_FALSE(save::sync_folder(dir_ / "gone"));
@@ -382,19 +431,48 @@ TEST_F(SaveFileTest, AFolderThatCannotBeSyncedIsAFailure) {
     EXPECT_FALSE(save::sync_folder(dir_ / "file"));
 }
 
-TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
-    const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
-    spit(path_, damaged);
-    // Every name a copy could take is taken: the copy cannot be made.
+TEST_F(SaveFileTest, OldCopiesThatFillTheFolderNeverBlockTheStoreAndAreReported) {
+    std::vector<save::CrowdedCopies> told;
+    // 999 names are taken, the plain one by a folder.
     fs::create_directory(dir_ / "savedata.ini.unreadable");
-    for (int n = 1; n < 1000; ++n) {
-        spit(dir_ / ("savedata.ini.unreadable." + std::to_string(n)), "");
+    for (int n = 1; n < 999; ++n) {
+        spit(dir_ / ("savedata.ini.unreadable." + std::to_string(n)), "old " + std::to_string(n));
     }
-    SaveFile file(path_);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const std::string damaged = "[save1]\nTotal=" + std::to_string(run) + "\n\xFF\n";
+        spit(path_, damaged);
+        SaveFile file(path_);
+        file.on_crowded_copies([&](const save::CrowdedCopies& c) { told.push_back(c); });
+        file.open();
+        file.write_number("save1", "Day", run);
+        EXPECT_TRUE(file.close());
+        EXPECT_EQ(slurp(dir_ / ("savedata.ini.unreadable." + std::to_string(998 + run))), damaged);
+        EXPECT_EQ(slurp(path_),
+                  "[save1]\nTotal=" + std::to_string(run) + "\nDay=" + std::to_string(run) + "\n");
+    }
+    // The copy after the thousandth is told of, once, with the folder they fill.
+    ASSERT_EQ(told.size(), 1U);
+    EXPECT_EQ(told[0].folder, dir_);
+    EXPECT_EQ(told[0].count, 1001U);
+    EXPECT_EQ(slurp(dir_ / "savedata.ini.unreadable.1"), "old 1") << "none is replaced";
+    EXPECT_TRUE(fs::is_directory(dir_ / "savedata.ini.unreadable"));
+}
+
+TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
+    // A name so long that the plain copy's name is the longest the folder takes; that one is
+    // taken, so no copy can be made, while the temporary file's name would still fit.
+    const fs::path path = dir_ / std::string(255 - std::string(".unreadable").size(), 's');
+    const std::string damaged = "[save1]\nTotal=7\n\xFF\n";
+    spit(path, damaged);
+    spit(path.string() + ".unreadable", "an older copy");
+    SaveFile file(path);
     file.open();
     file.write_number("save1", "Total", 8);
     EXPECT_FALSE(file.close());
-    EXPECT_EQ(slurp(path_), damaged);
+    EXPECT_EQ(file.last_error(), std::errc::filename_too_long);
+    EXPECT_EQ(slurp(path), damaged);
+    EXPECT_EQ(file.kept_copies().size(), 1U);
 }
 
 TEST_F(SaveFileTest, AWriteInterruptedAtAnyStepLeavesTheOldContentOrTheNew) {

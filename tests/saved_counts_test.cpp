@@ -27,7 +27,10 @@ constexpr CountCase count_cases[] = {
     {"negative", "[save1]\nDay=-3\nTotal=-5\n[Date]\n0=1/2/2026\n1=2/2/2026\n", 2, 0},
     {"fractional", "[save1]\nDay=2.5\nTotal=7.5\n[Date]\n0=1/2/2026\n", 1, 7},
     {"fractional below one", "[save1]\nTotal=0.25\n", 0, 0},
-    {"huge", "[save1]\nDay=1e10\nTotal=1e13\n[Date]\n0=a\n1=b\n2=c\n", 3, 0},
+    // Beyond the cap reads as the cap: the next set or day never writes a small count over it.
+    {"huge", "[save1]\nDay=1e10\nTotal=1e13\n[Date]\n0=a\n1=b\n2=c\n", 1e9, 1e12},
+    {"just above the cap", "[save1]\nDay=1000000001\nTotal=1000000000001\n", 1e9, 1e12},
+    {"fractional above the cap", "[save1]\nDay=1000000000.5\nTotal=1000000000000.5\n", 1e9, 1e12},
     {"not a number", "[save1]\nDay=abc\nTotal=abc\n[Date]\n0=1/2/2026\n", 1, 0},
     {"missing keys, log present", "[Date]\n0=1/2/2026\n", 1, 0},
     {"log with a gap: first free index", "[save1]\nDay=x\n[Date]\n0=a\n2=c\n", 1, 0},
@@ -103,20 +106,23 @@ TEST_F(SavedLog, TheNextDayNeverOverwritesALoggedOneAndItsCountReadsBack) {
     }
 }
 
-TEST_F(SavedLog, ATotalAtTheLargestValueStaysThereAndReadsBack) {
+TEST_F(SavedLog, ATotalAtOrBeyondTheLargestValueStaysThereAndReadsBack) {
     const std::filesystem::path path = dir_ / "savedata.ini";
-    std::ofstream(path) << "[save1]\nTotal=999999999999\n";
-    save::SaveFile file(path);
-    for (int set = 0; set < 3; ++set) {
-        file.open();
-        const double total = shell::read_rep_total(file);
-        EXPECT_GE(total, 999999999999.0) << "set " << set;
-        file.write_number("save1", "Total", shell::rep_total_after(total, 3));
-        ASSERT_TRUE(file.close());
+    for (const char* saved : {"999999999999", "1e13"}) {
+        SCOPED_TRACE(saved);
+        std::ofstream(path) << "[save1]\nTotal=" << saved << "\n";
+        save::SaveFile file(path);
+        for (int set = 0; set < 3; ++set) {
+            file.open();
+            const double total = shell::read_rep_total(file);
+            EXPECT_GE(total, 999999999999.0) << "set " << set;
+            file.write_number("save1", "Total", shell::rep_total_after(total, 3));
+            ASSERT_TRUE(file.close());
+        }
+        save::SaveFile again(path);
+        again.open();
+        EXPECT_EQ(shell::read_rep_total(again), shell::max_rep_total);
     }
-    save::SaveFile again(path);
-    again.open();
-    EXPECT_EQ(shell::read_rep_total(again), shell::max_rep_total);
     EXPECT_EQ(shell::rep_total_after(40, 2), 42);
 }
 

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
+#include <limits>
 #include <random>
 #include <string>
 #include <utility>
@@ -23,7 +24,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view temp_marker = ".tmp-";
 constexpr std::size_t temp_letters = 6;
 constexpr int name_attempts = 100;
-constexpr int max_copies = 1000;
 
 std::error_code last_error() {
     return {errno, std::generic_category()};
@@ -228,7 +228,8 @@ KeptCopy keep_copy(const fs::path& source, std::string_view suffix) {
     if (!in.valid()) {
         return {{}, last_error()};
     }
-    for (int n = 0; n < max_copies; ++n) {
+    // No cap on the names: a folder full of old copies must not stop the record being saved.
+    for (int n = 0; n < std::numeric_limits<int>::max(); ++n) {
         const fs::path kept = copy_name(source, suffix, n);
         Descriptor out = create_private(kept);
         if (!out.valid()) {

@@ -37,8 +37,8 @@ FileResult sync_folder(const std::filesystem::path& folder);
 FileResult append_private(const std::filesystem::path& path, std::string_view content);
 
 // Copies source to the first free name of source + suffix, then + suffix + ".1", ".2" and so on,
-// never replacing a file that is there (nor one a link points to). The copy and its folder entry
-// are on the disk when this returns.
+// never replacing a file that is there (nor one a link points to), however many there are. The
+// copy and its folder entry are on the disk when this returns.
 struct KeptCopy {
     std::filesystem::path path;
     std::error_code error;

@@ -1,6 +1,7 @@
 #include "save/save_file.h"
 
 #include <cmath>
+#include <string>
 #include <system_error>
 #include <utility>
 
@@ -123,14 +124,25 @@ bool SaveFile::store() {
     if (!pending_) {
         return true;
     }
+    const std::string text = doc_.serialise();
+    if (text.size() > max_size) {
+        // The next open would refuse it: the old file is worth more than one that never reads.
+        return failed(std::make_error_code(std::errc::file_too_large));
+    }
     if (damaged_) {
         // Never replace what could not be kept.
         if (const KeptCopy kept = keep_copy(path_, unreadable_suffix); kept.error) {
             return failed(kept.error);
         }
         damaged_ = false;
+        if (on_crowded_) {
+            if (const std::size_t count = kept_copies().size(); count > crowded_copies) {
+                const std::filesystem::path folder = path_.parent_path();
+                on_crowded_({folder.empty() ? "." : folder, count});
+            }
+        }
     }
-    if (const FileResult written = write_atomically(path_, doc_.serialise()); !written) {
+    if (const FileResult written = write_atomically(path_, text); !written) {
         return failed(written.error);
     }
     pending_ = false;

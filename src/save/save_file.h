@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,12 +20,19 @@ struct StoreFailure {
     std::error_code error;
 };
 
+// Copies kept aside of the file that have piled up in its folder, counted when one more was made.
+struct CrowdedCopies {
+    std::filesystem::path folder;
+    std::size_t count = 0;
+};
+
 // The one persistent store, savedata.ini. A handler opens it, reads and writes, and closes it. The
 // parsed document stays in memory between opens (the record pages read it every frame); the disk is
 // touched only by the first open and by a close that follows a write, and then atomically.
 class SaveFile {
 public:
     using FailureHandler = std::function<void(const StoreFailure&)>;
+    using CrowdedHandler = std::function<void(const CrowdedCopies&)>;
 
     explicit SaveFile(std::filesystem::path path);
     SaveFile(const SaveFile&) = delete;
@@ -59,14 +67,19 @@ public:
 
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
+    // Told when a copy is kept aside while crowded_copies or more are there already. They are the
+    // user's to remove: the app deletes none of them but at a reset.
+    void on_crowded_copies(CrowdedHandler handler) { on_crowded_ = std::move(handler); }
 
-    // A real file with ten thousand logged days is about 300 KB; anything this large is not ours.
+    // A real file with ten thousand logged days is about 300 KB; anything larger than this is not
+    // ours. The reader refuses such a file, so a store that would make one fails instead.
     static constexpr std::uintmax_t max_size = 8U << 20U;
     // An unreadable file is kept as savedata.ini.unreadable (then .unreadable.1, .2, ...) before
     // the first write replaces it; a restore keeps the file it replaces as savedata.ini.replaced.
     static constexpr std::string_view unreadable_suffix = ".unreadable";
     static constexpr std::string_view replaced_suffix = ".replaced";
     std::vector<std::filesystem::path> kept_copies() const;
+    static constexpr std::size_t crowded_copies = 1000;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -78,6 +91,7 @@ private:
     std::filesystem::path path_;
     IniDocument doc_;
     FailureHandler on_failure_;
+    CrowdedHandler on_crowded_;
     std::error_code last_error_;
     bool loaded_ = false;
     // The file on disk could not be read as ours, in part or at all; it is kept aside before the

@@ -55,6 +55,13 @@ std::string store_failure_message(const save::StoreFailure& failure) {
            "\nWhile the app stays open it keeps your workouts and tries again with each change.";
 }
 
+std::string crowded_copies_message(const save::CrowdedCopies& crowded) {
+    return "Old copies of your training record fill the folder\n" + crowded.folder.string() +
+           "\n(" + std::to_string(crowded.count) +
+           " of them). They never stop your record being saved, and only a reset removes "
+           "them: delete those you no longer need.";
+}
+
 bool store_at_exit(save::SaveFile& save, std::ostream& err) {
     if (save.flush()) {
         return true;
@@ -73,10 +80,17 @@ Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
             platform_.dialogs.message_box(store_failure_message(failure));
         }
     });
+    save.on_crowded_copies([this](const save::CrowdedCopies& crowded) {
+        if (!told_crowded_copies_) {
+            told_crowded_copies_ = true;
+            platform_.dialogs.message_box(crowded_copies_message(crowded));
+        }
+    });
 }
 
 Runtime::~Runtime() {
     shell_.save.on_store_failure(nullptr);
+    shell_.save.on_crowded_copies(nullptr);
 }
 
 void Runtime::set_scene(Scene scene, SceneOpener opener) {

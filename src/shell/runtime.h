@@ -125,6 +125,7 @@ private:
 #endif
     std::unordered_set<std::string> reported_images_;
     bool told_store_failure_ = false;
+    bool told_crowded_copies_ = false;
 };
 
 template <class S, class... Args>
@@ -135,6 +136,9 @@ void Screen::replace_with(Args&&... args) {
 
 // What the user is told when the save file cannot be stored: why, and where the file should be.
 std::string store_failure_message(const save::StoreFailure& failure);
+// What the user is told when old kept copies of the save file pile up: where, and that they are
+// the user's to remove.
+std::string crowded_copies_message(const save::CrowdedCopies& crowded);
 // Stores what failed closes left, at the end of a run; when that fails too, says so in one line
 // on err, since those changes are lost.
 bool store_at_exit(save::SaveFile& save, std::ostream& err);

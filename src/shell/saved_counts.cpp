@@ -23,6 +23,10 @@ bool logged(const save::SaveFile& file, long long index) {
 
 double read_day_count(const save::SaveFile& file) {
     const double saved = file.read_number(save::keys::day.section, save::keys::day.name, -1);
+    // Read as 0 or the log's length, a count beyond the cap would drop with the next day.
+    if (saved > max_day_count) {
+        return max_day_count;
+    }
     if (whole_in_range(saved, max_day_count)) {
         return saved;
     }
@@ -36,6 +40,9 @@ double read_day_count(const save::SaveFile& file) {
 double read_rep_total(const save::SaveFile& file) {
     const double saved =
         std::floor(file.read_number(save::keys::total.section, save::keys::total.name, -1));
+    if (saved > max_rep_total) {
+        return max_rep_total;  // so that the next set writes no small total over it
+    }
     return whole_in_range(saved, max_rep_total) ? saved : 0;
 }
 

@@ -12,12 +12,13 @@ namespace shell {
 constexpr double max_day_count = 1e9;
 constexpr double max_rep_total = 1e12;
 
-// The saved `Day` when it is a whole number from 0 to max_day_count. Otherwise (negative,
-// fractional, huge, not a number, missing) the count is recovered from the day log: the first
-// index with no date, so that the next logged day never lands on a logged one.
+// The saved `Day` when it is a whole number from 0 to max_day_count, max_day_count when it is
+// larger. Otherwise (negative, fractional, not a number, missing) the count is recovered from the
+// day log: the first index with no date, so that the next logged day never lands on a logged one.
 double read_day_count(const save::SaveFile& file);
 
-// The whole part of the saved `Total` when it is from 0 to max_rep_total, else 0.
+// The whole part of the saved `Total` when it is from 0 to max_rep_total, max_rep_total when it
+// is larger, else 0.
 double read_rep_total(const save::SaveFile& file);
 
 // The total after a set of reps, held at max_rep_total.
