@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/headless/headless_platform.h"
@@ -34,12 +35,14 @@ public:
         if (on_timer) on_timer(*this, n);
     }
     void update() override { log_.push_back(tag_ + ".update"); }
-    void pressed(Point) override {
+    void pressed(Point at) override {
+        presses.push_back(at);
         log_.push_back(tag_ + ".pressed");
         if (on_pressed) on_pressed(*this);
     }
     void drawn(shell::Canvas&) const override { log_.push_back(tag_ + ".drawn"); }
     void destroyed() override { log_.push_back(tag_ + ".destroyed"); }
+    shell::ScreenDescription description() const override { return offer; }
 
     void arm(int n) { arm_guard(n); }
     bool open() const { return guard_open(); }
@@ -49,6 +52,8 @@ public:
     std::function<void(Probe&)> on_created;
     std::function<void(Probe&, int)> on_timer;
     std::function<void(Probe&)> on_pressed;
+    std::vector<Point> presses;
+    shell::ScreenDescription offer;
 
 private:
     std::string tag_;
@@ -250,6 +255,123 @@ TEST_F(RuntimeTest, AnImageOutsideTheCatalogueIsAProgrammingError) {
     EXPECT_EQ(headless_.take_events(),
               std::vector<std::string>{"log \"image outside the catalogue: not_an_image\""});
     EXPECT_EQ(runtime_.last_frame().items().size(), 1U);
+}
+
+// Three buttons across the top; the last two a row of choices.
+shell::ScreenDescription three_buttons() {
+    shell::ScreenDescription d;
+    d.buttons.push_back({"A", {0, 0, 100, 50}});
+    d.buttons.push_back({"B", {100, 0, 100, 50}, true, true, 1});
+    d.buttons.push_back({"C", {200, 0, 100, 50}, true, false, 1});
+    return d;
+}
+
+std::vector<platform::FocusItem> focus_drawn(const Runtime& runtime) {
+    std::vector<platform::FocusItem> out;
+    for (const auto& item : runtime.last_frame().items()) {
+        if (const auto* f = std::get_if<platform::FocusItem>(&item)) {
+            out.push_back(*f);
+        }
+    }
+    return out;
+}
+
+TEST_F(RuntimeTest, TabAndShiftTabMoveAFocusDrawnOnlyOnceAKeyHasMovedIt) {
+    using platform::Key;
+    probe("a").offer = three_buttons();
+    runtime_.frame();
+    EXPECT_TRUE(focus_drawn(runtime_).empty());
+    struct Step {
+        std::vector<Key> keys;
+        double focused_x;
+    };
+    // From no focus, Tab takes the first and Shift+Tab the last; both wrap at the ends.
+    const Step steps[] = {
+        {{Key::tab}, 0},        {{Key::tab, Key::tab}, 200},    {{Key::tab}, 0},
+        {{Key::back_tab}, 200}, {{Key::space, Key::down}, 200}, {{Key::escape}, 200},
+    };
+    for (const Step& step : steps) {
+        for (const Key k : step.keys) {
+            runtime_.queue_key(k);
+        }
+        runtime_.frame();
+        ASSERT_EQ(focus_drawn(runtime_).size(), 1U);
+        EXPECT_EQ(focus_drawn(runtime_).front(), (platform::FocusItem{step.focused_x, 0, 100, 50}));
+        // Over everything the screens drew.
+        EXPECT_TRUE(
+            std::holds_alternative<platform::FocusItem>(runtime_.last_frame().items().back()));
+    }
+
+    Runtime fresh{save_, headless_.platform()};
+    fresh.create<Probe>("b", log_).offer = three_buttons();
+    fresh.queue_key(Key::back_tab);
+    fresh.frame();
+    EXPECT_EQ(focus_drawn(fresh).front().x, 200);
+}
+
+TEST_F(RuntimeTest, ReturnAndSpacePressTheFocusedButtonAtItsCentreInQueueOrder) {
+    using platform::Key;
+    Probe& a = probe("a");
+    a.offer = three_buttons();
+    runtime_.queue_key(Key::enter);  // nothing is focused yet
+    runtime_.queue_press({1, 2});
+    runtime_.queue_key(Key::tab);
+    runtime_.queue_key(Key::enter);
+    runtime_.queue_key(Key::tab);
+    runtime_.queue_key(Key::space);
+    headless_.take_events();
+    runtime_.frame();
+    EXPECT_EQ(a.presses, (std::vector<Point>{{1, 2}, {50, 25}, {150, 25}}));
+    // The same click as a press.
+    EXPECT_EQ(headless_.take_events(), (std::vector<std::string>{"click", "click", "click"}));
+}
+
+TEST_F(RuntimeTest, ArrowsMoveAlongARowOfChoicesAndStopAtItsEnds) {
+    using platform::Key;
+    probe("a").offer = three_buttons();
+    const auto focused_after = [this](std::vector<Key> keys) {
+        for (const Key k : keys) {
+            runtime_.queue_key(k);
+        }
+        runtime_.frame();
+        const auto f = focus_drawn(runtime_);
+        return f.empty() ? -1.0 : f.front().x;
+    };
+    EXPECT_EQ(focused_after({Key::right}), -1);           // no focus: arrows do nothing
+    EXPECT_EQ(focused_after({Key::tab, Key::right}), 0);  // A is in no row
+    EXPECT_EQ(focused_after({Key::tab, Key::right}), 200);
+    EXPECT_EQ(focused_after({Key::right, Key::down}), 200);
+    EXPECT_EQ(focused_after({Key::up}), 100);
+    EXPECT_EQ(focused_after({Key::left}), 100);
+}
+
+TEST_F(RuntimeTest, EscapePressesTheNewestScreensWayBackAndAGoneScreenTakesItsFocus) {
+    using platform::Key;
+    Probe& a = probe("a");
+    a.offer = three_buttons();
+    a.offer.escape = 2;
+    Probe& b = probe("b");
+    b.offer.buttons.push_back({"D", {0, 800, 640, 100}});
+    Probe& c = probe("c");  // offers nothing, so no way back
+    runtime_.queue_key(Key::escape);
+    runtime_.frame();
+    EXPECT_EQ(a.presses, (std::vector<Point>{{250, 25}}));
+    EXPECT_EQ(c.presses, a.presses);
+
+    b.offer.escape = 0;
+    runtime_.queue_key(Key::back_tab);
+    runtime_.queue_key(Key::escape);
+    runtime_.frame();
+    EXPECT_EQ(a.presses.back(), (Point{320, 850}));
+    ASSERT_EQ(focus_drawn(runtime_).size(), 1U);
+    EXPECT_EQ(focus_drawn(runtime_).front().y, 800);
+
+    b.remove();
+    runtime_.frame();
+    EXPECT_TRUE(focus_drawn(runtime_).empty());
+    runtime_.queue_key(Key::tab);
+    runtime_.frame();
+    EXPECT_EQ(focus_drawn(runtime_).front().x, 0);
 }
 
 TEST(UniformRandom, ChoosesWithinTheCountAndSurvivesNothingToChooseFrom) {

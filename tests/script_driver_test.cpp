@@ -57,6 +57,17 @@ TEST(ScriptParser, BadLinesSayWhatIsWrongInPrintableWords) {
         {"clock +36501d", "clock moves forward by up to 100 years"},
         {"clock +9999999999999s", "clock moves forward by up to 100 years"},
         {"draw now", "draw takes no arguments"},
+        {"buttons all", "buttons takes no arguments"},
+        {"tap", "usage: tap NAME"},
+        {"tap # Done", "usage: tap NAME"},
+        {"key", "usage: key KEY"},
+        {"key Shift + Tab", "usage: key KEY"},
+        {"key F1",
+         "unknown key 'F1'; keys are Tab, Shift+Tab, Return, Space, Escape, Left, Right, "
+         "Up, Down, Backspace and the digits"},
+        {"key 10",
+         "unknown key '10'; keys are Tab, Shift+Tab, Return, Space, Escape, Left, Right, "
+         "Up, Down, Backspace and the digits"},
     };
     for (const Case& c : cases) {
         const std::string error = error_of(c.line);
@@ -64,6 +75,28 @@ TEST(ScriptParser, BadLinesSayWhatIsWrongInPrintableWords) {
         for (const char ch : error) {
             EXPECT_TRUE(ch >= 0x20 && ch < 0x7f) << error;
         }
+    }
+}
+
+TEST(ScriptParser, TapTakesTheRestOfTheLineAndKeysTheirNamesInAnyCase) {
+    const auto tap = parse_line("tap \tStart  today\r # the training");
+    ASSERT_TRUE(tap.has_value());
+    EXPECT_EQ(std::get<app::script::Tap>(*tap).name, "Start today");
+    struct Case {
+        std::string_view line;
+        platform::Key key;
+    };
+    const Case cases[] = {
+        {"key Tab", platform::Key::tab},       {"key shift+TAB", platform::Key::back_tab},
+        {"key return", platform::Key::enter},  {"key Space", platform::Key::space},
+        {"key ESCAPE", platform::Key::escape}, {"key Left", platform::Key::left},
+        {"key Down", platform::Key::down},     {"key Backspace", platform::Key::backspace},
+        {"key 0", platform::Key::digit_0},     {"key 9", platform::Key::digit_9},
+    };
+    for (const Case& c : cases) {
+        const auto k = parse_line(c.line);
+        ASSERT_TRUE(k.has_value()) << c.line;
+        EXPECT_EQ(std::get<app::script::KeyPress>(*k).key, c.key) << c.line;
     }
 }
 

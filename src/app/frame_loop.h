@@ -11,8 +11,8 @@
 namespace app {
 
 // The app as an adapter drives it: the save file and the runtime with every scene wired, advanced
-// one logic frame at a time. The adapter owns its events and its presenting; it hands presses and
-// dialog answers in, calls step() 30 times a second and draws last_frame() when step() says the
+// one logic frame at a time. The adapter owns its events and its presenting; it hands presses, keys
+// and dialog answers in, calls step() 30 times a second and draws last_frame() when step() says the
 // picture changed.
 class FrameLoop {
 public:
@@ -23,6 +23,8 @@ public:
     // Handled in the next step.
     void press(platform::Point at) { runtime_.queue_press(at); }
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
+    // A key for the screens; one an open card takes never comes here.
+    void key(platform::Key key) { runtime_.queue_key(key); }
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).

@@ -1,6 +1,7 @@
 #include "app/script_driver.h"
 
 #include <istream>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <variant>
@@ -9,6 +10,7 @@
 #include "app/script_parser.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/local_time.h"
+#include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/decimal.h"
 
@@ -35,6 +37,9 @@ void print_draw(const platform::DisplayList& frame, std::ostream& out) {
         } else if (const auto* i = std::get_if<platform::ImageItem>(&item)) {
             out << "image " << i->name << ' ' << i->frame << ' ' << coordinate(i->at.x) << ' '
                 << coordinate(i->at.y) << '\n';
+        } else if (const auto* f = std::get_if<platform::FocusItem>(&item)) {
+            out << "focus " << coordinate(f->x) << ' ' << coordinate(f->y) << ' '
+                << coordinate(f->width) << ' ' << coordinate(f->height) << '\n';
         }
     }
 }
@@ -93,8 +98,59 @@ private:
         if (!open) {
             throw ScriptError("no whole-number dialog is open");
         }
-        runtime_.queue_answer({(*open)->id, confirmed, value});
-        headless_.state().open_dialogs.erase(*open);
+        close(*open, confirmed, value);
+    }
+    void close(std::vector<platform::OpenDialog>::iterator dialog, bool confirmed,
+               long long value) {
+        if (dialog->is_question()) {
+            runtime_.queue_answer({dialog->id, confirmed, value});
+            typed_.erase(dialog->id);
+        }
+        headless_.state().open_dialogs.erase(dialog);
+    }
+    // The newest dialog is on top and takes every key, as the window's card does; the keys it does
+    // not know are lost rather than passed to the screen below.
+    void act(const KeyPress& c) {
+        OpenDialogs& open = headless_.state().open_dialogs;
+        if (open.empty()) {
+            runtime_.queue_key(c.key);
+            return;
+        }
+        const auto top = std::prev(open.end());
+        using platform::Key;
+        if (!top->is_question()) {
+            if (c.key == Key::enter || c.key == Key::escape) {
+                close(top, false, 0);
+            }
+            return;
+        }
+        platform::NumberEntry& entry = typed_.try_emplace(top->id, top->preset).first->second;
+        if (const auto digit = platform::digit_of(c.key)) {
+            entry.type_digit(*digit);
+        } else if (c.key == Key::backspace) {
+            entry.backspace();
+        } else if (c.key == Key::enter && entry.can_confirm()) {
+            close(top, true, entry.value().value_or(0));
+        } else if (c.key == Key::escape) {
+            close(top, false, 0);
+        }
+    }
+    void act(const Buttons&) {
+        for (const auto& live : runtime_.live_buttons()) {
+            const shell::Area& a = live.button.area;
+            out_ << "button " << quoted(live.button.name) << ' ' << coordinate(a.x) << ' '
+                 << coordinate(a.y) << ' ' << coordinate(a.width) << ' ' << coordinate(a.height)
+                 << (live.button.chosen ? " chosen" : "") << '\n';
+        }
+    }
+    void act(const Tap& c) {
+        for (const auto& live : runtime_.live_buttons()) {
+            if (same_ignoring_case(live.button.name, c.name)) {
+                runtime_.queue_press(live.button.area.centre());
+                return;
+            }
+        }
+        throw ScriptError("no button " + quote_for_terminal(c.name) + " on the screen");
     }
     void act(const Ok&) {
         const auto open = newest_open(false);
@@ -147,6 +203,7 @@ private:
     FrameLoop loop_;
     shell::Runtime& runtime_;
     std::ostream& out_;
+    std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question
 };
 
 ScriptSession::ScriptSession(const ScriptOptions& options, std::ostream& out)

@@ -58,6 +58,34 @@ void expect_args(const std::vector<std::string_view>& w, std::size_t n, const ch
     }
 }
 
+constexpr std::array<std::pair<std::string_view, platform::Key>, 10> named_keys{{
+    {"Tab", platform::Key::tab},
+    {"Shift+Tab", platform::Key::back_tab},
+    {"Return", platform::Key::enter},
+    {"Space", platform::Key::space},
+    {"Escape", platform::Key::escape},
+    {"Left", platform::Key::left},
+    {"Right", platform::Key::right},
+    {"Up", platform::Key::up},
+    {"Down", platform::Key::down},
+    {"Backspace", platform::Key::backspace},
+}};
+
+KeyPress parse_key(std::string_view name) {
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') {
+        return {
+            static_cast<platform::Key>(static_cast<int>(platform::Key::digit_0) + (name[0] - '0'))};
+    }
+    for (const auto& [n, key] : named_keys) {
+        if (same_ignoring_case(n, name)) {
+            return {key};
+        }
+    }
+    throw ScriptError("unknown key " + quote_for_terminal(name) +
+                      "; keys are Tab, Shift+Tab, Return, Space, Escape, Left, Right, Up, Down, "
+                      "Backspace and the digits");
+}
+
 ClockForward parse_clock(std::string_view arg) {
     if (arg.size() < 3 || arg.front() != '+') {
         throw ScriptError("usage: clock +N(d|h|m|s)");
@@ -79,6 +107,21 @@ ClockForward parse_clock(std::string_view arg) {
 }
 
 }  // namespace
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 std::string printable(std::string_view text) {
     static constexpr std::array<char, 16> hex{'0', '1', '2', '3', '4', '5', '6', '7',
@@ -142,11 +185,25 @@ std::optional<Command> parse_line(std::string_view text) {
         }
         return FacebookResult{w[1] == "ok"};
     }
+    if (verb == "key") {
+        expect_args(w, 1, "key KEY");
+        return parse_key(w[1]);
+    }
+    if (verb == "tap") {
+        if (w.size() < 2) {
+            throw ScriptError("usage: tap NAME");
+        }
+        std::string name(w[1]);
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            name.append(" ").append(w[i]);
+        }
+        return Tap{std::move(name)};
+    }
     if (verb == "shot") {
         expect_args(w, 1, "shot FILE");
         return Shot{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 7> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -154,6 +211,7 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"globals", Globals{}},
         {"events", Events{}},
+        {"buttons", Buttons{}},
     }};
     for (const auto& [name, command] : bare) {
         if (verb == name) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/key.h"
+
 namespace app::script {
 
 struct Frames {
@@ -39,8 +41,16 @@ struct Events {};
 struct Shot {
     std::string file;
 };
-using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
-                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Shot>;
+struct Buttons {};
+struct Tap {
+    std::string name;  // its words, one space apart
+};
+struct KeyPress {
+    platform::Key key;
+};
+using Command =
+    std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
+                 AdReady, Draw, Screens, Globals, Events, Shot, Buttons, Tap, KeyPress>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.
@@ -59,6 +69,9 @@ constexpr bool is_blank(char c) {
 
 // A line without its comment; nothing for a blank or comment-only line. Throws ScriptError.
 std::optional<Command> parse_line(std::string_view text);
+
+// ASCII letters compare without regard to case; every other byte as it is.
+bool same_ignoring_case(std::string_view a, std::string_view b);
 
 // Bytes for a terminal: printable ASCII as it is, any other byte as \xNN.
 std::string printable(std::string_view text);

@@ -28,4 +28,8 @@ void DisplayList::image(std::string_view name, int frame, Point at) {
     items_.emplace_back(ImageItem{std::string(name), frame, at});
 }
 
+void DisplayList::focus(double x, double y, double width, double height) {
+    items_.emplace_back(FocusItem{x, y, width, height});
+}
+
 }  // namespace platform

@@ -24,7 +24,16 @@ struct ImageItem {
     bool operator==(const ImageItem&) const = default;
 };
 
-using DrawItem = std::variant<TextItem, ImageItem>;
+// The keyboard's focus: a ring around a rectangle in layout units, drawn over everything before it.
+struct FocusItem {
+    double x;
+    double y;
+    double width;
+    double height;
+    bool operator==(const FocusItem&) const = default;
+};
+
+using DrawItem = std::variant<TextItem, ImageItem, FocusItem>;
 
 // What one frame drew, in order. The window and the screenshot renderer both draw from it, so what
 // a script prints with `draw` is exactly what the user sees.
@@ -32,6 +41,8 @@ class DisplayList final : public Canvas {
 public:
     void text(Font font, Point at, Align align, Colour colour, std::string_view text) override;
     void image(std::string_view name, int frame, Point at) override;
+    // Not a Canvas call: screens never draw the focus, the runtime does.
+    void focus(double x, double y, double width, double height);
 
     void clear() { items_.clear(); }
     const std::vector<DrawItem>& items() const { return items_; }

@@ -30,26 +30,28 @@ constexpr double max_shown_reps = 1e12;
 
 using PageButton = shell::ActionRect<Action>;
 
-constexpr PageButton continue_button{Rect::rows(800, 900), Action::continue_on};
-constexpr PageButton facebook_button{Rect::rows(700, 800), Action::facebook_post};
+// Named after the images drawn over them.
+constexpr PageButton continue_button{"Continue", Rect::rows(800, 900), Action::continue_on};
+constexpr PageButton facebook_button{"Share on Facebook", Rect::rows(700, 800),
+                                     Action::facebook_post};
 
 // The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
 // shorter.
 constexpr std::array<PageButton, 3> page1_buttons{{
     continue_button,
     facebook_button,
-    {Rect::rows(600, 699), Action::next},
+    {"Next", Rect::rows(600, 699), Action::next},
 }};
 constexpr std::array<PageButton, 4> middle_buttons{{
     continue_button,
     facebook_button,
-    {Rect::box(370, Rect::open, 645, 699), Action::next},
-    {Rect::box(-Rect::open, 370, 645, 699), Action::previous},
+    {"Next", Rect::box(370, Rect::open, 645, 699), Action::next},
+    {"Previous", Rect::box(-Rect::open, 370, 645, 699), Action::previous},
 }};
 constexpr std::array<PageButton, 3> page4_buttons{{
     continue_button,
     facebook_button,
-    {Rect::box(-Rect::open, 370, 645, 675), Action::previous},
+    {"Previous", Rect::box(-Rect::open, 370, 645, 675), Action::previous},
 }};
 
 struct Page {
@@ -126,6 +128,19 @@ void RecordControl::act(Action action) {
         case Action::next: replace_with<RecordControl>(page_ + 1); break;
         case Action::previous: replace_with<RecordControl>(page_ - 1); break;
     }
+}
+
+shell::ScreenDescription RecordControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    const std::span<const PageButton> buttons = page_of(page_).buttons;
+    shell::describe_buttons(buttons, d.buttons);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].action == Action::continue_on) {
+            d.escape = i;
+        }
+    }
+    d.summary = "Record, page " + std::to_string(page_) + " of " + std::to_string(last_page);
+    return d;
 }
 
 void RecordControl::drawn(Canvas& canvas) const {

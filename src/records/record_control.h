@@ -24,6 +24,7 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
     enum class Action { continue_on, facebook_post, next, previous };
 

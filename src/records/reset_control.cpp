@@ -34,6 +34,14 @@ void ResetControl::act(Action action) {
     shell_.runtime.restart();
 }
 
+shell::ScreenDescription ResetControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    d.escape = 1;  // the main menu, erasing nothing
+    d.summary = "Reset everything?";
+    return d;
+}
+
 void ResetControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     buttons_.back().button.draw(canvas);

@@ -20,13 +20,14 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 private:
     enum class Action { confirm, cancel };
     // Where the settings screen drew its reset and back buttons.
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {shell::Button::band(700, "reset_everthing"), Action::confirm},
-        {shell::Button::band(800, "main_menu"), Action::cancel},
+        {"Reset Everything", shell::Button::band(700, "reset_everthing"), Action::confirm},
+        {"Main Menu", shell::Button::band(800, "main_menu"), Action::cancel},
     }};
 
     void act(Action action);

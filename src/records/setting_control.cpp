@@ -27,29 +27,32 @@ constexpr int unmarked_frame = 1;
 using Kind = SettingControl::Kind;
 using Choice = shell::ActionButton<SettingControl::Action>;
 
-constexpr Choice difficulty(double x, std::string_view image, int d) {
-    return {{shell::Rect::box(x - 80, x + 80, 400, 460), image, {x, 430}}, {Kind::difficulty, d}};
+constexpr Choice difficulty(std::string_view name, double x, std::string_view image, int d) {
+    return {
+        name, {shell::Rect::box(x - 80, x + 80, 400, 460), image, {x, 430}}, {Kind::difficulty, d}};
 }
 // The level rectangles are not evenly spaced, so each gives its own bounds.
-constexpr Choice level(double left, double right, std::string_view image, int l) {
-    return {{shell::Rect::box(left, right, 570, 630), image, {left + 30, 600}}, {Kind::level, l}};
+constexpr Choice level(std::string_view name, double left, double right, std::string_view image,
+                       int l) {
+    return {
+        name, {shell::Rect::box(left, right, 570, 630), image, {left + 30, 600}}, {Kind::level, l}};
 }
 
 // In the order of the tests.
 constexpr std::array<Choice, 13> buttons{{
-    {shell::Button::band(800, "main_menu"), {Kind::back, 0}},
-    difficulty(140, "easy", 1),
-    difficulty(320, "normal", 2),
-    difficulty(500, "hard", 3),
-    level(60, 120, "1", 1),
-    level(127, 187, "2", 2),
-    level(194, 254, "3", 3),
-    level(261, 321, "4", 4),
-    level(328, 388, "5", 5),
-    level(394, 454, "6", 6),
-    level(460, 520, "7", 7),
-    level(526, 586, "8", 8),
-    {shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
+    {"Main Menu", shell::Button::band(800, "main_menu"), {Kind::back, 0}},
+    difficulty("Easy", 140, "easy", 1),
+    difficulty("Normal", 320, "normal", 2),
+    difficulty("Hard", 500, "hard", 3),
+    level("Level 1", 60, 120, "1", 1),
+    level("Level 2", 127, 187, "2", 2),
+    level("Level 3", 194, 254, "3", 3),
+    level("Level 4", 261, 321, "4", 4),
+    level("Level 5", 328, 388, "5", 5),
+    level("Level 6", 394, 454, "6", 6),
+    level("Level 7", 460, 520, "7", 7),
+    level("Level 8", 526, 586, "8", 8),
+    {"Reset Everything", shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
 }};
 
 }  // namespace
@@ -82,6 +85,41 @@ void SettingControl::act(Action action) {
     file.write(save::keys::progress, g.progress);
 }
 
+namespace {
+
+// The choice a row marks under a code: its difficulty or its level; -1 for buttons of no row.
+int marked_choice(Kind kind, double code) {
+    return kind == Kind::difficulty ? plan::code_difficulty(code)
+           : kind == Kind::level    ? plan::code_level(code)
+                                    : -1;
+}
+
+}  // namespace
+
+shell::ScreenDescription SettingControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    const double code = shell_.globals.progress;
+    for (const Choice& c : buttons) {
+        shell::DescribedButton b = shell::describe(c.name, c.button.hit);
+        const int current = marked_choice(c.action.kind, code);
+        if (current >= 0) {
+            // Without a code the choices are not drawn, so they are not there to press.
+            if (!plan::is_progress_code(code)) {
+                continue;
+            }
+            b.choice = true;
+            b.chosen = c.action.choice == current;
+            b.row = c.action.kind == Kind::difficulty ? 1 : 2;
+        }
+        if (c.action.kind == Kind::back) {
+            d.escape = d.buttons.size();
+        }
+        d.buttons.push_back(std::move(b));
+    }
+    d.summary = "Settings";
+    return d;
+}
+
 void SettingControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     buttons.at(0).button.draw(canvas);
@@ -95,9 +133,7 @@ void SettingControl::drawn(Canvas& canvas) const {
         return;
     }
     for (const Choice& c : buttons) {
-        const int current = c.action.kind == Kind::difficulty ? plan::code_difficulty(code)
-                            : c.action.kind == Kind::level    ? plan::code_level(code)
-                                                              : -1;
+        const int current = marked_choice(c.action.kind, code);
         if (current < 0) {
             continue;
         }

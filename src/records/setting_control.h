@@ -17,6 +17,7 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
     enum class Kind { back, difficulty, level, reset };
     struct Action {

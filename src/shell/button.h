@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 #include "shell/geometry.h"
 #include "shell/layout.h"
+#include "shell/screen_description.h"
 
 namespace shell {
 
@@ -25,15 +29,25 @@ struct Button {
 };
 
 // A button and what a hit on it does; a screen keeps a table of them in the order of its tests.
+// The name is the words on the button's image; a row cannot be made without one.
 template <class Action>
 struct ActionButton {
+    constexpr ActionButton(std::string_view words, Button b, Action a)
+        : name(words), button(b), action(a) {}
+
+    std::string_view name;
     Button button;
     Action action;
 };
 
-// A rectangle that acts without an image of its own, such as a line of text.
+// A rectangle that acts without an image of its own, such as a line of text; its name is that text
+// without decoration, or the words of the image drawn over it.
 template <class Action>
 struct ActionRect {
+    constexpr ActionRect(std::string_view words, Rect r, Action a)
+        : name(words), hit(r), action(a) {}
+
+    std::string_view name;
     Rect hit;
     Action action;
 };
@@ -55,6 +69,27 @@ void dispatch(const Table& buttons, Point at, Act&& act) {
         if (hit_of(b).contains(at)) {
             act(b.action);
         }
+    }
+}
+
+// The rectangle of a hit area with its open sides closed at the layout's edges.
+constexpr Area area_of(const Rect& hit) {
+    const double x0 = std::max(hit.x0, 0.0);
+    const double x1 = std::min(hit.x1, layout::width);
+    const double y0 = std::max(hit.y0, 0.0);
+    const double y1 = std::min(hit.y1, layout::height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+inline DescribedButton describe(std::string_view name, const Rect& hit) {
+    return {std::string(name), area_of(hit)};
+}
+
+// Every row of a table as a plain button, in table order.
+template <class Table>
+void describe_buttons(const Table& buttons, std::vector<DescribedButton>& out) {
+    for (const auto& b : buttons) {
+        out.push_back(describe(b.name, hit_of(b)));
     }
 }
 

@@ -115,6 +115,9 @@ void Runtime::remove(Screen& screen) {
     }
     screen.dead_ = true;
     screen.due_ = {-1, -1};
+    if (focus_ && focus_->screen == &screen) {
+        focus_.reset();
+    }
     screen.destroyed();
 }
 
@@ -155,7 +158,114 @@ void Runtime::check_images() {
 }
 
 void Runtime::queue_press(platform::Point at) {
-    presses_.push_back(at);
+    inputs_.emplace_back(at);
+}
+
+void Runtime::queue_key(platform::Key key) {
+    inputs_.emplace_back(key);
+}
+
+void Runtime::deliver_press(platform::Point at) {
+    // A screen created by a press does not receive that same press.
+    const std::size_t count = screens_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (screens_[i]->alive()) {
+            screens_[i]->deliver_press(at);
+        }
+    }
+}
+
+std::vector<Runtime::LiveButton> Runtime::live_buttons() const {
+    std::vector<LiveButton> out;
+    for (const auto& s : screens_) {
+        if (!s->alive()) {
+            continue;
+        }
+        ScreenDescription d = s->description();
+        for (std::size_t i = 0; i < d.buttons.size(); ++i) {
+            out.push_back({s.get(), i, std::move(d.buttons[i])});
+        }
+    }
+    return out;
+}
+
+void Runtime::move_focus(const std::vector<LiveButton>& live, std::size_t to) {
+    focus_ = Focus{live.at(to).screen, live.at(to).index};
+}
+
+void Runtime::deliver_key(platform::Key key) {
+    using platform::Key;
+    if (key == Key::escape) {
+        // The newest screen that has a way back takes it.
+        for (std::size_t i = screens_.size(); i-- > 0;) {
+            if (!screens_[i]->alive()) {
+                continue;
+            }
+            const ScreenDescription d = screens_[i]->description();
+            if (d.escape && *d.escape < d.buttons.size()) {
+                deliver_press(d.buttons[*d.escape].area.centre());
+                return;
+            }
+        }
+        return;
+    }
+    const std::vector<LiveButton> live = live_buttons();
+    if (live.empty()) {
+        return;
+    }
+    std::optional<std::size_t> at;
+    for (std::size_t i = 0; focus_ && i < live.size(); ++i) {
+        if (live[i].screen == focus_->screen && live[i].index == focus_->index) {
+            at = i;
+        }
+    }
+    const std::size_t n = live.size();
+    switch (key) {
+        case Key::tab: move_focus(live, at ? (*at + 1) % n : 0); return;
+        case Key::back_tab: move_focus(live, at ? (*at + n - 1) % n : n - 1); return;
+        case Key::enter:
+        case Key::space:
+            if (at) {
+                deliver_press(live[*at].button.area.centre());
+            }
+            return;
+        case Key::left:
+        case Key::up:
+        case Key::right:
+        case Key::down: {
+            const int row = at ? live[*at].button.row : 0;
+            if (row == 0) {
+                return;
+            }
+            const bool back = key == Key::left || key == Key::up;
+            const auto same_row = [&](std::size_t i) {
+                return live[i].screen == live[*at].screen && live[i].button.row == row;
+            };
+            // Along the row, stopping at its ends.
+            for (std::size_t i = *at; back ? i-- > 0 : ++i < n;) {
+                if (same_row(i)) {
+                    move_focus(live, i);
+                    return;
+                }
+            }
+            return;
+        }
+        default: return;  // digits and Backspace only mean something to a card
+    }
+}
+
+void Runtime::draw_focus() {
+    if (!focus_) {
+        return;
+    }
+    const ScreenDescription d = focus_->screen->description();
+    if (focus_->index >= d.buttons.size()) {
+        // The button is gone from its screen; a key starts again from the first.
+        focus_.reset();
+        return;
+    }
+    const Area& a = d.buttons[focus_->index].area;
+    display_.focus(a.x, a.y, a.width, a.height);
 }
 
 void Runtime::queue_answer(const platform::DialogAnswer& answer) {
@@ -189,15 +299,13 @@ void Runtime::frame() {
         }
     }
 
-    // A screen created by a press does not receive that same press.
-    while (!presses_.empty()) {
-        const platform::Point at = presses_.front();
-        presses_.pop_front();
-        const std::size_t count = screens_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (screens_[i]->alive()) {
-                screens_[i]->deliver_press(at);
-            }
+    while (!inputs_.empty()) {
+        const auto input = inputs_.front();
+        inputs_.pop_front();
+        if (const auto* at = std::get_if<platform::Point>(&input)) {
+            deliver_press(*at);
+        } else {
+            deliver_key(std::get<platform::Key>(input));
         }
     }
     while (!answers_.empty()) {
@@ -231,6 +339,7 @@ void Runtime::frame() {
             s->drawn(display_);
         }
     }
+    draw_focus();
     check_images();
 
     if (pending_restart_) {

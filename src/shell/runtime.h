@@ -10,9 +10,11 @@
 #include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/key.h"
 #include "platform/platform.h"
 #include "save/app_globals.h"
 #include "save/save_file.h"
@@ -74,6 +76,10 @@ public:
     // have run means the next frame.
     void set_timer(Screen& screen, int n, int frames);
     void queue_press(platform::Point at);
+    // Delivered with the presses, in the order they were queued: Tab and Shift+Tab move the focus
+    // through the live buttons, arrows along a row of choices, Return and Space press the focused
+    // button at its centre, Escape the screen's way back. Cards take their keys before this.
+    void queue_key(platform::Key key);
     void queue_answer(const platform::DialogAnswer& answer);
 
     void frame();
@@ -86,6 +92,20 @@ public:
     std::optional<Scene> scene() const { return scene_; }
     const platform::DisplayList& last_frame() const { return display_; }
     std::vector<const Screen*> live_screens() const;
+
+    struct LiveButton {
+        const Screen* screen = nullptr;
+        std::size_t index = 0;  // in that screen's description
+        DescribedButton button;
+    };
+    // Every live screen's buttons, oldest screen first, each in the order its screen tests them.
+    std::vector<LiveButton> live_buttons() const;
+    struct Focus {
+        const Screen* screen = nullptr;
+        std::size_t index = 0;
+    };
+    // Nothing until a key moves it; a screen that goes takes its focus with it.
+    std::optional<Focus> focus() const { return focus_; }
 
     Shell& shell() { return shell_; }
     save::AppGlobals& globals() { return globals_; }
@@ -104,6 +124,10 @@ private:
     void end_screens();
     void erase_dead();
     void check_images();
+    void deliver_press(platform::Point at);
+    void deliver_key(platform::Key key);
+    void move_focus(const std::vector<LiveButton>& live, std::size_t to);
+    void draw_focus();
 
     save::AppGlobals globals_;
     platform::Platform& platform_;
@@ -113,7 +137,8 @@ private:
     std::optional<Scene> scene_;
     std::optional<Scene> pending_scene_;
     bool pending_restart_ = false;
-    std::deque<platform::Point> presses_;
+    std::deque<std::variant<platform::Point, platform::Key>> inputs_;
+    std::optional<Focus> focus_;
     std::deque<platform::DialogAnswer> answers_;
     platform::DisplayList display_;
     long long frame_ = 0;

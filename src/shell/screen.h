@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/platform.h"
 #include "shell/button.h"
+#include "shell/screen_description.h"
 #include "shell/shell.h"
 
 namespace shell {
@@ -44,6 +46,10 @@ public:
     virtual void dialog_answered(const DialogAnswer& /*answer*/) {}
     virtual void graph_answered(const GraphResult& /*result*/) {}
 
+    // What the screen offers to a keyboard, a screen reader or a script. By default: no buttons,
+    // the texts it draws in reading order, and the first of them as its summary.
+    virtual ScreenDescription description() const;
+
     bool alive() const { return !dead_; }
 
 protected:
@@ -58,6 +64,8 @@ protected:
     // again. A screen that never arms it takes presses from its first frame.
     void arm_guard(int n = 0);
     bool guard_open() const { return guard_open_; }
+    // The texts the screen draws, top to bottom and left to right.
+    std::vector<std::string> drawn_texts() const;
     // A press while the guard is open, tested against a table of buttons (see dispatch).
     template <class Table, class Act>
     void press_buttons(const Table& buttons, Point at, Act&& act) const {

@@ -60,6 +60,13 @@ void StartControl::act(Action action) {
     }
 }
 
+ScreenDescription StartControl::description() const {
+    ScreenDescription d = Screen::description();
+    describe_buttons(buttons_, d.buttons);
+    d.summary = "Main menu";
+    return d;
+}
+
 void StartControl::drawn(Canvas& canvas) const {
     draw_title_header(canvas, shell_.globals);
     const long long age = shell_.runtime.frame_number() - created_frame_;

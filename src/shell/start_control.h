@@ -16,16 +16,19 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    ScreenDescription description() const override;
 
 private:
     enum Action { training, full_version, record, facebook_page, more_apps, setting };
     static constexpr std::array<ActionButton<Action>, 6> buttons_{{
-        {{Rect::rows(600, 675), "training", {layout::centre_x, 640}}, training},
-        {{Rect::rows(675, 745), "fullversion", {layout::centre_x, 710}}, full_version},
-        {{Rect::rows(745, 815), "record", {layout::centre_x, 780}}, record},
-        {{Rect::box(430, Rect::open, 815, 900), "fb_icon", {500, 850}}, facebook_page},
-        {{Rect::box(-Rect::open, 230, 815, 900), "moreapps", {140, 850}}, more_apps},
-        {{Rect::box(235, 405, 815, 900), "setting", {layout::centre_x, 850}}, setting},
+        {"Today's Training", {Rect::rows(600, 675), "training", {layout::centre_x, 640}}, training},
+        {"Full Version",
+         {Rect::rows(675, 745), "fullversion", {layout::centre_x, 710}},
+         full_version},
+        {"Records", {Rect::rows(745, 815), "record", {layout::centre_x, 780}}, record},
+        {"Our Page", {Rect::box(430, Rect::open, 815, 900), "fb_icon", {500, 850}}, facebook_page},
+        {"More Apps", {Rect::box(-Rect::open, 230, 815, 900), "moreapps", {140, 850}}, more_apps},
+        {"Settings", {Rect::box(235, 405, 815, 900), "setting", {layout::centre_x, 850}}, setting},
     }};
     // Drawing order: the three wide buttons, then the bottom row left to right as laid out.
     static constexpr std::array<int, 6> draw_order_{training, full_version, record,

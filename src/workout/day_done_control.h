@@ -15,11 +15,12 @@ public:
 
 protected:
     std::string message() const override;
+    std::string summary() const override { return "Done for today"; }
 
 private:
     static constexpr std::array<EndButton, 2> buttons_{{
-        {shell::Button::band(700, "fullversion"), Action::full_version},
-        {shell::Button::band(800, "continue"), Action::continue_on},
+        {"Full Version", shell::Button::band(700, "fullversion"), Action::full_version},
+        {"Continue", shell::Button::band(800, "continue"), Action::continue_on},
     }};
 };
 

@@ -36,6 +36,19 @@ void EndOfWorkoutControl::act(Action action) {
     }
 }
 
+shell::ScreenDescription EndOfWorkoutControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    d.summary = summary();
+    // Continue leads on to the record, out of the day.
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i].action == Action::continue_on) {
+            d.escape = i;
+        }
+    }
+    return d;
+}
+
 void EndOfWorkoutControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     canvas.text(platform::Font::text, {shell::layout::centre_x, 350}, platform::Align::centre,

@@ -23,6 +23,7 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 protected:
     // The buttons in the order their tests run; they are drawn in the same order.
@@ -31,12 +32,14 @@ protected:
         : Screen(shell), buttons_(buttons), ends_posting_agents_(ends_posting_agents) {}
 
     virtual std::string message() const = 0;
+    // Said when the screen opens.
+    virtual std::string summary() const = 0;
 
     // The row of the level-done and program-done screens, which also offer a post.
     static constexpr std::array<EndButton, 3> buttons_with_post_{{
-        {shell::Button::band(600, "fullversion"), Action::full_version},
-        {shell::Button::band(700, "fb"), Action::facebook_post},
-        {shell::Button::band(800, "continue"), Action::continue_on},
+        {"Full Version", shell::Button::band(600, "fullversion"), Action::full_version},
+        {"Share on Facebook", shell::Button::band(700, "fb"), Action::facebook_post},
+        {"Continue", shell::Button::band(800, "continue"), Action::continue_on},
     }};
 
 private:

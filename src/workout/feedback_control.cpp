@@ -48,6 +48,7 @@ constexpr std::array<std::string_view, 16> reminder_lines{
 
 // The rating bands, top to bottom, each spanning the full width, with the button drawn in it.
 struct Band {
+    std::string_view name;
     double top;
     double bottom;
     plan::FeedbackRating rating;
@@ -55,9 +56,24 @@ struct Band {
     platform::Point at;
 };
 constexpr std::array<Band, 3> bands{{
-    {600, 700, plan::FeedbackRating::too_hard, "too_hard", {shell::layout::centre_x, 650}},
-    {700, 800, plan::FeedbackRating::just_right, "just_right", {shell::layout::centre_x, 750}},
-    {800, 900, plan::FeedbackRating::too_easy, "too_easy", {shell::layout::centre_x, 850}},
+    {"Too Hard",
+     600,
+     700,
+     plan::FeedbackRating::too_hard,
+     "too_hard",
+     {shell::layout::centre_x, 650}},
+    {"Just Right",
+     700,
+     800,
+     plan::FeedbackRating::just_right,
+     "just_right",
+     {shell::layout::centre_x, 750}},
+    {"Too Easy",
+     800,
+     900,
+     plan::FeedbackRating::too_easy,
+     "too_easy",
+     {shell::layout::centre_x, 850}},
 }};
 
 // The rating a press at height y gives. Unlike every other button of the app, the lower bounds at
@@ -131,6 +147,16 @@ void FeedbackControl::rate(plan::FeedbackRating rating) {
         case plan::EndScreen::level_done: replace_with<LevelDoneControl>(); break;
         case plan::EndScreen::program_done: replace_with<ProgramDoneControl>(); break;
     }
+}
+
+shell::ScreenDescription FeedbackControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    for (const Band& band : bands) {
+        // The band's middle is inside it by either rule of bounds.
+        d.buttons.push_back(shell::describe(band.name, shell::Rect::rows(band.top, band.bottom)));
+    }
+    d.summary = "Rate the workout";
+    return d;
 }
 
 void FeedbackControl::drawn(Canvas& canvas) const {

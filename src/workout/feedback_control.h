@@ -22,6 +22,7 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 private:
     void book_day();

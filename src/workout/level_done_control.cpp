@@ -13,4 +13,8 @@ std::string LevelDoneControl::message() const {
            "To SPEED UP your progress, download our FULL version.";
 }
 
+std::string LevelDoneControl::summary() const {
+    return "Level " + shell::whole(static_cast<double>(shell_.globals.level)) + " completed";
+}
+
 }  // namespace workout

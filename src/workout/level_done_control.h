@@ -15,6 +15,7 @@ public:
 
 protected:
     std::string message() const override;
+    std::string summary() const override;
 };
 
 }  // namespace workout

@@ -14,6 +14,7 @@ public:
 
 protected:
     std::string message() const override;
+    std::string summary() const override { return "Program completed"; }
 };
 
 }  // namespace workout

@@ -41,9 +41,7 @@ void RestControl::timer(int n) {
 }
 
 void RestControl::pressed(Point at) {
-    if (guard_open() && continue_.hit.contains(at)) {
-        next_set();
-    }
+    press_buttons(buttons_, at, [this](Action) { next_set(); });
 }
 
 void RestControl::next_set() {
@@ -55,7 +53,14 @@ void RestControl::drawn(Canvas& canvas) const {
     canvas.text(Font::big, {centre_x, 480}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(timer_)));
     canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, "Seconds");
-    continue_.draw(canvas);
+    shell::draw_buttons(buttons_, canvas);
+}
+
+shell::ScreenDescription RestControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    d.summary = "Rest, " + shell::whole(static_cast<double>(timer_)) + " seconds";
+    return d;
 }
 
 }  // namespace workout

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -19,9 +21,13 @@ public:
     void timer(int n) override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 private:
-    static constexpr shell::Button continue_ = shell::Button::band(800, "continue");
+    enum Action { continue_on };
+    static constexpr std::array<shell::ActionButton<Action>, 1> buttons_{{
+        {"Continue", shell::Button::band(800, "continue"), continue_on},
+    }};
 
     void next_set();
 

@@ -72,6 +72,15 @@ void SetControl::add_to_total(long long reps) {
     file.write(save::keys::total, g.total);
 }
 
+shell::ScreenDescription SetControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    const save::AppGlobals& g = shell_.globals;
+    d.summary = "Set " + std::to_string(g.set) + " of 3, " +
+                shell::whole(static_cast<double>(g.display)) + " reps";
+    return d;
+}
+
 void SetControl::drawn(Canvas& canvas) const {
     const save::AppGlobals& g = shell_.globals;
     canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black, "Please Complete");

@@ -20,12 +20,13 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 private:
     enum Action { done, tutorial };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {shell::Button::band(800, "done"), done},
-        {shell::Button::band(700, "tutorial"), tutorial},
+        {"Done", shell::Button::band(800, "done"), done},
+        {"Tutorial", shell::Button::band(700, "tutorial"), tutorial},
     }};
 
     void act(Action action);

@@ -87,6 +87,14 @@ void TrainingControl::dialog_answered(const DialogAnswer& answer) {
     file.write(save::keys::progress, g.progress);
 }
 
+shell::ScreenDescription TrainingControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    d.escape = main_menu;
+    d.summary = "Training, level " + shell::whole(static_cast<double>(shell_.globals.level));
+    return d;
+}
+
 void TrainingControl::drawn(Canvas& canvas) const {
     const save::AppGlobals& g = shell_.globals;
     shell::draw_title_header(canvas, g);

@@ -24,13 +24,14 @@ public:
     void update() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
     void dialog_answered(const DialogAnswer& answer) override;
 
 private:
     enum Action { start_today, main_menu };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {shell::Button::band(700, "start_today"), start_today},
-        {shell::Button::band(800, "main_menu"), main_menu},
+        {"Start Today", shell::Button::band(700, "start_today"), start_today},
+        {"Main Menu", shell::Button::band(800, "main_menu"), main_menu},
     }};
 
     void act(Action action);

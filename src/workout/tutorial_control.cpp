@@ -44,17 +44,19 @@ void TutorialControl::created() {
 }
 
 void TutorialControl::pressed(Point at) {
-    if (continue_.hit.contains(at) && guard_open()) {
-        arm_guard(0);
-        ++page_;
-        if (page_ > last_page) {
+    shell::dispatch(buttons_, at, [this](Action a) {
+        if (a == turn_page && guard_open()) {
+            arm_guard(0);
+            ++page_;
+            if (page_ > last_page) {
+                end();
+            }
+        }
+        // Leaving needs no guard: it cannot be hit by the press that opened the tutorial.
+        if (a == leave) {
             end();
         }
-    }
-    // Leaving needs no guard: it cannot be hit by the press that opened the tutorial.
-    if (done_.hit.contains(at)) {
-        end();
-    }
+    });
 }
 
 void TutorialControl::end() {
@@ -68,8 +70,18 @@ void TutorialControl::drawn(Canvas& canvas) const {
     canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black, e.title);
     canvas.text(Font::text, {centre_x, 330}, Align::centre, Colour::black, captions.at(page));
     canvas.image(e.pages.at(page).image, 0, {centre_x, e.pages.at(page).y});
-    continue_.draw(canvas);
-    done_.draw(canvas);
+    shell::draw_buttons(buttons_, canvas);
+}
+
+shell::ScreenDescription TutorialControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
+    // Done goes back to the set, having changed nothing.
+    d.escape = leave;
+    const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
+    d.summary = std::string(e.title) + ", page " + std::to_string(std::clamp(page_, 1, last_page)) +
+                " of " + std::to_string(last_page);
+    return d;
 }
 
 }  // namespace workout

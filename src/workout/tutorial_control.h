@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "shell/button.h"
@@ -21,10 +22,14 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
 
 private:
-    static constexpr shell::Button continue_ = shell::Button::band(700, "continue");
-    static constexpr shell::Button done_ = shell::Button::band(800, "done");
+    enum Action { turn_page, leave };
+    static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
+        {"Continue", shell::Button::band(700, "continue"), turn_page},
+        {"Done", shell::Button::band(800, "done"), leave},
+    }};
     static constexpr int last_page = 3;
 
     void end();

@@ -2,7 +2,10 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "platform/letterbox.h"
 
@@ -22,6 +25,16 @@ constexpr float placeholder_height = 60;
 constexpr SDL_Color placeholder_fill{214, 214, 214, 255};
 constexpr SDL_Color placeholder_edge{90, 90, 90, 255};
 constexpr double scale_step = 0.01;
+
+// The focus ring lies just outside its rectangle, but never past the layout's edges.
+constexpr float focus_outset = 3;
+constexpr float focus_radius = 14;
+constexpr float focus_dark_width = 4;
+constexpr float focus_light_width = 2;
+constexpr SDL_Color focus_dark{15, 23, 42, 255};
+constexpr SDL_Color focus_light{255, 255, 255, 255};
+constexpr int corner_steps = 8;
+constexpr std::size_t ring_points = 4 * static_cast<std::size_t>(corner_steps + 1);
 
 }  // namespace
 
@@ -98,8 +111,67 @@ void Renderer::draw(const DisplayList& frame) {
                  t->text);
         } else if (const auto* i = std::get_if<ImageItem>(&item)) {
             image(i->name, i->frame, i->at);
+        } else if (const auto* f = std::get_if<FocusItem>(&item)) {
+            focus_ring(*f);
         }
     }
+}
+
+void Renderer::focus_ring(const FocusItem& focus) {
+    const auto x0 = std::max(static_cast<float>(focus.x) - focus_outset, 0.0F);
+    const auto y0 = std::max(static_cast<float>(focus.y) - focus_outset, 0.0F);
+    const auto x1 = std::min(static_cast<float>(focus.x + focus.width) + focus_outset,
+                             static_cast<float>(layout_width));
+    const auto y1 = std::min(static_cast<float>(focus.y + focus.height) + focus_outset,
+                             static_cast<float>(layout_height));
+    const SDL_FRect outer{x0, y0, x1 - x0, y1 - y0};
+    rounded_ring(outer, focus_radius, focus_dark_width, focus_dark);
+    const SDL_FRect inner{outer.x + focus_dark_width, outer.y + focus_dark_width,
+                          outer.w - 2 * focus_dark_width, outer.h - 2 * focus_dark_width};
+    rounded_ring(inner, focus_radius - focus_dark_width, focus_light_width, focus_light);
+}
+
+// A band between two rounded rectangles, as triangles between points at the same angles.
+void Renderer::rounded_ring(const SDL_FRect& outer, float radius, float thickness,
+                            SDL_Color colour) {
+    if (outer.w <= 2 * thickness || outer.h <= 2 * thickness) {
+        return;
+    }
+    radius = std::clamp(radius, thickness, std::min(outer.w, outer.h) / 2);
+    const float inner_radius = radius - thickness;
+    // Corner centres clockwise from the top left, with the angle each corner's arc starts at.
+    const std::array<SDL_FPoint, 4> centres{
+        {{outer.x + radius, outer.y + radius},
+         {outer.x + outer.w - radius, outer.y + radius},
+         {outer.x + outer.w - radius, outer.y + outer.h - radius},
+         {outer.x + radius, outer.y + outer.h - radius}}};
+    std::vector<SDL_Vertex> vertices;
+    vertices.reserve(ring_points * 2);
+    for (std::size_t c = 0; c < centres.size(); ++c) {
+        for (int s = 0; s <= corner_steps; ++s) {
+            const double angle =
+                std::numbers::pi * (1.0 + 0.5 * static_cast<double>(c) + 0.5 * s / corner_steps);
+            const auto dx = static_cast<float>(std::cos(angle));
+            const auto dy = static_cast<float>(std::sin(angle));
+            const SDL_FPoint& p = centres.at(c);
+            vertices.push_back({{p.x + dx * radius, p.y + dy * radius}, colour, {0, 0}});
+            vertices.push_back(
+                {{p.x + dx * inner_radius, p.y + dy * inner_radius}, colour, {0, 0}});
+        }
+    }
+    std::vector<int> indices;
+    const auto n = static_cast<int>(vertices.size());
+    indices.reserve(static_cast<std::size_t>(n) * 3);
+    for (int i = 0; i < n; i += 2) {
+        const int o0 = i;
+        const int i0 = i + 1;
+        const int o1 = (i + 2) % n;
+        const int i1 = (i + 3) % n;
+        indices.insert(indices.end(), {o0, i0, o1, o1, i0, i1});
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), n, indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 const Renderer::TextTexture* Renderer::text_texture(Face face, SDL_Color colour,

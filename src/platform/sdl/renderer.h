@@ -74,6 +74,9 @@ public:
     void image(std::string_view name, int frame, Point at);
     void fill_rect(const SDL_FRect& rect, SDL_Color colour);
     void outline_rect(const SDL_FRect& rect, SDL_Color colour, float thickness = 2);
+    // The keyboard's focus around a rectangle: a dark ring with a white one inside it, so that one
+    // of the two stands out on the background and on every button's colour.
+    void focus_ring(const FocusItem& focus);
 
     // In layout units.
     double text_width(Face face, std::string_view line);
@@ -97,6 +100,7 @@ private:
     Image load_image(const std::filesystem::path& file) const;
     const Image& image_of(std::string_view name, int frame);
     void placeholder(std::string_view name, int frame, Point at);
+    void rounded_ring(const SDL_FRect& outer, float radius, float thickness, SDL_Color colour);
 
     SDL_Renderer* renderer_;
     std::filesystem::path images_dir_;

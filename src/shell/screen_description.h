@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace shell {
+
+// A rectangle with finite sides, in layout units.
+struct Area {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+
+    platform::Point centre() const { return {x + width / 2, y + height / 2}; }
+    bool operator==(const Area&) const = default;
+};
+
+// A pressable area as a screen offers it to those who do not see or point at it: a keyboard's
+// focus, a screen reader, a script's `tap`.
+struct DescribedButton {
+    std::string name;
+    Area area;            // within the layout; its centre hits the button
+    bool choice = false;  // one of a row of choices, of which one is marked
+    bool chosen = false;  // the marked one
+    int row = 0;          // choices of one row share a number above 0; arrows move along it
+};
+
+// What a screen shows, apart from its pictures.
+struct ScreenDescription {
+    std::vector<DescribedButton> buttons;  // live ones, in the order the screen tests a press
+    std::vector<std::string> texts;        // in reading order
+    std::string summary;                   // a few words to announce the screen by
+    std::optional<std::size_t> escape;     // the button Escape presses: the one that leads back
+};
+
+}  // namespace shell

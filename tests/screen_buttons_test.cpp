@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_platform.h"
+#include "records/record_control.h"
+#include "records/reset_control.h"
+#include "records/setting_control.h"
+#include "save/save_session.h"
+#include "services/ad_control.h"
+#include "services/facebook_post_control.h"
+#include "shell/runtime.h"
+#include "shell/start_control.h"
+#include "test_files.h"
+#include "workout/day_done_control.h"
+#include "workout/feedback_control.h"
+#include "workout/level_done_control.h"
+#include "workout/program_done_control.h"
+#include "workout/rest_control.h"
+#include "workout/set_control.h"
+#include "workout/training_control.h"
+#include "workout/tutorial_control.h"
+
+namespace {
+
+using shell::Runtime;
+
+// Opens one screen, in one state, in a runtime of its own.
+struct Case {
+    std::string label;
+    std::function<void(Runtime&)> open;
+};
+
+std::vector<Case> every_screen() {
+    std::vector<Case> cases{
+        {"start", [](Runtime& r) { r.create<shell::StartControl>(); }},
+        {"training", [](Runtime& r) { r.create<workout::TrainingControl>(); }},
+        {"rest", [](Runtime& r) { r.create<workout::RestControl>(); }},
+        {"feedback", [](Runtime& r) { r.create<workout::FeedbackControl>(); }},
+        {"day_done", [](Runtime& r) { r.create<workout::DayDoneControl>(); }},
+        {"level_done", [](Runtime& r) { r.create<workout::LevelDoneControl>(); }},
+        {"program_done", [](Runtime& r) { r.create<workout::ProgramDoneControl>(); }},
+        {"setting", [](Runtime& r) { r.create<records::SettingControl>(); }},
+        {"setting without a code",
+         [](Runtime& r) {
+             save::SaveSession(r.shell().save).write(save::keys::progress, 5);
+             r.create<records::SettingControl>();
+         }},
+        {"reset", [](Runtime& r) { r.create<records::ResetControl>(); }},
+        {"ads", [](Runtime& r) { r.create<services::AdControl>(); }},
+        {"facebook agent",
+         [](Runtime& r) {
+             r.create<services::FacebookPostControl>(services::FacebookPostControl::Variant::level);
+         }},
+    };
+    for (int set = 1; set <= 3; ++set) {
+        cases.push_back({"set " + std::to_string(set), [set](Runtime& r) {
+                             r.globals().set = set;
+                             r.create<workout::SetControl>();
+                         }});
+        cases.push_back({"tutorial " + std::to_string(set),
+                         [set](Runtime& r) { r.create<workout::TutorialControl>(set); }});
+    }
+    for (int page = records::RecordControl::first_page; page <= records::RecordControl::last_page;
+         ++page) {
+        cases.push_back({"record " + std::to_string(page),
+                         [page](Runtime& r) { r.create<records::RecordControl>(page); }});
+    }
+    return cases;
+}
+
+std::string folded(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// The screen opened and its guard open; optionally a press; then one frame, as text to compare.
+class World {
+public:
+    World(const std::filesystem::path& dir, const Case& c) : save_(dir / "savedata.ini") {
+        c.open(runtime_);
+        for (int i = 0; i <= shell::Screen::guard_frames; ++i) {
+            runtime_.frame();
+        }
+        headless_.take_events();
+    }
+
+    Runtime& runtime() { return runtime_; }
+
+    std::string after_frame() {
+        runtime_.frame();
+        std::string out;
+        for (const shell::Screen* s : runtime_.live_screens()) {
+            out += std::string(s->name()) + " " + s->variant() + "\n";
+        }
+        for (const std::string& e : headless_.take_events()) {
+            if (e != "click") {
+                out += e + "\n";
+            }
+        }
+        if (!(runtime_.last_frame() == shown_)) {
+            out += "(drawn differently)\n";
+        }
+        return out;
+    }
+    void keep_frame() { shown_ = runtime_.last_frame(); }
+
+private:
+    platform::headless::HeadlessPlatform headless_{{}};
+    save::SaveFile save_;
+    Runtime runtime_{save_, headless_.platform()};
+    platform::DisplayList shown_;
+};
+
+TEST(ScreenButtons, EveryLiveButtonOfEveryScreenHasANameAndItsCentreReachesIt) {
+    const test_support::TestFolder folder("bw-screen-buttons-");
+    for (const Case& c : every_screen()) {
+        SCOPED_TRACE(c.label);
+        const auto dir = folder.path() / c.label;
+        std::filesystem::create_directories(dir);
+        World world(dir, c);
+        const std::vector<Runtime::LiveButton> live = world.runtime().live_buttons();
+        std::set<std::string> names;
+        for (const Runtime::LiveButton& b : live) {
+            const shell::Area& a = b.button.area;
+            EXPECT_FALSE(b.button.name.empty());
+            EXPECT_TRUE(names.insert(folded(b.button.name)).second)
+                << "two buttons called " << b.button.name;
+            EXPECT_GT(a.width, 0) << b.button.name;
+            EXPECT_GT(a.height, 0) << b.button.name;
+            EXPECT_GE(a.x, 0);
+            EXPECT_GE(a.y, 0);
+            EXPECT_LE(a.x + a.width, shell::layout::width);
+            EXPECT_LE(a.y + a.height, shell::layout::height);
+            // A tap at the centre presses this button and no other.
+            for (const Runtime::LiveButton& other : live) {
+                const shell::Area& o = other.button.area;
+                const platform::Point p = a.centre();
+                const bool inside =
+                    o.x < p.x && p.x < o.x + o.width && o.y < p.y && p.y < o.y + o.height;
+                EXPECT_EQ(inside, &other == &b) << b.button.name << " in " << other.button.name;
+            }
+        }
+        // The marked choice is the one press that changes nothing.
+        for (std::size_t i = 0; i < live.size(); ++i) {
+            if (live[i].button.chosen) {
+                continue;
+            }
+            const auto pressed_dir = dir / ("pressed" + std::to_string(i));
+            const auto idle_dir = dir / ("idle" + std::to_string(i));
+            std::filesystem::create_directories(pressed_dir);
+            std::filesystem::create_directories(idle_dir);
+            World pressed(pressed_dir, c);
+            World idle(idle_dir, c);
+            pressed.keep_frame();
+            idle.keep_frame();
+            pressed.runtime().queue_press(live[i].button.area.centre());
+            EXPECT_NE(pressed.after_frame(), idle.after_frame())
+                << "a tap on " << live[i].button.name << " does nothing";
+        }
+    }
+}
+
+TEST(ScreenButtons, ScreensSayTheirTextsInReadingOrderAndASummary) {
+    const test_support::TestFolder folder("bw-screen-buttons-");
+    const Case rest{"rest", [](Runtime& r) { r.create<workout::RestControl>(); }};
+    World world(folder.path(), rest);
+    const shell::Screen& screen = *world.runtime().live_screens().front();
+    const shell::ScreenDescription d = screen.description();
+    EXPECT_EQ(d.texts, (std::vector<std::string>{"Now Rest For", "60", "Seconds"}));
+    EXPECT_EQ(d.summary, "Rest, 60 seconds");
+
+    // The settings draw their headings after their buttons, and left-aligned; they read top down.
+    const Case setting{"setting", [](Runtime& r) { r.create<records::SettingControl>(); }};
+    World settings(folder.path(), setting);
+    const shell::ScreenDescription s = settings.runtime().live_screens().front()->description();
+    EXPECT_EQ(s.texts, (std::vector<std::string>{"Quendra ", "Adjust Difficulty", "Adjust Level"}));
+    std::vector<std::string> chosen;
+    for (const shell::DescribedButton& b : s.buttons) {
+        if (b.chosen) {
+            chosen.push_back(b.name);
+        }
+    }
+    EXPECT_EQ(chosen, (std::vector<std::string>{"Easy", "Level 1"}));
+    ASSERT_TRUE(s.escape.has_value());
+    EXPECT_EQ(s.buttons.at(*s.escape).name, "Main Menu");
+}
+
+}  // namespace
