@@ -166,13 +166,7 @@ void Runtime::queue_key(platform::Key key) {
 }
 
 void Runtime::deliver_press(platform::Point at) {
-    // A screen created by a press does not receive that same press.
-    const std::size_t count = screens_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (screens_[i]->alive()) {
-            screens_[i]->deliver_press(at);
-        }
-    }
+    to_every_live_screen([at](Screen& s) { s.deliver_press(at); });
 }
 
 std::vector<Runtime::LiveButton> Runtime::live_buttons() const {
@@ -286,8 +280,23 @@ void Runtime::erase_dead() {
 }
 
 void Runtime::frame() {
-    // Indices, not iterators: handlers create screens while we walk the list.
     timers_run_ = true;
+    fire_due_timers();
+    deliver_inputs();
+    for (std::size_t i = 0; i < screens_.size(); ++i) {
+        if (screens_[i]->alive()) {
+            screens_[i]->update();
+        }
+    }
+    draw_screens();
+    apply_pending_scene();
+    erase_dead();
+    ++frame_;
+    timers_run_ = false;
+}
+
+void Runtime::fire_due_timers() {
+    // Indices, not iterators: handlers create screens while we walk the list.
     for (std::size_t i = 0; i < screens_.size(); ++i) {
         for (int n = 0; n < 2; ++n) {
             Screen& s = *screens_[i];
@@ -298,7 +307,9 @@ void Runtime::frame() {
             }
         }
     }
+}
 
+void Runtime::deliver_inputs() {
     while (!inputs_.empty()) {
         const auto input = inputs_.front();
         inputs_.pop_front();
@@ -311,28 +322,14 @@ void Runtime::frame() {
     while (!answers_.empty()) {
         const platform::DialogAnswer answer = answers_.front();
         answers_.pop_front();
-        const std::size_t count = screens_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (screens_[i]->alive()) {
-                screens_[i]->dialog_answered(answer);
-            }
-        }
+        to_every_live_screen([&answer](Screen& s) { s.dialog_answered(answer); });
     }
     for (const platform::GraphResult& result : platform_.facebook.take_results()) {
-        const std::size_t count = screens_.size();
-        for (std::size_t i = 0; i < count; ++i) {
-            if (screens_[i]->alive()) {
-                screens_[i]->graph_answered(result);
-            }
-        }
+        to_every_live_screen([&result](Screen& s) { s.graph_answered(result); });
     }
+}
 
-    for (std::size_t i = 0; i < screens_.size(); ++i) {
-        if (screens_[i]->alive()) {
-            screens_[i]->update();
-        }
-    }
-
+void Runtime::draw_screens() {
     display_.clear();
     for (const auto& s : screens_) {
         if (s->alive()) {
@@ -341,23 +338,22 @@ void Runtime::frame() {
     }
     draw_focus();
     check_images();
+}
 
+void Runtime::apply_pending_scene() {
+    std::optional<Scene> next;
     if (pending_restart_) {
-        pending_restart_ = false;
-        pending_scene_.reset();
-        end_screens();
-        erase_dead();
-        open_scene(Scene::start);
+        next = Scene::start;
     } else if (pending_scene_) {
-        const Scene next = *pending_scene_;
-        pending_scene_.reset();
+        next = pending_scene_;
+    }
+    pending_restart_ = false;
+    pending_scene_.reset();
+    if (next) {
         end_screens();
         erase_dead();
-        open_scene(next);
+        open_scene(*next);
     }
-    erase_dead();
-    ++frame_;
-    timers_run_ = false;
 }
 
 std::vector<const Screen*> Runtime::live_screens() const {

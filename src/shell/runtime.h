@@ -124,6 +124,22 @@ private:
     void end_screens();
     void erase_dead();
     void check_images();
+    // The stages of a frame, in order.
+    void fire_due_timers();
+    void deliver_inputs();
+    void draw_screens();
+    void apply_pending_scene();
+    // Hands something to every screen alive now; one that a handler creates meanwhile gets none
+    // of it.
+    template <class Call>
+    void to_every_live_screen(Call&& call) {
+        const std::size_t count = screens_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (screens_[i]->alive()) {
+                call(*screens_[i]);
+            }
+        }
+    }
     void deliver_press(platform::Point at);
     void deliver_key(platform::Key key);
     void move_focus(const std::vector<LiveButton>& live, std::size_t to);

@@ -23,7 +23,6 @@ constexpr std::array<std::string_view, 3> exercise_pictures{"1_200", "2_200", "3
 
 void SetControl::created() {
     arm_guard(0);
-    checked_ = false;
     save::AppGlobals& g = shell_.globals;
     g.dailytotal = g.set1 + g.set2 + g.set3;
 }
@@ -42,26 +41,28 @@ void SetControl::act(Action action) {
     }
 }
 
+// Exactly one case acts per done press: the one for the set under way when the press came.
 void SetControl::finish_set() {
     save::AppGlobals& g = shell_.globals;
-    if (g.set == 1 && !checked_) {
-        g.display = g.set2;
-        g.set = 2;
-        checked_ = true;
-        shell_.runtime.create<RestControl>();
-        add_to_total(g.set1);
-    }
-    if (g.set == 2 && !checked_) {
-        g.display = g.set3;
-        g.set = 3;
-        checked_ = true;
-        shell_.runtime.create<RestControl>();
-        add_to_total(g.set2);
-    }
-    if (g.set == 3 && !checked_) {
-        // The feedback screen books the day first; the third set's reps follow.
-        shell_.runtime.create<FeedbackControl>();
-        add_to_total(g.set3);
+    switch (g.set) {
+        case 1:
+            g.display = g.set2;
+            g.set = 2;
+            shell_.runtime.create<RestControl>();
+            add_to_total(g.set1);
+            break;
+        case 2:
+            g.display = g.set3;
+            g.set = 3;
+            shell_.runtime.create<RestControl>();
+            add_to_total(g.set2);
+            break;
+        case 3:
+            // The feedback screen books the day first; the third set's reps follow.
+            shell_.runtime.create<FeedbackControl>();
+            add_to_total(g.set3);
+            break;
+        default: break;
     }
 }
 

@@ -33,10 +33,6 @@ private:
     void finish_set();
     // Reads the saved total, adds the reps and writes it back; `total` follows.
     void add_to_total(long long reps);
-
-    // Set once a done press has moved on from set 1 or 2, so the same press cannot also count as
-    // the done press of the set it moved to.
-    bool checked_ = false;
 };
 
 }  // namespace workout
