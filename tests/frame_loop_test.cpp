@@ -3,24 +3,18 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "app/frame_loop.h"
 #include "platform/headless/headless_platform.h"
+#include "test_files.h"
 
 namespace {
 
 class FrameLoopTest : public ::testing::Test {
 protected:
-    std::filesystem::path dir_ =
-        std::filesystem::temp_directory_path() / ("bw-frame-loop-" + std::to_string(getpid()));
+    test_support::TestFolder folder_{"bw-frame-loop-"};
+    const std::filesystem::path& dir_ = folder_.path();
     platform::headless::HeadlessPlatform headless_{{}};
-    app::FrameLoop loop_{(std::filesystem::create_directories(dir_), dir_), headless_.platform()};
-
-    ~FrameLoopTest() override {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
+    app::FrameLoop loop_{dir_, headless_.platform()};
 };
 
 TEST_F(FrameLoopTest, SaysWhenTheFrameDrewSomethingNew) {

@@ -9,6 +9,7 @@
 
 #include "headless_run.h"
 #include "platform/local_time.h"
+#include "test_files.h"
 
 namespace {
 
@@ -81,9 +82,8 @@ TEST(LocalTime, TheFractionOfASecondIsCarriedOver) {
 // keep their local time.
 TEST(LocalTime, AWorkoutBookedBeforeTheClocksGoOnKeepsItsLocalTime) {
     const TimeZone zone("Europe/Berlin");
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bw-dst-workout";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const test_support::TestFolder folder("bw-local-time-");
+    const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "savedata.ini") << "[save1]\nFirsttime=0\nProgress=111\n";
     // Start, three sets with the rests skipped, then the completion screen books the day.
     const auto run = test_support::run_headless(
@@ -94,7 +94,6 @@ TEST(LocalTime, AWorkoutBookedBeforeTheClocksGoOnKeepsItsLocalTime) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("global nextworkout 2027-03-28T09:00:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("notify 2027-03-29T09:00:"), std::string::npos) << run.out;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

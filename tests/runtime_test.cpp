@@ -10,6 +10,7 @@
 #include "platform/uniform_random.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
+#include "test_files.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ private:
 class RuntimeTest : public ::testing::Test {
 protected:
     platform::headless::HeadlessPlatform headless_{{}};
-    save::SaveFile save_{std::filesystem::temp_directory_path() / "bw-runtime-test-none.ini"};
+    test_support::TestFolder folder_{"bw-runtime-"};
+    save::SaveFile save_{folder_.path() / "savedata.ini"};
     Runtime runtime_{save_, headless_.platform()};
     std::vector<std::string> log_;
 

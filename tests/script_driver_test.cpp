@@ -6,10 +6,9 @@
 #include <string>
 #include <variant>
 
-#include <unistd.h>
-
 #include "app/script_driver.h"
 #include "app/script_parser.h"
+#include "test_files.h"
 
 namespace {
 
@@ -136,19 +135,16 @@ TEST(ScriptReader, CountsSkippedLinesAndRefusesAnOverlongOne) {
 }
 
 TEST(ScriptDriver, RunsEachLineBeforeReadingTheNext) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("bw-script-driver-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const test_support::TestFolder dir("bw-script-driver-");
     app::ScriptOptions options;
     options.script_name = "script";
-    options.data_dir = dir;
+    options.data_dir = dir.path();
     std::istringstream script("frames 1\nscreens\n\v\nfly\x07\nscreens\n");
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(app::run_script(options, script, out, err), 2);
     EXPECT_NE(out.str().find("screen start_control\n"), std::string::npos);
     EXPECT_EQ(err.str(), "script:4: unknown line 'fly\\x07'\n");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "save/save_file.h"
 #include "services/facebook_post_control.h"
 #include "shell/runtime.h"
+#include "test_files.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ protected:
                               headless_.platform().ads,
                               headless_.platform().log,
                               headless_.platform().random};
-    save::SaveFile save_{std::filesystem::temp_directory_path() / "bw-services-test-none.ini"};
+    test_support::TestFolder folder_{"bw-services-"};
+    save::SaveFile save_{folder_.path() / "savedata.ini"};
     shell::Runtime runtime_{save_, ports_};
 
     void frames(int n) {

@@ -3,16 +3,15 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "monkey.h"
+#include "test_files.h"
 
 namespace {
 
 // A few seeded monkey runs in every test run; scripts/soak runs the same for as long as wanted.
 TEST(Soak, SeededMonkeyRunsKeepTheSaveFileSound) {
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("bw-soak-" + std::to_string(getpid()));
+    const test_support::TestFolder folder("bw-soak-");
+    const std::filesystem::path& root = folder.path();
     int workouts = 0;
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         const std::filesystem::path dir = root / std::to_string(seed);
@@ -25,9 +24,6 @@ TEST(Soak, SeededMonkeyRunsKeepTheSaveFileSound) {
     }
     // The runs must get through whole workouts, or they prove little.
     EXPECT_GT(workouts, 0);
-    if (!HasFailure()) {
-        std::filesystem::remove_all(root);
-    }
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ inline void spit(const std::filesystem::path& p, const std::string& text) {
     std::ofstream(p, std::ios::binary) << text;
 }
 
-// A fresh, empty folder of the running test's own, removed when the test ends.
+// A fresh, empty folder of the running test's own, removed when the test ends, unless it failed:
+// then what it left (a replay script, a damaged file) stays for a look.
 class TestFolder {
 public:
     explicit TestFolder(std::string_view prefix) {
@@ -35,6 +36,9 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TestFolder() {
+        if (::testing::Test::HasFailure()) {
+            return;
+        }
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
