@@ -147,4 +147,74 @@ TEST(ScriptDriver, RunsEachLineBeforeReadingTheNext) {
     EXPECT_EQ(err.str(), "script:4: unknown line 'fly\\x07'\n");
 }
 
+struct ScriptRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ScriptRun run_in(const std::filesystem::path& dir, const std::string& text) {
+    app::ScriptOptions options;
+    options.script_name = "script";
+    options.script_dir = dir;
+    options.data_dir = dir / "data";
+    std::filesystem::create_directories(options.data_dir);
+    std::istringstream script(text);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = app::run_script(options, script, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(ScriptDriver, EachLineThatGaveOutputStandsAboveIt) {
+    const test_support::TestFolder dir("bw-script-driver-");
+    const ScriptRun run = run_in(dir.path(),
+                                 "frames 1\n  screens \t# the live ones\npress 1 1\nframes 1\n"
+                                 "buttons\nevents\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("> screens\nscreen ad_control\nscreen start_control\n> buttons\n", 0),
+              0U)
+        << run.out;
+    EXPECT_NE(run.out.find("\n> events\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("> frames"), std::string::npos) << "a line with no output is not shown";
+    EXPECT_EQ(run.out.find("> press"), std::string::npos);
+}
+
+TEST(ScriptDriver, AnIncludeRunsInPlaceAndAFailureSaysWhereInEachFile) {
+    const test_support::TestFolder dir("bw-script-driver-");
+    const auto& d = dir.path();
+    std::filesystem::create_directories(d / "sub" / "folder.lines");
+    test_support::spit(d / "opening.lines", "frames 1\nscreens\n");
+    test_support::spit(d / "sub" / "nested.lines",
+                       "# a comment\ninclude ../opening.lines\nevents\n");
+    test_support::spit(d / "sub" / "bad.lines", "frames 1\nfly\n");
+    test_support::spit(d / "self.lines", "include self.lines\n");
+    struct Case {
+        const char* script;
+        int status;
+        const char* out;  // what the transcript starts with
+        const char* err;
+    };
+    const Case cases[] = {
+        {"include opening.lines\nglobals\n", 0, "> screens\nscreen ad_control\n", ""},
+        {"include sub/nested.lines\n", 0,
+         "> screens\nscreen ad_control\nscreen start_control\n> events\n", ""},
+        {"frames 1\ninclude sub/bad.lines\n", 2, "",
+         "script:2: sub/bad.lines:2: unknown line 'fly'\n"},
+        {"include none.lines\n", 2, "", "script:1: cannot read 'none.lines'\n"},
+        {"include sub/folder.lines\n", 2, "", "script:1: cannot read 'sub/folder.lines'\n"},
+        {"include opening.lines extra\n", 2, "", "script:1: usage: include FILE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const ScriptRun run = run_in(d, c.script);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out.rfind(c.out, 0), 0U) << run.out;
+        EXPECT_EQ(run.err, c.err);
+    }
+    const ScriptRun self = run_in(d, "include self.lines\n");
+    EXPECT_EQ(self.status, 2);
+    EXPECT_NE(self.err.find("includes go deeper than 8 files"), std::string::npos) << self.err;
+}
+
 }  // namespace

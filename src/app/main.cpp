@@ -207,8 +207,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (script == "-") {
+            options.script_dir = ".";
             return app::run_script(options, std::cin, std::cout, std::cerr);
         }
+        options.script_dir = fs::path(script).parent_path();
         // A folder opens as a file that reads as empty; say so instead of running nothing.
         std::error_code ec;
         std::ifstream in;

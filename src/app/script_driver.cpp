@@ -1,10 +1,16 @@
 #include "app/script_driver.h"
 
+#include <filesystem>
+#include <fstream>
 #include <istream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "app/frame_loop.h"
 #include "app/script_parser.h"
@@ -22,6 +28,7 @@ using platform::headless::quoted;
 using save::number_text;
 
 using namespace script;
+namespace fs = std::filesystem;
 
 std::string coordinate(double v) {
     return number_text(v);
@@ -152,6 +159,7 @@ private:
         }
         throw ScriptError("no button " + quote_for_terminal(c.name) + " on the screen");
     }
+    void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     void act(const Ok&) {
         const auto open = newest_open(false);
         if (!open) {
@@ -219,22 +227,104 @@ bool ScriptSession::finish(std::ostream& err) {
     return impl_->finish(err);
 }
 
+namespace {
+
+// Includes within includes stop here, so that a file that includes itself is an error.
+constexpr std::size_t max_include_depth = 8;
+
+// The script and the files it includes, innermost last.
+class ScriptStack {
+public:
+    ScriptStack(std::istream& script, std::string name, fs::path dir) {
+        frames_.push_back({nullptr, Reader(script), std::move(name), std::move(dir)});
+    }
+
+    // The next command of the innermost file that has one; nothing once the script ends.
+    std::optional<Command> next() {
+        while (!frames_.empty()) {
+            if (std::optional<Command> command = frames_.back().reader.next()) {
+                return command;
+            }
+            if (frames_.size() == 1) {
+                return std::nullopt;
+            }
+            frames_.pop_back();
+        }
+        return std::nullopt;
+    }
+
+    void include(const std::string& file) {
+        if (frames_.size() > max_include_depth) {
+            throw ScriptError("includes go deeper than " + std::to_string(max_include_depth) +
+                              " files");
+        }
+        const fs::path path = frames_.back().dir / file;
+        auto in = std::make_unique<std::ifstream>();
+        std::error_code ec;
+        if (!fs::is_directory(path, ec)) {
+            in->open(path);
+        }
+        if (!in->is_open()) {
+            throw ScriptError("cannot read " + quote_for_terminal(file));
+        }
+        Reader reader(*in);
+        frames_.push_back({std::move(in), std::move(reader), file, path.parent_path()});
+    }
+
+    std::string_view command_text() const { return frames_.back().reader.command_text(); }
+
+    // "script:12: " and, for each include it is in, "lines.inc:3: ".
+    std::string where() const {
+        std::string out;
+        for (const Frame& f : frames_) {
+            out += f.name + ":" + std::to_string(f.reader.line()) + ": ";
+        }
+        return out;
+    }
+
+private:
+    struct Frame {
+        std::unique_ptr<std::ifstream> file;  // null for the script itself
+        Reader reader;
+        std::string name;
+        fs::path dir;
+    };
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
 int run_script(const ScriptOptions& options, std::istream& script, std::ostream& out,
                std::ostream& err) {
-    ScriptSession session(options, out);
-    Reader reader(script);
+    // A line's output waits here until its line is known to have given some.
+    std::ostringstream line_out;
+    ScriptSession session(options, line_out);
+    ScriptStack stack(script, options.script_name, options.script_dir);
+    std::string text;
+    auto flush = [&] {
+        if (const std::string given = line_out.str(); !given.empty()) {
+            out << "> " << printable(text) << '\n' << given;
+            line_out.str({});
+        }
+    };
     for (;;) {
         try {
-            std::optional<Command> command = reader.next();
+            std::optional<Command> command = stack.next();
             if (!command) {
                 break;
             }
+            text = stack.command_text();
+            if (const auto* include = std::get_if<script::Include>(&*command)) {
+                stack.include(include->file);
+                continue;
+            }
             session.run(*command);
+            flush();
         } catch (const ScriptError& e) {
+            flush();
             out.flush();
             // Messages from outside the parser (a failed shot) may carry raw bytes too.
-            err << options.script_name << ':' << reader.line() << ": " << printable(e.what())
-                << '\n';
+            err << printable(stack.where()) << printable(e.what()) << '\n';
             session.finish(err);
             return 2;
         }

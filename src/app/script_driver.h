@@ -11,7 +11,8 @@
 namespace app {
 
 struct ScriptOptions {
-    std::string script_name;  // as errors name it
+    std::string script_name;           // as errors name it
+    std::filesystem::path script_dir;  // where the names of its includes are found
     std::filesystem::path data_dir;
     std::filesystem::path assets_dir;
     double now = 0;
@@ -38,8 +39,9 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Runs the app headless, driven by a script; the transcript goes to out. A bad script line stops
-// the run with "script:LINE: what is wrong" on err and exit code 2.
+// Runs the app headless, driven by a script; the transcript goes to out, each line's output after
+// "> " and the line that gave it. A bad script line stops the run with "script:LINE: what is
+// wrong" on err (an included file's name and line follow the including line's) and exit code 2.
 int run_script(const ScriptOptions& options, std::istream& script, std::ostream& out,
                std::ostream& err);
 

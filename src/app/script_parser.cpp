@@ -203,6 +203,10 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "shot FILE");
         return Shot{std::string(w[1])};
     }
+    if (verb == "include") {
+        expect_args(w, 1, "include FILE");
+        return Include{std::string(w[1])};
+    }
     static const std::array<std::pair<std::string_view, Command>, 8> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
@@ -257,6 +261,18 @@ bool Reader::read_line(std::string& text) {
                           " characters");
     }
     return true;
+}
+
+std::string_view Reader::command_text() const {
+    std::string_view text = text_;
+    text = text.substr(0, text.find('#'));
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::optional<Command> Reader::next() {

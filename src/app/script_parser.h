@@ -48,9 +48,13 @@ struct Tap {
 struct KeyPress {
     platform::Key key;
 };
+// The lines of another file, run in its place; a name is found beside the file that names it.
+struct Include {
+    std::string file;
+};
 using Command =
     std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
-                 AdReady, Draw, Screens, Globals, Events, Shot, Buttons, Tap, KeyPress>;
+                 AdReady, Draw, Screens, Globals, Events, Shot, Buttons, Tap, KeyPress, Include>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.
@@ -88,6 +92,8 @@ public:
     std::optional<Command> next();
     // The number of the line last read, from 1.
     long long line() const { return line_; }
+    // That line's command as written: without its comment and the blanks around it.
+    std::string_view command_text() const;
 
 private:
     // False at the end; a line longer than max_line_length is read to its end and reported.
