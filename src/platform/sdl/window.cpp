@@ -135,7 +135,7 @@ struct Window::State {
                 break;
             }
             case SDL_KEYDOWN:
-                if (const std::optional<Key> key = key_of(e.key); key && device.cards().open()) {
+                if (const std::optional<Key> key = key_of(e.key)) {
                     device.key(*key);
                 }
                 break;
