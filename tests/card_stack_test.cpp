@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +72,33 @@ TEST(CardStack, NewestCardOnTopAndAChoiceMayOpenTheNext) {
     EXPECT_EQ(cards.top(), nullptr);
     cards.activate(0);  // nothing open: nothing happens
     cards.key(Key::enter);
+}
+
+TEST(CardStack, ButtonsSayWhatTheyDoForEveryCardKind) {
+    using Button = CardStack::Button;
+    CardStack cards;
+    cards.full_screen_ad("Advertisement\nAd");
+    EXPECT_EQ(cards.top()->text, "Advertisement\nAd");
+    EXPECT_EQ(cards.top()->buttons(), (std::vector<Button>{{"Close", true, true}}));
+    cards.card("Log in", "Allow?", {{"Allow", {}}, {"Don't allow", {}}});
+    EXPECT_EQ(cards.top()->buttons(),
+              (std::vector<Button>{{"Allow", true, true}, {"Don't allow", true, false}}));
+
+    // The pad's buttons are at the indices activate() takes; Delete and OK follow the entry.
+    cards.ask_whole_number("How many?", 7);
+    std::vector<Button> pad = cards.top()->buttons();
+    ASSERT_EQ(pad.size(), CardStack::cancel_button + 1);
+    for (std::size_t d = 0; d <= 9; ++d) {
+        EXPECT_EQ(pad[d], (Button{std::to_string(d), true, false}));
+    }
+    EXPECT_EQ(pad[CardStack::delete_button], (Button{"Delete", true, false}));
+    EXPECT_EQ(pad[CardStack::ok_button], (Button{"OK", true, true}));
+    EXPECT_EQ(pad[CardStack::cancel_button], (Button{"Cancel", true, false}));
+    cards.activate(CardStack::delete_button);
+    pad = cards.top()->buttons();
+    EXPECT_FALSE(pad[CardStack::delete_button].enabled);
+    EXPECT_FALSE(pad[CardStack::ok_button].enabled);
+    EXPECT_TRUE(pad[CardStack::cancel_button].enabled);
 }
 
 }  // namespace

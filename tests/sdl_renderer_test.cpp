@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/card_stack.h"
 #include "platform/display_list.h"
+#include "platform/frame_pacer.h"
 #include "platform/letterbox.h"
 #include "platform/line_fields.h"
 #include "platform/number_entry.h"
 #include "platform/reminder_file.h"
-#include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/lru_cache.h"
-#include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/text_wrap.h"
@@ -387,36 +387,6 @@ TEST(NumberEntry, TakesOnlySmallWholeNumbers) {
     EXPECT_EQ(e.text(), "5");
 }
 
-TEST(Overlays, DialogAnswersCarryTheirIdAndOnlyAWholeNumber) {
-    Overlays overlays;
-    const int first = overlays.ask_whole_number("How many?", 2);
-    const int second = overlays.ask_whole_number("And now?", 0);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 2);
-
-    // The newest dialog is on top: empty it, and Enter cannot confirm.
-    overlays.key(SDLK_BACKSPACE);
-    overlays.key(SDLK_RETURN);
-    EXPECT_TRUE(overlays.take_answers().empty());
-    EXPECT_EQ(overlays.count(), 2U);
-    overlays.key(SDLK_ESCAPE);
-    auto answers = overlays.take_answers();
-    ASSERT_EQ(answers.size(), 1U);
-    EXPECT_EQ(answers[0].id, second);
-    EXPECT_FALSE(answers[0].confirmed);
-
-    overlays.key(SDLK_4);  // replaces the preset 2
-    overlays.key(SDLK_KP_2);
-    overlays.key(SDLK_a);
-    overlays.key(SDLK_KP_ENTER);
-    answers = overlays.take_answers();
-    ASSERT_EQ(answers.size(), 1U);
-    EXPECT_EQ(answers[0].id, first);
-    EXPECT_TRUE(answers[0].confirmed);
-    EXPECT_EQ(answers[0].value, 42);
-    EXPECT_FALSE(overlays.open());
-}
-
 TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
     // Every character is 10 units wide; lines hold 10 characters.
     const auto width = [](std::string_view s) { return 10.0 * static_cast<double>(s.size()); };
@@ -565,32 +535,32 @@ TEST(FramePacer, KeepsFixedTimesAndSkipsAfterAStall) {
 TEST(SimulatedFacebook, LoginAsksOnceAndAnAllowedSessionSurvivesARun) {
     TempDir dir;
     {
-        Overlays overlays;
-        SimulatedFacebook facebook(overlays, dir.path());
+        CardStack cards;
+        SimulatedFacebook facebook(cards, dir.path());
         EXPECT_EQ(facebook.status(), "IDLE");
         facebook.login({"publish_stream"});
         facebook.login({"publish_stream"});  // the agent asks again while the card is up
-        EXPECT_EQ(overlays.count(), 1U);
+        EXPECT_EQ(cards.count(), 1U);
         EXPECT_NE(facebook.status(), "IDLE");
         EXPECT_NE(facebook.status(), "DENIED");
-        overlays.key(SDLK_ESCAPE);  // Don't allow
+        cards.key(CardStack::Key::escape);  // Don't allow
         EXPECT_EQ(facebook.status(), "DENIED");
         EXPECT_FALSE(fs::exists(dir.path() / SimulatedFacebook::session_file));
 
         facebook.login({"publish_stream"});
-        overlays.key(SDLK_RETURN);  // Allow
+        cards.key(CardStack::Key::enter);  // Allow
         EXPECT_EQ(facebook.status(), "AUTHORISED");
-        EXPECT_FALSE(overlays.open());
+        EXPECT_FALSE(cards.open());
     }
-    Overlays overlays;
-    SimulatedFacebook facebook(overlays, dir.path());
+    CardStack cards;
+    SimulatedFacebook facebook(cards, dir.path());
     EXPECT_EQ(facebook.status(), "AUTHORISED");
 }
 
 TEST(SimulatedFacebook, PostsAreAppendedOneLineEachAndReportedLater) {
     TempDir dir;
-    Overlays overlays;
-    SimulatedFacebook facebook(overlays, dir.path());
+    CardStack cards;
+    SimulatedFacebook facebook(cards, dir.path());
     const int first = facebook.graph_request("me/feed", "POST",
                                              {{"message", "I have done\ta lot"}, {"name", "BW"}});
     const int second = facebook.graph_request("me/feed", "POST", {{"message", "again"}});
@@ -619,8 +589,8 @@ TEST(SimulatedFacebook, APostThatCannotBeWrittenIsReportedAsFailed) {
     TempDir dir;
     // A folder where the posts file should be: nothing can be appended to it.
     fs::create_directory(dir.path() / SimulatedFacebook::posts_file);
-    Overlays overlays;
-    SimulatedFacebook facebook(overlays, dir.path());
+    CardStack cards;
+    SimulatedFacebook facebook(cards, dir.path());
     const int id = facebook.graph_request("me/feed", "POST", {{"message", "lost"}});
     const std::vector<platform::GraphResult> results = facebook.take_results();
     ASSERT_EQ(results.size(), 1U);

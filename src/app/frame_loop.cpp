@@ -1,5 +1,7 @@
 #include "app/frame_loop.h"
 
+#include <variant>
+
 #include "app/wiring.h"
 
 namespace app {
@@ -8,6 +10,19 @@ FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& 
     : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
     wire(runtime_);
     runtime_.launch();
+}
+
+void FrameLoop::feed(const platform::DeviceInput& input) {
+    for (const platform::DialogAnswer& a : input.answers) {
+        answer(a);
+    }
+    for (const auto& event : input.events) {
+        if (const auto* at = std::get_if<platform::Point>(&event)) {
+            press(*at);
+        } else {
+            key(std::get<platform::Key>(event));
+        }
+    }
 }
 
 bool FrameLoop::step() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iosfwd>
 
+#include "platform/device_input.h"
 #include "platform/display_list.h"
 #include "platform/platform.h"
 #include "save/save_file.h"
@@ -25,6 +26,8 @@ public:
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
     // A key for the screens; one an open card takes never comes here.
     void key(platform::Key key) { runtime_.queue_key(key); }
+    // What a device gathered for the next step: the answers, then the presses and keys in order.
+    void feed(const platform::DeviceInput& input);
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).

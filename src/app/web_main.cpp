@@ -14,7 +14,7 @@ namespace {
 struct Run {
     platform::web::Page page;
     app::FrameLoop loop{platform::web::data_dir, page.platform()};
-    platform::web::PageInput input;
+    platform::DeviceInput input;
 };
 
 std::unique_ptr<Run> run;
@@ -25,12 +25,7 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
         return EM_TRUE;  // no work in a display refresh with no frame due
     }
     r.page.poll(r.input);
-    for (const platform::DialogAnswer& a : r.input.answers) {
-        r.loop.answer(a);
-    }
-    for (const platform::Point& p : r.input.presses) {
-        r.loop.press(p);
-    }
+    r.loop.feed(r.input);
     const bool changed = r.loop.step();
     r.page.present(r.loop.last_frame(), changed);
     return EM_TRUE;

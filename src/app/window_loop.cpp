@@ -9,18 +9,12 @@ namespace app {
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
     FrameLoop loop(options.data_dir, window.platform());
-    platform::sdl::WindowInput input;
+    platform::DeviceInput input;
     for (;;) {
-        window.poll(input);
-        if (input.closed) {
+        if (!window.poll(input)) {
             return loop.finish(std::cerr) ? 0 : 1;
         }
-        for (const platform::DialogAnswer& a : input.answers) {
-            loop.answer(a);
-        }
-        for (const platform::Point& p : input.presses) {
-            loop.press(p);
-        }
+        loop.feed(input);
         const bool changed = loop.step();
         window.present(loop.last_frame(), changed);
         window.wait_for_next_frame();

@@ -32,11 +32,29 @@ void CardStack::card(std::string title, std::string text, std::vector<Choice> ch
     push(std::move(c));
 }
 
-void CardStack::full_screen_ad() {
+void CardStack::full_screen_ad(std::string text) {
     auto c = std::make_unique<Card>();
     c->kind = Kind::ad;
+    c->text = std::move(text);
     c->choices.push_back({"Close", {}});
     push(std::move(c));
+}
+
+std::vector<CardStack::Button> CardStack::Card::buttons() const {
+    std::vector<Button> out;
+    if (kind == Kind::number) {
+        for (int d = 0; d <= 9; ++d) {
+            out.push_back({std::to_string(d), true, false});
+        }
+        out.push_back({"Delete", !entry.text().empty(), false});
+        out.push_back({"OK", entry.can_confirm(), true});
+        out.push_back({"Cancel", true, false});
+        return out;
+    }
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        out.push_back({choices[i].label, true, i == 0});
+    }
+    return out;
 }
 
 std::vector<DialogAnswer> CardStack::take_answers() {

@@ -28,6 +28,15 @@ public:
 
     enum class Key { digit, backspace, enter, escape };
 
+    // What a card's button says and does, whoever draws it.
+    struct Button {
+        std::string label;
+        bool enabled = true;
+        bool primary = false;  // the one Enter presses
+
+        bool operator==(const Button&) const = default;
+    };
+
     struct Card {
         Kind kind = Kind::card;
         std::string title;
@@ -35,12 +44,16 @@ public:
         std::vector<Choice> choices;
         int id = 0;
         NumberEntry entry{-1};
+
+        // By index as activate() takes them: the whole-number card's digits, Delete, OK and
+        // Cancel; any other card's choices, the first one primary.
+        std::vector<Button> buttons() const;
     };
 
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
     int ask_whole_number(std::string_view prompt, long long preset);
     void card(std::string title, std::string text, std::vector<Choice> choices) override;
-    void full_screen_ad() override;
+    void full_screen_ad(std::string text) override;
 
     bool open() const { return !cards_.empty(); }
     std::size_t count() const { return cards_.size(); }

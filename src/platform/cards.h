@@ -21,7 +21,8 @@ public:
     // A card with an optional title, a text and up to two buttons; none gives a lone "OK". The
     // first button is the one Enter presses, the last the one Escape presses.
     virtual void card(std::string title, std::string text, std::vector<Choice> choices) = 0;
-    virtual void full_screen_ad() = 0;
+    // The interstitial: the whole layout, its text one line per line break, and a Close button.
+    virtual void full_screen_ad(std::string text) = 0;
 };
 
 }  // namespace platform

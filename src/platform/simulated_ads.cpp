@@ -19,7 +19,7 @@ void SimulatedAds::show_interstitial() {
         return;
     }
     ready_at_.reset();
-    cards_.full_screen_ad();
+    cards_.full_screen_ad(interstitial_text);
 }
 
 }  // namespace platform

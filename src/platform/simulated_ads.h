@@ -17,6 +17,11 @@ class SimulatedAds final : public AdsClient {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::seconds load_time{3};
+    // What the simulated ads say, in every adapter: the banner strip's text, and the
+    // interstitial's lines (who it is from, what it is, what it stands for).
+    static constexpr const char* banner_text = "Ad (simulated)";
+    static constexpr const char* interstitial_text =
+        "Advertisement\nAd (simulated)\nA full-screen ad would be shown here.";
 
     explicit SimulatedAds(Cards& cards) : cards_(cards) {}
 

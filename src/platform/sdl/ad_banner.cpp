@@ -1,6 +1,7 @@
 #include "platform/sdl/ad_banner.h"
 
 #include "platform/letterbox.h"
+#include "platform/simulated_ads.h"
 
 namespace platform::sdl {
 
@@ -16,7 +17,7 @@ void draw_ad_banner(Renderer& r) {
     r.fill_rect(banner_strip, banner_fill);
     r.outline_rect(banner_strip, banner_edge);
     const double y = banner_strip.y + (banner_strip.h - r.line_skip(Face::ui)) / 2;
-    r.text(Face::ui, {layout_width / 2.0, y}, Align::centre, black, "Ad (simulated)");
+    r.text(Face::ui, {layout_width / 2.0, y}, Align::centre, black, SimulatedAds::banner_text);
 }
 
 }  // namespace platform::sdl

@@ -1,8 +1,10 @@
 #include "platform/sdl/overlays.h"
 
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/letterbox.h"
 #include "platform/sdl/text_wrap.h"
@@ -45,33 +47,35 @@ constexpr SDL_Color disabled_fill{236, 236, 236, 255};
 constexpr SDL_Color disabled_text{160, 160, 160, 255};
 constexpr SDL_Color ad_fill{34, 36, 46, 255};
 
+// The interstitial's lines: the first as a label, the second as its title, the rest as text.
+constexpr std::array<Face, 3> ad_faces{Face::label, Face::ui_bold, Face::ui};
+constexpr double ad_text_top = 360;
+constexpr double ad_line_skip = 60;
+
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        start = end + 1;
+    }
+}
+
 bool inside(const SDL_FRect& r, Point p) {
     return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
 }
 
-std::optional<int> digit_of(SDL_Keycode key) {
-    if (key >= SDLK_0 && key <= SDLK_9) {
-        return static_cast<int>(key - SDLK_0);
-    }
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) {
-        return static_cast<int>(key - SDLK_KP_1) + 1;
-    }
-    if (key == SDLK_KP_0) {
-        return 0;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
-
-Overlays::Overlays() = default;
-Overlays::~Overlays() = default;
 
 Overlays::Layout Overlays::layout(const CardStack::Card& card) {
     Layout out;
+    const std::vector<CardStack::Button> buttons = card.buttons();
     if (card.kind == Kind::ad) {
         out.card = {0, 0, layout_width, layout_height};
-        out.buttons.push_back({ad_close, "Close", true, true});
+        out.buttons.push_back({ad_close, buttons.at(0)});
         return out;
     }
     Renderer& r = *renderer_;
@@ -106,45 +110,38 @@ Overlays::Layout Overlays::layout(const CardStack::Card& card) {
         y += entry_height + gap;
         const float pad_left = centre_x - (3 * key_width + 2 * key_gap) / 2;
         // 1 2 3 / 4 5 6 / 7 8 9 / _ 0 backspace; a button's index is its code.
-        out.buttons.resize(cancel_code + 1);
+        out.buttons.resize(buttons.size());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            out.buttons[i].button = buttons[i];
+        }
         for (int d = 1; d <= 9; ++d) {
             const int row = (d - 1) / 3;
             const int col = (d - 1) % 3;
-            out.buttons.at(static_cast<std::size_t>(d)) = {
-                {pad_left + static_cast<float>(col) * (key_width + key_gap),
-                 y + static_cast<float>(row) * (key_height + key_gap), key_width, key_height},
-                std::to_string(d),
-                true,
-                false};
+            out.buttons.at(static_cast<std::size_t>(d)).rect = {
+                pad_left + static_cast<float>(col) * (key_width + key_gap),
+                y + static_cast<float>(row) * (key_height + key_gap), key_width, key_height};
         }
         const float last_row = y + 3 * (key_height + key_gap);
-        out.buttons.at(0) = {
-            {pad_left + key_width + key_gap, last_row, key_width, key_height}, "0", true, false};
-        out.buttons.at(backspace_code) = {
-            {pad_left + 2 * (key_width + key_gap), last_row, key_width, key_height},
-            "Delete",
-            !card.entry.text().empty(),
-            false};
+        out.buttons.at(0).rect = {pad_left + key_width + key_gap, last_row, key_width, key_height};
+        out.buttons.at(backspace_code).rect = {pad_left + 2 * (key_width + key_gap), last_row,
+                                               key_width, key_height};
         y += 4 * key_height + 3 * key_gap + gap;
         const float left = centre_x - button_width - button_gap / 2;
-        out.buttons.at(ok_code) = {
-            {left, y, button_width, button_height}, "OK", card.entry.can_confirm(), true};
-        out.buttons.at(cancel_code) = {
-            {centre_x + button_gap / 2, y, button_width, button_height}, "Cancel", true, false};
+        out.buttons.at(ok_code).rect = {left, y, button_width, button_height};
+        out.buttons.at(cancel_code).rect = {centre_x + button_gap / 2, y, button_width,
+                                            button_height};
         return out;
     }
-    const auto n = static_cast<float>(card.choices.size());
+    const auto n = static_cast<float>(buttons.size());
     float x = centre_x - (n * button_width + (n - 1) * button_gap) / 2;
-    for (std::size_t i = 0; i < card.choices.size(); ++i) {
-        out.buttons.push_back(
-            {{x, y, button_width, button_height}, card.choices[i].label, true, i == 0});
+    for (const CardStack::Button& b : buttons) {
+        out.buttons.push_back({{x, y, button_width, button_height}, b});
         x += button_width + button_gap;
     }
     return out;
 }
 
 void Overlays::press(Point at) {
-    ++touches_;
     const CardStack::Card* top = stack_.top();
     if (top == nullptr || renderer_ == nullptr) {
         return;
@@ -152,24 +149,10 @@ void Overlays::press(Point at) {
     const Layout l = layout(*top);
     for (std::size_t i = 0; i < l.buttons.size(); ++i) {
         const Button& b = l.buttons[i];
-        if (b.enabled && !b.label.empty() && inside(b.rect, at)) {
+        if (b.button.enabled && !b.button.label.empty() && inside(b.rect, at)) {
             stack_.activate(i);
             return;
         }
-    }
-}
-
-void Overlays::key(SDL_Keycode key) {
-    ++touches_;
-    using Key = CardStack::Key;
-    if (auto d = digit_of(key)) {
-        stack_.key(Key::digit, *d);
-    } else if (key == SDLK_BACKSPACE || key == SDLK_KP_BACKSPACE) {
-        stack_.key(Key::backspace);
-    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        stack_.key(Key::enter);
-    } else if (key == SDLK_ESCAPE) {
-        stack_.key(Key::escape);
     }
 }
 
@@ -182,10 +165,13 @@ void Overlays::draw() {
     const Layout l = layout(top);
     if (top.kind == Kind::ad) {
         r.fill_rect(l.card, ad_fill);
-        r.text(Face::label, {centre_x, 360}, Align::centre, white, "Advertisement");
-        r.text(Face::ui_bold, {centre_x, 420}, Align::centre, white, "Ad (simulated)");
-        r.text(Face::ui, {centre_x, 480}, Align::centre, white,
-               "A full-screen ad would be shown here.");
+        double y = ad_text_top;
+        std::size_t i = 0;
+        for (const std::string_view line : lines_of(top.text)) {
+            r.text(ad_faces.at(std::min(i++, ad_faces.size() - 1)), {centre_x, y}, Align::centre,
+                   white, line);
+            y += ad_line_skip;
+        }
     } else {
         r.fill_rect({0, 0, layout_width, layout_height}, backdrop);
         r.fill_rect(l.card, card_fill);
@@ -212,15 +198,17 @@ void Overlays::draw() {
             r.text(Face::ui_bold, {centre_x, ty}, Align::centre, black, top.entry.text());
         }
     }
-    for (const Button& b : l.buttons) {
+    for (const Button& placed : l.buttons) {
+        const CardStack::Button& b = placed.button;
         if (b.label.empty()) {
             continue;
         }
         const SDL_Color fill = !b.enabled ? disabled_fill : b.primary ? primary_fill : plain_fill;
         const SDL_Color ink = !b.enabled ? disabled_text : b.primary ? white : black;
-        r.fill_rect(b.rect, fill);
-        const double ty = b.rect.y + (b.rect.h - r.line_skip(Face::ui_bold)) / 2;
-        r.text(Face::ui_bold, {b.rect.x + b.rect.w / 2, ty}, Align::centre, ink, b.label);
+        const SDL_FRect& rect = placed.rect;
+        r.fill_rect(rect, fill);
+        const double ty = rect.y + (rect.h - r.line_skip(Face::ui_bold)) / 2;
+        r.text(Face::ui_bold, {rect.x + rect.w / 2, ty}, Align::centre, ink, b.label);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/card_stack.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/ad_banner.h"
 #include "platform/sdl/overlays.h"
@@ -69,13 +70,14 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
                 throw sdl_error("cannot draw the picture");
             }
             Renderer drawing(renderer.get(), assets_dir, 1);
-            Overlays overlays;
+            CardStack cards;
+            Overlays overlays(cards);
             overlays.attach(drawing);
             for (const OpenDialog& d : dialogs) {
                 if (d.is_question()) {
-                    overlays.ask_whole_number(d.text, d.preset);
+                    cards.ask_whole_number(d.text, d.preset);
                 } else {
-                    overlays.message(d.text);
+                    cards.card({}, d.text, {});
                 }
             }
             drawing.draw(frame);

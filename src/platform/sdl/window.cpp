@@ -4,21 +4,21 @@
 
 #include <cmath>
 #include <memory>
-#include <utility>
+#include <optional>
 
+#include "platform/device_session.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/ad_banner.h"
-#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/key_map.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
-#include "platform/sdl/sdl_platform.h"
+#include "platform/sdl/sdl_device.h"
 #include "platform/sdl/sdl_session.h"
 
 namespace platform::sdl {
 
 namespace {
 
-constexpr int reminder_check_frames = Window::frames_per_second;
 constexpr int start_width = 480;
 constexpr int start_height = 720;
 constexpr double usable_share = 0.9;
@@ -74,7 +74,8 @@ bool needs_redraw(Uint8 event) {
 }  // namespace
 
 struct Window::State {
-    explicit State(const WindowOptions& options) {
+    explicit State(const WindowOptions& options)
+        : device(sdl_device(options.assets_dir), options.data_dir, options.seed) {
         int w = 0;
         int h = 0;
         window_size(w, h);
@@ -94,34 +95,23 @@ struct Window::State {
         drawing = std::make_unique<Renderer>(renderer.get(), options.assets_dir,
                                              fit_layout(renderer.get()));
         overlays.attach(*drawing);
-        ports = std::make_unique<SdlPlatform>(overlays, options.data_dir, options.assets_dir,
-                                              options.seed);
-        show_due_reminders();
-    }
-
-    void show_due_reminders() {
-        for (Reminder& r : ports->reminders().take_due(ports->platform().clock.now())) {
-            overlays.card(std::move(r.title), std::move(r.text), {});
-        }
+        device.start_frames(SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter());
+        device.poll_reminders();
     }
 
     // Window coordinates, in the window's own units (not pixels on a high-density display).
-    void press_at_window(Point at, WindowInput& input) {
+    void press_at_window(Point at) {
         int w = 0;
         int h = 0;
         SDL_GetWindowSize(window.get(), &w, &h);
-        if (auto p = layout_point(at, w, h)) {
-            if (overlays.open()) {
-                overlays.press(*p);
-            } else {
-                input.presses.push_back(*p);
-            }
+        if (auto p = layout_point(at, w, h); p && !device.press(*p)) {
+            overlays.press(*p);
         }
     }
 
-    void handle(const SDL_Event& e, WindowInput& input) {
+    void handle(const SDL_Event& e) {
         switch (e.type) {
-            case SDL_QUIT: input.closed = true; break;
+            case SDL_QUIT: closed = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     drawing->set_pixel_scale(fit_layout(renderer.get()));
@@ -134,19 +124,19 @@ struct Window::State {
                 // Touches come as finger events; their mouse echoes would press twice.
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
                     press_at_window(
-                        {static_cast<double>(e.button.x), static_cast<double>(e.button.y)}, input);
+                        {static_cast<double>(e.button.x), static_cast<double>(e.button.y)});
                 }
                 break;
             case SDL_FINGERDOWN: {
                 int w = 0;
                 int h = 0;
                 SDL_GetWindowSize(window.get(), &w, &h);
-                press_at_window(Letterbox::touch_to_window(e.tfinger.x, e.tfinger.y, w, h), input);
+                press_at_window(Letterbox::touch_to_window(e.tfinger.x, e.tfinger.y, w, h));
                 break;
             }
             case SDL_KEYDOWN:
-                if (overlays.open()) {
-                    overlays.key(e.key.keysym.sym);
+                if (const std::optional<Key> key = key_of(e.key)) {
+                    device.key(*key);
                 }
                 break;
             default: break;
@@ -157,11 +147,10 @@ struct Window::State {
     MediaLibraries media;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    DeviceSession device;
     std::unique_ptr<Renderer> drawing;
-    Overlays overlays;
-    std::unique_ptr<SdlPlatform> ports;
-    FramePacer pacer{SDL_GetPerformanceFrequency(), SDL_GetPerformanceCounter(), frames_per_second};
-    long long polls = 0;
+    Overlays overlays{device.cards()};
+    bool closed = false;
     // What the screen shows now, beside the app's frame; a difference means drawing again.
     bool stale = true;
     std::uint64_t shown_cards = 0;
@@ -173,28 +162,24 @@ Window::Window(const WindowOptions& options) : state_(std::make_unique<State>(op
 Window::~Window() = default;
 
 Platform& Window::platform() {
-    return state_->ports->platform();
+    return state_->device.platform();
 }
 
-void Window::poll(WindowInput& input) {
-    input.presses.clear();
-    input.answers.clear();
-    input.closed = false;
+bool Window::poll(DeviceInput& input) {
     State& s = *state_;
-    if (++s.polls % reminder_check_frames == 0) {
-        s.show_due_reminders();
-    }
+    s.device.poll_reminders();
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
-        s.handle(e, input);
+        s.handle(e);
     }
-    input.answers = s.overlays.take_answers();
+    s.device.take_input(input);
+    return !s.closed;
 }
 
 bool Window::present(const DisplayList& frame, bool frame_changed) {
     State& s = *state_;
     const std::uint64_t cards = s.overlays.revision();
-    const bool banner = s.ports->ads().banner_shown();
+    const bool banner = s.device.banner_shown();
     if (!frame_changed && !s.stale && cards == s.shown_cards && banner == s.shown_banner) {
         return false;
     }
@@ -213,7 +198,7 @@ bool Window::present(const DisplayList& frame, bool frame_changed) {
 void Window::wait_for_next_frame() {
     State& s = *state_;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    const std::uint64_t next = s.pacer.next(SDL_GetPerformanceCounter());
+    const std::uint64_t next = s.device.frame_done(SDL_GetPerformanceCounter());
     const std::uint64_t now = SDL_GetPerformanceCounter();
     if (next > now) {
         SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));

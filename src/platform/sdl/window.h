@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <vector>
 
+#include "platform/device_input.h"
 #include "platform/display_list.h"
 #include "platform/platform.h"
 
@@ -20,18 +20,8 @@ struct WindowOptions {
     std::optional<std::uint64_t> seed;
 };
 
-// What reached the window since the last poll and is the app's to handle. Presses on an open card
-// are the card's and do not appear here.
-struct WindowInput {
-    std::vector<Point> presses;  // in layout units
-    std::vector<DialogAnswer> answers;
-    bool closed = false;
-};
-
 class Window {
 public:
-    static constexpr int frames_per_second = 30;
-
     // Starts SDL and opens the window; throws when it cannot.
     explicit Window(const WindowOptions& options);
     ~Window();
@@ -40,8 +30,8 @@ public:
 
     Platform& platform();
 
-    // Takes the pending events; clears and fills input.
-    void poll(WindowInput& input);
+    // Takes the pending events; clears and fills input. Returns false once the window was closed.
+    bool poll(DeviceInput& input);
     // Draws the frame with the window's own layers (banner, cards) and presents it, but only when
     // something on screen would change: the frame, a card, the banner or the window itself. Returns
     // whether it presented.

@@ -5,25 +5,22 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
-#include <utility>
 
 #include "platform/card_stack.h"
-#include "platform/sdl/frame_pacer.h"
+#include "platform/device_session.h"
 #include "platform/web/page_canvas.h"
 #include "platform/web/page_cards.h"
-#include "platform/web/web_platform.h"
+#include "platform/web/web_device.h"
 
 namespace platform::web {
 
 namespace {
 
-constexpr int reminder_check_frames = Page::frames_per_second;
 constexpr double micros_per_milli = 1000;
 constexpr std::uint64_t micros_per_second = 1000000;
 // A frame this close to its time runs now rather than one display refresh later.
-constexpr double early_micros = 4000;
+constexpr std::uint64_t early_micros = 4000;
 
 // 0: the record is kept in IndexedDB; 1: this browser keeps nothing; 2: another tab keeps it;
 // 3: the store would not give it back.
@@ -77,40 +74,25 @@ std::string kept_aside() {
     return names;
 }
 
-std::uint64_t random_seed() {
-    std::random_device device;
-    return (static_cast<std::uint64_t>(device()) << 32U) ^ device();
-}
-
 Page* current = nullptr;
 
 }  // namespace
 
 struct Page::State {
-    State() : platform(cards, data_dir, random_seed()) {}
-
-    void show_due_reminders() {
-        for (Reminder& r : platform.reminders().take_due(platform.platform().clock.now())) {
-            cards.card(std::move(r.title), std::move(r.text), {});
-        }
-    }
+    State() : device(web_device(), data_dir, std::nullopt) {}
 
     // A card's handlers run at once, so the card answers the touch in the same event.
     void after_card() {
-        cards_view.show(cards);
+        cards_view.show(device.cards());
         bw_js_persist();  // the simulated login keeps its session in a file
     }
 
-    CardStack cards;
-    WebPlatform platform;
+    DeviceSession device;
+    CardStack& cards = device.cards();
     PageCanvas canvas;
     PageCards cards_view;
-    std::vector<Point> presses;
-    std::optional<sdl::FramePacer> pacer;
-    std::uint64_t next = 0;
     std::uint64_t now = 0;
     double started = 0;
-    long long frames = 0;
     bool failure_shown = false;
 };
 
@@ -124,7 +106,7 @@ Page::Page() : state_(std::make_unique<State>()) {
     if (const std::string copies = kept_aside(); !copies.empty()) {
         state_->cards.card(kept_aside_title, kept_aside_text + copies + kept_aside_end, {});
     }
-    state_->show_due_reminders();
+    state_->device.poll_reminders();
     current = this;
     bw_js_started();
 }
@@ -134,48 +116,40 @@ Page::~Page() {
 }
 
 Platform& Page::platform() {
-    return state_->platform.platform();
+    return state_->device.platform();
 }
 
 bool Page::frame_due(double millis) {
     State& s = *state_;
     s.now = static_cast<std::uint64_t>(std::llround(millis * micros_per_milli));
-    if (!s.pacer) {
-        s.pacer.emplace(micros_per_second, s.now, frames_per_second);
-        s.next = s.now;
+    if (!s.device.frames_started()) {
+        s.device.start_frames(micros_per_second, s.now);
     }
-    if (static_cast<double>(s.now) + early_micros < static_cast<double>(s.next)) {
+    if (!s.device.frame_due(s.now, early_micros)) {
         return false;
     }
     s.started = emscripten_get_now();
     return true;
 }
 
-void Page::poll(PageInput& input) {
-    State& s = *state_;
-    input.presses = std::exchange(s.presses, {});
-    input.answers = s.cards.take_answers();
+void Page::poll(DeviceInput& input) {
+    state_->device.take_input(input);
 }
 
 void Page::present(const DisplayList& frame, bool frame_changed) {
     State& s = *state_;
-    if (++s.frames % reminder_check_frames == 0) {
-        s.show_due_reminders();
-    }
-    const bool drew = s.canvas.draw(frame, frame_changed, s.platform.ads().banner_shown());
+    s.device.poll_reminders();
+    const bool drew = s.canvas.draw(frame, frame_changed, s.device.banner_shown());
     s.cards_view.show(s.cards);
     bw_js_persist_soon();
-    s.next = s.pacer->next(std::max(s.now, s.next));
+    s.device.frame_done(s.now);
     bw_js_frame_done(emscripten_get_now() - s.started, drew ? 1 : 0);
 }
 
 void Page::press(Point canvas) {
-    State& s = *state_;
-    if (s.cards.open()) {
-        return;  // the card covers the canvas and takes the touch itself
-    }
-    if (auto p = s.canvas.to_layout(canvas)) {
-        s.presses.push_back(*p);
+    // On an open card the card covers the canvas and takes the touch itself.
+    if (auto p = state_->canvas.to_layout(canvas)) {
+        state_->device.press(*p);
     }
 }
 

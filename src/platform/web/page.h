@@ -4,8 +4,8 @@
 // calls the loop on its animation frames; only app/ includes this.
 
 #include <memory>
-#include <vector>
 
+#include "platform/device_input.h"
 #include "platform/display_list.h"
 #include "platform/platform.h"
 
@@ -14,17 +14,8 @@ namespace platform::web {
 // The data folder in the page's file system, kept in the browser's IndexedDB by the page script.
 inline constexpr const char* data_dir = "/data";
 
-// What reached the page since the last poll and is the app's to handle. Touches on an open card
-// are the card's and do not appear here.
-struct PageInput {
-    std::vector<Point> presses;  // in layout units
-    std::vector<DialogAnswer> answers;
-};
-
 class Page {
 public:
-    static constexpr int frames_per_second = 30;
-
     // The page script has loaded the data folder by now (or found it cannot be kept).
     Page();
     ~Page();
@@ -37,7 +28,7 @@ public:
     // Animation frames come at the display's rate; most of them have nothing to do.
     bool frame_due(double millis);
     // Takes what the page gathered; clears and fills input.
-    void poll(PageInput& input);
+    void poll(DeviceInput& input);
     // Draws the frame with the page's own layers (banner, cards) when something on screen would
     // change, stores the data folder if a handler wrote to it, and ends the frame.
     void present(const DisplayList& frame, bool frame_changed);

@@ -4,6 +4,8 @@
 
 #include <variant>
 
+#include "platform/simulated_ads.h"
+
 namespace platform::web {
 
 namespace {
@@ -15,7 +17,7 @@ EM_JS(void, bw_js_text, (int font, double x, double y, int left, int white, cons
       { BW.text(font, x, y, left, white, UTF8ToString(text)); });
 EM_JS(void, bw_js_image, (const char* name, int frame, double x, double y),
       { BW.image(UTF8ToString(name), frame, x, y); });
-EM_JS(void, bw_js_banner, (), { BW.banner(); });
+EM_JS(void, bw_js_banner, (const char* text), { BW.banner(UTF8ToString(text)); });
 
 }  // namespace
 
@@ -47,7 +49,7 @@ bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner)
         }
     }
     if (banner) {
-        bw_js_banner();
+        bw_js_banner(SimulatedAds::banner_text);
     }
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include <string>
+#include <vector>
 
 namespace platform::web {
 
@@ -16,10 +16,6 @@ EM_JS(void, bw_js_card_entry, (const char* text, int selected),
 EM_JS(void, bw_js_card_button, (int index, const char* label, int enabled, int primary),
       { BW.cardButton(index, UTF8ToString(label), enabled != 0, primary != 0); });
 EM_JS(void, bw_js_card_end, (), { BW.cardEnd(); });
-
-void button(std::size_t index, const std::string& label, bool enabled, bool primary) {
-    bw_js_card_button(static_cast<int>(index), label.c_str(), enabled ? 1 : 0, primary ? 1 : 0);
-}
 
 }  // namespace
 
@@ -36,16 +32,12 @@ void PageCards::show(const CardStack& cards) {
     bw_js_card_begin(static_cast<int>(top->kind), top->title.c_str(), top->text.c_str());
     if (top->kind == CardStack::Kind::number) {
         bw_js_card_entry(top->entry.text().c_str(), top->entry.preset_selected() ? 1 : 0);
-        for (std::size_t d = 0; d <= 9; ++d) {
-            button(d, std::to_string(d), true, false);
-        }
-        button(CardStack::delete_button, "Delete", !top->entry.text().empty(), false);
-        button(CardStack::ok_button, "OK", top->entry.can_confirm(), true);
-        button(CardStack::cancel_button, "Cancel", true, false);
-    } else {
-        for (std::size_t i = 0; i < top->choices.size(); ++i) {
-            button(i, top->choices[i].label, true, i == 0);
-        }
+    }
+    const std::vector<CardStack::Button> buttons = top->buttons();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const CardStack::Button& b = buttons[i];
+        bw_js_card_button(static_cast<int>(i), b.label.c_str(), b.enabled ? 1 : 0,
+                          b.primary ? 1 : 0);
     }
     bw_js_card_end();
 }

@@ -201,7 +201,7 @@ const BW = (() => {
     }
   }
 
-  function banner() {
+  function banner(label) {
     ctx.fillStyle = "rgb(255, 224, 130)";
     ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
     ctx.strokeStyle = "rgb(196, 160, 60)";
@@ -211,7 +211,7 @@ const BW = (() => {
     const skip = (f.skip || 31) * BANNER.size / (f.size || BANNER.size);
     const ascent = (f.ascent || 22) * BANNER.size / (f.size || BANNER.size);
     drawLines(f.family, BANNER.size, ascent, skip, LAYOUT_WIDTH / 2,
-              BANNER.y + (BANNER.h - skip) / 2, false, "#000", "Ad (simulated)");
+              BANNER.y + (BANNER.h - skip) / 2, false, "#000", label);
   }
 
   function frameDone(millis, drew) {
@@ -307,7 +307,7 @@ const BW = (() => {
     if (c.kind === AD) {
       const ad = document.createElement("div");
       ad.className = "ad";
-      for (const line of ["Advertisement", "Ad (simulated)", "A full-screen ad would be shown here."]) {
+      for (const line of c.text.split("\n")) {
         const p = document.createElement("p");
         p.textContent = line;
         ad.append(p);

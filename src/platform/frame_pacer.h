@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform {
 
 // Fixed frame times from a performance counter. Deadlines are start + n / fps, computed afresh each
 // frame, so rounding never adds up to drift. After a stall (the window dragged, the machine asleep)
@@ -35,4 +35,4 @@ private:
     std::uint64_t frames_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <variant>
+#include <vector>
+
+#include "platform/key.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+// What reached a device since the last frame and is the app's to handle. Presses on an open card
+// and the keys it takes are the card's and do not appear here.
+struct DeviceInput {
+    std::vector<DialogAnswer> answers;
+    // Presses (in layout units) and keys, in the order they came.
+    std::vector<std::variant<Point, Key>> events;
+};
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/device_session.h"
+
+#include <algorithm>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "platform/frame_pacer.h"
+#include "platform/local_time.h"
+#include "platform/reminder_file.h"
+#include "platform/simulated_ads.h"
+#include "platform/simulated_facebook.h"
+#include "platform/uniform_random.h"
+
+namespace platform {
+
+namespace {
+
+class SystemClock final : public Clock {
+public:
+    double now() const override { return system_now(); }
+    CalendarDate local_date(double date_time) const override { return local_date_of(date_time); }
+};
+
+class CardDialogs final : public Dialogs {
+public:
+    explicit CardDialogs(CardStack& cards) : cards_(cards) {}
+    int ask_whole_number(std::string_view prompt, long long preset) override {
+        return cards_.ask_whole_number(prompt, preset);
+    }
+    void message_box(std::string_view text) override { cards_.card({}, std::string(text), {}); }
+
+private:
+    CardStack& cards_;
+};
+
+std::uint64_t seed_or_random(std::optional<std::uint64_t> seed) {
+    if (seed) {
+        return *seed;
+    }
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32U) ^ device();
+}
+
+}  // namespace
+
+struct DeviceSession::Services {
+    Services(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed)
+        : dialogs(cards),
+          notifications(data_dir / FileNotifications::file_name),
+          facebook(cards, data_dir),
+          ads(cards),
+          random(seed) {}
+    SystemClock clock;
+    CardDialogs dialogs;
+    FileNotifications notifications;
+    SimulatedFacebook facebook;
+    SimulatedAds ads;
+    UniformRandom random;
+    std::optional<FramePacer> pacer;
+    std::uint64_t next_frame = 0;
+};
+
+DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
+                             std::optional<std::uint64_t> seed)
+    : device_(std::move(device)),
+      services_(std::make_unique<Services>(cards_, data_dir, seed_or_random(seed))),
+      platform_{*device_.sound, services_->clock, services_->dialogs,  services_->notifications,
+                *device_.links, *device_.system,  services_->facebook, services_->ads,
+                *device_.log,   services_->random} {}
+
+DeviceSession::~DeviceSession() = default;
+
+bool DeviceSession::banner_shown() const {
+    return services_->ads.banner_shown();
+}
+
+void DeviceSession::poll_reminders() {
+    if (reminder_polls_++ % frames_per_second != 0) {
+        return;
+    }
+    for (Reminder& r : services_->notifications.file().take_due(services_->clock.now())) {
+        cards_.card(std::move(r.title), std::move(r.text), {});
+    }
+}
+
+bool DeviceSession::press(Point at) {
+    if (cards_.open()) {
+        return false;
+    }
+    input_.events.emplace_back(at);
+    return true;
+}
+
+void DeviceSession::key(Key key) {
+    if (!cards_.open()) {
+        input_.events.emplace_back(key);
+        return;
+    }
+    using CardKey = CardStack::Key;
+    if (const std::optional<int> d = digit_of(key)) {
+        cards_.key(CardKey::digit, *d);
+    } else if (key == Key::backspace) {
+        cards_.key(CardKey::backspace);
+    } else if (key == Key::enter) {
+        cards_.key(CardKey::enter);
+    } else if (key == Key::escape) {
+        cards_.key(CardKey::escape);
+    }
+}
+
+void DeviceSession::take_input(DeviceInput& input) {
+    input.answers = cards_.take_answers();
+    input.events = std::exchange(input_.events, {});
+}
+
+void DeviceSession::start_frames(std::uint64_t counts_per_second, std::uint64_t now) {
+    services_->pacer.emplace(counts_per_second, now, frames_per_second);
+    services_->next_frame = now;
+}
+
+bool DeviceSession::frames_started() const {
+    return services_->pacer.has_value();
+}
+
+bool DeviceSession::frame_due(std::uint64_t now, std::uint64_t early) const {
+    return now + early >= services_->next_frame;
+}
+
+std::uint64_t DeviceSession::frame_done(std::uint64_t now) {
+    Services& s = *services_;
+    if (!s.pacer) {
+        throw std::logic_error("frame_done before start_frames");
+    }
+    // A frame may end before the time it was due at, when it was started a little early.
+    s.next_frame = s.pacer->next(std::max(now, s.next_frame));
+    return s.next_frame;
+}
+
+}  // namespace platform

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/card_stack.h"
+#include "platform/device_input.h"
+#include "platform/device_ports.h"
+#include "platform/key.h"
+#include "platform/platform.h"
+
+namespace platform {
+
+class SimulatedAds;
+
+// What a device without the phone's services runs the app with, whatever paints it: the real
+// clock, the dialogs and the simulated services (reminders, Facebook, ads, with their files in
+// data_dir) as cards in one stack, the random source, the reminders that come due, the input
+// gathered for the next frame and the frame times. An adapter paints the frame and the top card,
+// plays the click, and hands its presses, keys and card buttons in.
+class DeviceSession {
+public:
+    static constexpr int frames_per_second = 30;
+
+    // Without a seed the random source is seeded from the system.
+    DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
+                  std::optional<std::uint64_t> seed);
+    ~DeviceSession();
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
+
+    Platform& platform() { return platform_; }
+    CardStack& cards() { return cards_; }
+    const CardStack& cards() const { return cards_; }
+    bool banner_shown() const;
+
+    // Shows the reminders that have come due as cards: at the first call, then at every
+    // frames_per_second-th. An adapter calls it as it starts and once a frame.
+    void poll_reminders();
+
+    // A press on the app's frame, in layout units. While a card is open the press is the card's:
+    // returns false, and the adapter finds the card's button under it.
+    bool press(Point at);
+    // An open card takes every key (digits, Backspace, Return and Escape act on it); otherwise the
+    // key is the app's.
+    void key(Key key);
+    // Clears and fills input with what came since the last call, the cards' answers first.
+    void take_input(DeviceInput& input);
+
+    // Frame times in the adapter's own counter (counts_per_second, from now on); start once.
+    void start_frames(std::uint64_t counts_per_second, std::uint64_t now);
+    bool frames_started() const;
+    // Whether the next frame is due at now, or within early counts of it.
+    bool frame_due(std::uint64_t now, std::uint64_t early) const;
+    // Call when a frame is done; returns when the next one is due. After a stall it starts over
+    // from now rather than running the missed frames.
+    std::uint64_t frame_done(std::uint64_t now);
+
+private:
+    struct Services;
+
+    CardStack cards_;
+    DevicePorts device_;
+    std::unique_ptr<Services> services_;
+    Platform platform_;
+    DeviceInput input_;
+    long long reminder_polls_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,74 @@
+#include "platform/sdl/sdl_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <memory>
+#include <string>
+
+namespace platform::sdl {
+
+namespace {
+
+constexpr int audio_rate = 44100;
+constexpr int audio_channels = 2;
+constexpr int audio_chunk = 1024;
+
+// Without an audio device the app runs silent rather than failing.
+class MixerSound final : public Sound {
+public:
+    explicit MixerSound(const std::filesystem::path& wav) {
+        if (SDL_WasInit(SDL_INIT_AUDIO) == 0 ||
+            Mix_OpenAudio(audio_rate, MIX_DEFAULT_FORMAT, audio_channels, audio_chunk) != 0) {
+            return;
+        }
+        open_ = true;
+        chunk_ = Mix_LoadWAV(wav.c_str());
+    }
+    ~MixerSound() override {
+        if (chunk_ != nullptr) {
+            Mix_FreeChunk(chunk_);
+        }
+        if (open_) {
+            Mix_CloseAudio();
+        }
+    }
+    MixerSound(const MixerSound&) = delete;
+    MixerSound& operator=(const MixerSound&) = delete;
+
+    void click() override {
+        if (chunk_ != nullptr) {
+            Mix_PlayChannel(-1, chunk_, 0);
+        }
+    }
+
+private:
+    bool open_ = false;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+class SdlLinks final : public Links {
+public:
+    void open(std::string_view url) override { SDL_OpenURL(std::string(url).c_str()); }
+};
+
+class SdlSystem final : public System {
+public:
+    bool is_ios() const override { return std::string_view(SDL_GetPlatform()) == "iOS"; }
+    void power_saving_off() override { SDL_DisableScreenSaver(); }
+};
+
+class SdlLog final : public DebugLog {
+public:
+    void write(std::string_view line) override { SDL_Log("%s", std::string(line).c_str()); }
+};
+
+}  // namespace
+
+DevicePorts sdl_device(const std::filesystem::path& assets_dir) {
+    return {std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav"),
+            std::make_unique<SdlLinks>(), std::make_unique<SdlSystem>(),
+            std::make_unique<SdlLog>()};
+}
+
+}  // namespace platform::sdl

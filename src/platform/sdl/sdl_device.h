@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/device_ports.h"
+
+namespace platform::sdl {
+
+// The window's own ports: the click through the mixer (silent without an audio device), links in
+// the desktop's browser, the system's screen saver and platform name, and SDL's log.
+DevicePorts sdl_device(const std::filesystem::path& assets_dir);
+
+}  // namespace platform::sdl

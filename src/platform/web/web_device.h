@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/device_ports.h"
+
+namespace platform::web {
+
+// The browser's own ports, through the page script: the click through Web Audio, links in a new
+// tab, the screen kept awake, and the console.
+DevicePorts web_device();
+
+}  // namespace platform::web

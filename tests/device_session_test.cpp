@@ -1,0 +1,115 @@
+#include "platform/device_session.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "platform/local_time.h"
+#include "platform/reminder_file.h"
+#include "test_files.h"
+
+namespace {
+
+using platform::CardStack;
+using platform::DeviceInput;
+using platform::DeviceSession;
+using platform::Key;
+using platform::Point;
+
+struct Quiet final : platform::Sound, platform::Links, platform::System, platform::DebugLog {
+    void click() override {}
+    void open(std::string_view /*url*/) override {}
+    bool is_ios() const override { return false; }
+    void power_saving_off() override {}
+    void write(std::string_view /*line*/) override {}
+};
+
+platform::DevicePorts quiet_device() {
+    return {std::make_unique<Quiet>(), std::make_unique<Quiet>(), std::make_unique<Quiet>(),
+            std::make_unique<Quiet>()};
+}
+
+class DeviceSessionTest : public ::testing::Test {
+protected:
+    test_support::TestFolder dir_{"bw-device-session-"};
+    DeviceSession session_{quiet_device(), dir_.path(), 1};
+    DeviceInput input_;
+};
+
+TEST_F(DeviceSessionTest, AnOpenCardTakesEveryPressAndKeyTheAppGetsTheRestInOrder) {
+    platform::Platform& p = session_.platform();
+    const int first = p.dialogs.ask_whole_number("How many?", 2);
+    const int second = p.dialogs.ask_whole_number("And now?", 0);
+
+    // The newest card is on top: emptied, Return cannot confirm it; Tab and Space are its too.
+    EXPECT_FALSE(session_.press({320, 480}));
+    for (Key k : {Key::backspace, Key::enter, Key::tab, Key::space, Key::down}) {
+        session_.key(k);
+    }
+    session_.take_input(input_);
+    EXPECT_TRUE(input_.answers.empty());
+    EXPECT_TRUE(input_.events.empty());
+    EXPECT_EQ(session_.cards().count(), 2U);
+
+    session_.key(Key::escape);
+    session_.key(Key::digit_4);  // replaces the preset 2
+    session_.key(Key::digit_2);
+    session_.key(Key::enter);
+    EXPECT_FALSE(session_.cards().open());
+
+    // Closed: presses and keys are the app's, in the order they came.
+    EXPECT_TRUE(session_.press({10, 20}));
+    session_.key(Key::back_tab);
+    session_.key(Key::enter);
+    session_.take_input(input_);
+    ASSERT_EQ(input_.answers.size(), 2U);
+    EXPECT_EQ(input_.answers[0].id, second);
+    EXPECT_FALSE(input_.answers[0].confirmed);
+    EXPECT_EQ(input_.answers[1].id, first);
+    EXPECT_TRUE(input_.answers[1].confirmed);
+    EXPECT_EQ(input_.answers[1].value, 42);
+    using Event = std::variant<Point, Key>;
+    EXPECT_EQ(input_.events, (std::vector<Event>{Point{10, 20}, Key::back_tab, Key::enter}));
+
+    session_.take_input(input_);
+    EXPECT_TRUE(input_.answers.empty());
+    EXPECT_TRUE(input_.events.empty());
+}
+
+TEST_F(DeviceSessionTest, DueRemindersBecomeCardsAtTheStartAndOnceASecond) {
+    const double now = platform::system_now();
+    platform::ReminderFile file(dir_.path() / platform::FileNotifications::file_name);
+    ASSERT_TRUE(file.add({now - 1, "Back Workout", "Time to Workout!", "t"}));
+    session_.poll_reminders();
+    ASSERT_EQ(session_.cards().count(), 1U);
+    EXPECT_EQ(session_.cards().top()->text, "Time to Workout!");
+
+    // One scheduled through the port comes due; it shows at the next second's poll, not before.
+    session_.platform().notifications.schedule(now - 1, "Back Workout", "Again", "t");
+    for (int frame = 1; frame < DeviceSession::frames_per_second; ++frame) {
+        session_.poll_reminders();
+    }
+    EXPECT_EQ(session_.cards().count(), 1U);
+    session_.poll_reminders();
+    ASSERT_EQ(session_.cards().count(), 2U);
+    EXPECT_EQ(session_.cards().top()->text, "Again");
+    EXPECT_TRUE(file.load().empty());
+}
+
+TEST_F(DeviceSessionTest, FramesComeOnAFixedGridInTheDevicesCounter) {
+    EXPECT_FALSE(session_.frames_started());
+    session_.start_frames(3000, 9000);  // a frame is 100 counts
+    EXPECT_TRUE(session_.frame_due(9000, 0));
+    EXPECT_EQ(session_.frame_done(9040), 9100U);
+    EXPECT_FALSE(session_.frame_due(9090, 0));
+    EXPECT_TRUE(session_.frame_due(9090, 10));  // close enough to run now
+    // Done a little before its time, the next frame still keeps to the grid.
+    EXPECT_EQ(session_.frame_done(9090), 9200U);
+    // After a stall, it starts over from now.
+    EXPECT_EQ(session_.frame_done(9500), 9500U);
+    EXPECT_EQ(session_.frame_done(9510), 9600U);
+}
+
+}  // namespace

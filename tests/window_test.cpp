@@ -1,0 +1,155 @@
+// The window driven as a user at the keyboard would drive it, on SDL's display-less video driver.
+
+#include "platform/sdl/window.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/frame_loop.h"
+#include "platform/sdl/key_map.h"
+#include "test_files.h"
+
+namespace {
+
+using platform::FocusItem;
+using platform::Key;
+
+SDL_KeyboardEvent key_event(SDL_Keycode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_KeyboardEvent e{};
+    e.type = SDL_KEYDOWN;
+    e.state = SDL_PRESSED;
+    e.repeat = repeat ? 1 : 0;
+    e.keysym.sym = code;
+    e.keysym.mod = mod;
+    return e;
+}
+
+TEST(KeyMap, MapsTheKeysTheAppAnswersAndActsOnceForAHeldPress) {
+    struct Case {
+        SDL_Keycode code;
+        Uint16 mod;
+        std::optional<Key> first;     // pressed
+        std::optional<Key> repeated;  // held down
+    };
+    const std::vector<Case> cases = {
+        {SDLK_TAB, KMOD_NONE, Key::tab, Key::tab},
+        {SDLK_TAB, KMOD_LSHIFT, Key::back_tab, Key::back_tab},
+        {SDLK_TAB, KMOD_RSHIFT, Key::back_tab, Key::back_tab},
+        {SDLK_RETURN, KMOD_NONE, Key::enter, std::nullopt},
+        {SDLK_KP_ENTER, KMOD_NONE, Key::enter, std::nullopt},
+        {SDLK_SPACE, KMOD_NONE, Key::space, std::nullopt},
+        {SDLK_ESCAPE, KMOD_NONE, Key::escape, std::nullopt},
+        {SDLK_LEFT, KMOD_NONE, Key::left, Key::left},
+        {SDLK_RIGHT, KMOD_NONE, Key::right, Key::right},
+        {SDLK_UP, KMOD_NONE, Key::up, Key::up},
+        {SDLK_DOWN, KMOD_NONE, Key::down, Key::down},
+        {SDLK_BACKSPACE, KMOD_NONE, Key::backspace, Key::backspace},
+        {SDLK_KP_BACKSPACE, KMOD_NONE, Key::backspace, Key::backspace},
+        {SDLK_0, KMOD_NONE, Key::digit_0, Key::digit_0},
+        {SDLK_9, KMOD_NONE, Key::digit_9, Key::digit_9},
+        {SDLK_KP_0, KMOD_NONE, Key::digit_0, Key::digit_0},
+        {SDLK_KP_1, KMOD_NONE, Key::digit_1, Key::digit_1},
+        {SDLK_KP_9, KMOD_NONE, Key::digit_9, Key::digit_9},
+        {SDLK_a, KMOD_NONE, std::nullopt, std::nullopt},
+        {SDLK_F1, KMOD_NONE, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string name = SDL_GetKeyName(c.code);
+        EXPECT_EQ(platform::sdl::key_of(key_event(c.code, c.mod)), c.first) << name;
+        EXPECT_EQ(platform::sdl::key_of(key_event(c.code, c.mod, true)), c.repeated) << name;
+    }
+}
+
+class WindowKeys : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    void SetUp() override {
+        const platform::sdl::WindowOptions options{dir_.path(), BW_ASSET_DIR, 3};
+        window_.emplace(options);
+        loop_.emplace(dir_.path(), window_->platform());
+    }
+
+    void key(SDL_Keycode code, Uint16 mod = KMOD_NONE, bool repeat = false) {
+        SDL_Event e{};
+        e.key = key_event(code, mod, repeat);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    // As the window's loop runs them, without waiting.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_TRUE(window_->poll(input_));
+            loop_->feed(input_);
+            const bool changed = loop_->step();
+            window_->present(loop_->last_frame(), changed);
+        }
+    }
+
+    std::vector<FocusItem> focus() const {
+        std::vector<FocusItem> out;
+        for (const platform::DrawItem& item : loop_->last_frame().items()) {
+            if (const auto* f = std::get_if<FocusItem>(&item)) {
+                out.push_back(*f);
+            }
+        }
+        return out;
+    }
+
+    std::string top_screen() { return std::string(loop_->runtime().live_screens().back()->name()); }
+
+    test_support::TestFolder dir_{"bw-window-"};
+    std::optional<platform::sdl::Window> window_;
+    std::optional<app::FrameLoop> loop_;
+    platform::DeviceInput input_;
+};
+
+TEST_F(WindowKeys, TabMovesTheRingReturnPressesAndTheOpenCardTakesTheKeysFirst) {
+    frames(15);
+    EXPECT_TRUE(focus().empty());  // a pointer user sees no ring
+
+    key(SDLK_TAB);
+    frames(1);
+    const std::vector<FocusItem> first{{0, 600, 640, 75}};  // Today's Training
+    EXPECT_EQ(focus(), first);
+    key(SDLK_TAB);
+    key(SDLK_TAB, KMOD_LSHIFT);
+    frames(1);
+    EXPECT_EQ(focus(), first);
+
+    key(SDLK_RETURN, KMOD_NONE, true);  // a held Return left over from elsewhere presses nothing
+    frames(2);
+    EXPECT_EQ(top_screen(), "start_control");
+    key(SDLK_RETURN);
+    frames(2);
+    EXPECT_EQ(top_screen(), "training_control");
+
+    // The placement card is open: Tab is the card's, the digits replace the preset.
+    key(SDLK_TAB);
+    key(SDLK_1);
+    key(SDLK_KP_2);
+    key(SDLK_RETURN, KMOD_NONE, true);
+    frames(2);
+    EXPECT_EQ(loop_->runtime().globals().beginningset, 0);
+    EXPECT_TRUE(focus().empty());
+    key(SDLK_KP_ENTER);
+    frames(2);
+    EXPECT_EQ(loop_->runtime().globals().beginningset, 12);
+    EXPECT_TRUE(focus().empty());  // a new screen starts with no ring
+
+    // Escape leads back to the main menu.
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(top_screen(), "start_control");
+}
+
+}  // namespace
