@@ -2,11 +2,6 @@
 
 namespace platform {
 
-void SimulatedAds::init(std::string_view unit1, std::string_view unit2) {
-    banner_unit_ = std::string(unit1);
-    interstitial_unit_ = std::string(unit2);
-}
-
 std::string SimulatedAds::interstitial_status() {
     if (!ready_at_) {
         return "None";

@@ -25,7 +25,8 @@ public:
 
     explicit SimulatedAds(Cards& cards) : cards_(cards) {}
 
-    void init(std::string_view unit1, std::string_view unit2) override;
+    // No ad network to name the units to.
+    void init(std::string_view /*unit1*/, std::string_view /*unit2*/) override {}
     void add_banner() override { banner_ = true; }
     void load_interstitial() override { ready_at_ = Clock::now() + load_time; }
     // "None" before a load and after a show, "Loading", then "Ready".
@@ -33,12 +34,9 @@ public:
     void show_interstitial() override;
 
     bool banner_shown() const { return banner_; }
-    const std::string& banner_unit() const { return banner_unit_; }
 
 private:
     Cards& cards_;
-    std::string banner_unit_;
-    std::string interstitial_unit_;
     bool banner_ = false;
     std::optional<Clock::time_point> ready_at_;
 };
