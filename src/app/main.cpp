@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <variant>
 
 #include "app/asset_location.h"
 #include "app/record_transfer.h"
@@ -81,10 +82,8 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App cli{"Back Workout: a short daily back workout coach."};
+// What the command line asked for.
+struct CommandLine {
     bool headless = false;
     std::string script;
     std::string data_dir;
@@ -92,34 +91,46 @@ int main(int argc, char** argv) {
     std::string now_text;
     std::string os = "other";
     std::optional<std::uint64_t> seed;
-    auto* headless_opt =
-        cli.add_flag("--headless", headless, "Run without a window, driven by --script");
-    auto* script_opt = cli.add_option("--script", script, "Script to run ('-' for standard input)");
-    cli.add_option("--data-dir", data_dir,
-                   "Folder of savedata.ini and the simulations' files (default: the per-user "
-                   "folder; headless: a temporary folder)");
-    cli.add_option(
-        "--assets", assets_dir,
-        "Folder of the built assets (default: beside the app, or share/back-workout once "
-        "installed)");
-    cli.add_option("--now", now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
-        ->needs(headless_opt);
-    cli.add_option("--os", os, "Headless system type")
-        ->check(CLI::IsMember({"ios", "other"}))
-        ->needs(headless_opt);
-    cli.add_option("--seed", seed, "Seed of the random source");
-    cli.set_version_flag("--version", std::string(shell::settings::app_version));
-    headless_opt->needs(script_opt);
-    script_opt->needs(headless_opt);
     std::string export_file;
     std::string backup_file;
     std::string restore_file;
-    auto* export_opt = cli.add_option("--export", export_file,
+    std::string help;  // the usage, for a later complaint about a value
+
+    bool record_command() const {
+        return !export_file.empty() || !backup_file.empty() || !restore_file.empty();
+    }
+};
+
+// The command line read, or the exit code of a run that ends here (help, version, a usage error).
+std::variant<CommandLine, int> parse(int argc, char** argv) {
+    CLI::App cli{"Back Workout: a short daily back workout coach."};
+    CommandLine c;
+    auto* headless_opt =
+        cli.add_flag("--headless", c.headless, "Run without a window, driven by --script");
+    auto* script_opt =
+        cli.add_option("--script", c.script, "Script to run ('-' for standard input)");
+    cli.add_option("--data-dir", c.data_dir,
+                   "Folder of savedata.ini and the simulations' files (default: the per-user "
+                   "folder; headless: a temporary folder)");
+    cli.add_option(
+        "--assets", c.assets_dir,
+        "Folder of the built assets (default: beside the app, or share/back-workout once "
+        "installed)");
+    cli.add_option("--now", c.now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
+        ->needs(headless_opt);
+    cli.add_option("--os", c.os, "Headless system type")
+        ->check(CLI::IsMember({"ios", "other"}))
+        ->needs(headless_opt);
+    cli.add_option("--seed", c.seed, "Seed of the random source");
+    cli.set_version_flag("--version", std::string(shell::settings::app_version));
+    headless_opt->needs(script_opt);
+    script_opt->needs(headless_opt);
+    auto* export_opt = cli.add_option("--export", c.export_file,
                                       "Write the day log and the totals to FILE as CSV, then exit");
     auto* backup_opt =
-        cli.add_option("--backup", backup_file, "Copy the save file to FILE, then exit");
+        cli.add_option("--backup", c.backup_file, "Copy the save file to FILE, then exit");
     auto* restore_opt = cli.add_option(
-        "--restore", restore_file,
+        "--restore", c.restore_file,
         "Replace the save file with FILE (a backup), keeping the old one aside, then exit");
     // An empty name would otherwise read as no option at all and open the window.
     const CLI::Validator file_name(
@@ -142,86 +153,108 @@ int main(int argc, char** argv) {
         std::cerr << "back-workout: " << e.what() << "\n\n" << cli.help();
         return 2;
     }
+    c.help = cli.help();
+    return c;
+}
 
+fs::path data_dir_of(const CommandLine& c) {
+    return c.data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(c.data_dir);
+}
+
+// --export, --backup or --restore: one line, and the exit code says how it went.
+int run_record_command(const CommandLine& c) {
+    const fs::path dir = data_dir_of(c);
+    const app::TransferOutcome done =
+        !c.export_file.empty()   ? app::export_record(dir, c.export_file)
+        : !c.backup_file.empty() ? app::backup_record(dir, c.backup_file)
+                                 : app::restore_record(dir, c.restore_file);
+    (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << done.line << '\n';
+    return done.status;
+}
+
+int run_window_app(const CommandLine& c, const fs::path& assets) {
+    const fs::path dir = data_dir_of(c);
+    if (!make_data_dir(dir)) {
+        return 1;
+    }
+    save::DataFolderLock lock(dir);
+    if (!take_data_dir(dir, lock, true)) {
+        return 1;
+    }
+    return app::run_window({dir, assets, c.seed});
+}
+
+int run_headless(const CommandLine& c, const fs::path& assets) {
+    app::ScriptOptions options;
+    options.script_name = "script";
+    options.assets_dir = assets;
+    options.ios = c.os == "ios";
+    options.seed = c.seed.value_or(std::random_device{}());
+    if (c.now_text.empty()) {
+        options.now = platform::system_now();
+    } else if (auto t = platform::parse_local(c.now_text)) {
+        options.now = *t;
+    } else {
+        std::cerr << "back-workout: --now takes a local time YYYY-MM-DDTHH:MM:SS, not '"
+                  << c.now_text << "'\n\n"
+                  << c.help;
+        return 2;
+    }
+    TempDir temp;
+    if (c.data_dir.empty()) {
+        if (temp.path.empty()) {
+            std::cerr << "back-workout: cannot make a temporary data folder\n";
+            return 1;
+        }
+        options.data_dir = temp.path;
+    } else {
+        options.data_dir = c.data_dir;
+        if (!make_data_dir(options.data_dir)) {
+            return 1;
+        }
+    }
+    save::DataFolderLock lock(options.data_dir);
+    if (!take_data_dir(options.data_dir, lock, false)) {
+        return 1;
+    }
+    if (c.script == "-") {
+        options.script_dir = ".";
+        return app::run_script(options, std::cin, std::cout, std::cerr);
+    }
+    options.script_dir = fs::path(c.script).parent_path();
+    // A folder opens as a file that reads as empty; say so instead of running nothing.
+    std::error_code ec;
+    std::ifstream in;
+    if (!fs::is_directory(c.script, ec)) {
+        in.open(c.script);
+    }
+    if (!in.is_open()) {
+        std::cerr << "back-workout: cannot read the script " << c.script << '\n';
+        return 1;
+    }
+    return app::run_script(options, in, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parse(argc, argv);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    const CommandLine& c = std::get<CommandLine>(parsed);
     try {
-        if (!export_file.empty() || !backup_file.empty() || !restore_file.empty()) {
-            const fs::path dir =
-                data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(data_dir);
-            const app::TransferOutcome done =
-                !export_file.empty()   ? app::export_record(dir, export_file)
-                : !backup_file.empty() ? app::backup_record(dir, backup_file)
-                                       : app::restore_record(dir, restore_file);
-            (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << done.line << '\n';
-            return done.status;
+        if (c.record_command()) {
+            return run_record_command(c);
         }
         const fs::path assets =
-            assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(assets_dir);
+            c.assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(c.assets_dir);
         if (!app::has_assets(assets)) {
             // Still usable, but a user or packager should learn why every image is a grey box.
             std::cerr << "back-workout: no artwork in " << assets.string()
                       << "; images are drawn as placeholders\n";
         }
-        if (!headless) {
-            const fs::path dir =
-                data_dir.empty() ? platform::sdl::default_data_dir() : fs::path(data_dir);
-            if (!make_data_dir(dir)) {
-                return 1;
-            }
-            save::DataFolderLock lock(dir);
-            if (!take_data_dir(dir, lock, true)) {
-                return 1;
-            }
-            return app::run_window({dir, assets, seed});
-        }
-
-        app::ScriptOptions options;
-        options.script_name = "script";
-        options.assets_dir = assets;
-        options.ios = os == "ios";
-        options.seed = seed.value_or(std::random_device{}());
-        if (now_text.empty()) {
-            options.now = platform::system_now();
-        } else if (auto t = platform::parse_local(now_text)) {
-            options.now = *t;
-        } else {
-            std::cerr << "back-workout: --now takes a local time YYYY-MM-DDTHH:MM:SS, not '"
-                      << now_text << "'\n\n"
-                      << cli.help();
-            return 2;
-        }
-        TempDir temp;
-        if (data_dir.empty()) {
-            if (temp.path.empty()) {
-                std::cerr << "back-workout: cannot make a temporary data folder\n";
-                return 1;
-            }
-            options.data_dir = temp.path;
-        } else {
-            options.data_dir = data_dir;
-            if (!make_data_dir(options.data_dir)) {
-                return 1;
-            }
-        }
-        save::DataFolderLock lock(options.data_dir);
-        if (!take_data_dir(options.data_dir, lock, false)) {
-            return 1;
-        }
-        if (script == "-") {
-            options.script_dir = ".";
-            return app::run_script(options, std::cin, std::cout, std::cerr);
-        }
-        options.script_dir = fs::path(script).parent_path();
-        // A folder opens as a file that reads as empty; say so instead of running nothing.
-        std::error_code ec;
-        std::ifstream in;
-        if (!fs::is_directory(script, ec)) {
-            in.open(script);
-        }
-        if (!in.is_open()) {
-            std::cerr << "back-workout: cannot read the script " << script << '\n';
-            return 1;
-        }
-        return app::run_script(options, in, std::cout, std::cerr);
+        return c.headless ? run_headless(c, assets) : run_window_app(c, assets);
     } catch (const std::exception& e) {
         std::cerr << "back-workout: " << e.what() << '\n';
         return 1;
