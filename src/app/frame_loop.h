@@ -25,6 +25,8 @@ public:
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
     // A key for the screens; one an open card takes never comes here.
     void key(platform::Key key) { runtime_.queue_key(key); }
+    // The adapter's own focus moved to a live button (see Runtime::focus_button).
+    void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).
