@@ -3,10 +3,14 @@
 // The browser adapter as the app's loop drives it: the page's input in, frames out. The browser
 // calls the loop on its animation frames; only app/ includes this.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/display_list.h"
+#include "platform/key.h"
 #include "platform/platform.h"
 
 namespace platform::web {
@@ -18,7 +22,32 @@ inline constexpr const char* data_dir = "/data";
 // are the card's and do not appear here.
 struct PageInput {
     std::vector<Point> presses;  // in layout units
+    std::vector<Key> keys;
     std::vector<DialogAnswer> answers;
+    // The page's focus moved to this live button (by its place among them).
+    std::optional<std::size_t> focus;
+};
+
+// What the live screens offer, for the page's tree of elements over the canvas that screen readers
+// read and keyboards reach.
+struct PageTree {
+    struct Button {
+        std::string name;
+        double x = 0;  // layout units
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        bool choice = false;
+        bool chosen = false;
+        bool operator==(const Button&) const = default;
+    };
+    std::string screens;  // the live screens by name: another value is another screen
+    std::string summary;
+    std::vector<std::string> texts;  // in reading order
+    std::vector<Button> buttons;     // in the order Tab goes through them
+    std::optional<std::size_t> focus;
+    std::optional<long long> countdown;  // seconds
+    bool operator==(const PageTree&) const = default;
 };
 
 class Page {
@@ -41,9 +70,13 @@ public:
     // Draws the frame with the page's own layers (banner, cards) when something on screen would
     // change, stores the data folder if a handler wrote to it, and ends the frame.
     void present(const DisplayList& frame, bool frame_changed);
+    // Hands the tree to the page when it differs from the one handed before.
+    void describe(const PageTree& tree);
 
     // Called by the page script, through the functions it is given.
     void press(Point canvas);
+    void key(int key);
+    void focus(int live_index);
     void resize(double width, double height, double pixel_ratio);
     void invalidate();
     void card_button(std::size_t index);
