@@ -502,9 +502,23 @@ const BW = (() => {
     }, 0);
   }
 
+  // The elements change once the frame is handed over: the canvas shows the frame without waiting
+  // for them, and of trees that come faster than that only the newest is shown.
+  let waiting = null;
   function treeEnd() {
-    const t = next;
+    const queued = waiting !== null;
+    waiting = next;
     next = null;
+    if (!queued) {
+      setTimeout(() => {
+        const t = waiting;
+        waiting = null;
+        showTree(t);
+      }, 0);
+    }
+  }
+
+  function showTree(t) {
     stats.treeUpdates++;
     const newScreen = t.screens !== shown.screens;
     const before = { countdown: shown.countdown, focus: shown.focus };
