@@ -376,6 +376,24 @@ TEST_F(RuntimeTest, EscapePressesTheNewestScreensWayBackAndAGoneScreenTakesItsFo
     EXPECT_EQ(focus_drawn(runtime_).front().x, 0);
 }
 
+TEST_F(RuntimeTest, AnAdaptersFocusOnALiveButtonIsTheOneKeysGoOnFrom) {
+    using platform::Key;
+    Probe& a = probe("a");
+    a.offer = three_buttons();
+    runtime_.frame();
+    runtime_.focus_button(3);  // no such button: nothing focused
+    runtime_.frame();
+    EXPECT_TRUE(focus_drawn(runtime_).empty());
+    runtime_.focus_button(1);
+    runtime_.frame();
+    ASSERT_EQ(focus_drawn(runtime_).size(), 1U);
+    EXPECT_EQ(focus_drawn(runtime_).front().x, 100);
+    runtime_.queue_key(Key::tab);
+    runtime_.queue_key(Key::enter);
+    runtime_.frame();
+    EXPECT_EQ(a.presses, (std::vector<Point>{{250, 25}}));
+}
+
 TEST(UniformRandom, ChoosesWithinTheCountAndSurvivesNothingToChooseFrom) {
     platform::UniformRandom random(7);
     EXPECT_EQ(random.choose(0), 0U);

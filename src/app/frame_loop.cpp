@@ -16,6 +16,9 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
     for (const platform::DialogAnswer& a : input.answers) {
         answer(a);
     }
+    if (input.focus) {
+        focus(*input.focus);
+    }
     for (const auto& event : input.events) {
         if (const auto* at = std::get_if<platform::Point>(&event)) {
             press(*at);

@@ -28,6 +28,8 @@ public:
     void key(platform::Key key) { runtime_.queue_key(key); }
     // What a device gathered for the next step: the answers, then the presses and keys in order.
     void feed(const platform::DeviceInput& input);
+    // The adapter's own focus moved to a live button (see Runtime::focus_button).
+    void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).

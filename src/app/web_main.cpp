@@ -3,11 +3,16 @@
 
 #include <emscripten/html5.h>
 
+#include <cstddef>
 #include <ctime>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "app/frame_loop.h"
 #include "platform/web/page.h"
+#include "shell/runtime.h"
 
 namespace {
 
@@ -15,9 +20,38 @@ struct Run {
     platform::web::Page page;
     app::FrameLoop loop{platform::web::data_dir, page.platform()};
     platform::DeviceInput input;
+    platform::web::PageTree tree;
 };
 
 std::unique_ptr<Run> run;
+
+// The live screens as the page's tree shows them: every screen's texts and buttons, oldest first,
+// announced by the newest summary.
+void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
+    tree = {};
+    const std::optional<shell::Runtime::Focus> focus = runtime.focus();
+    for (const shell::Screen* s : runtime.live_screens()) {
+        tree.screens.append(s->name()).append(" ").append(s->variant()).append(";");
+        shell::ScreenDescription d = s->description();
+        for (std::size_t i = 0; i < d.buttons.size(); ++i) {
+            if (focus && focus->screen == s && focus->index == i) {
+                tree.focus = tree.buttons.size();
+            }
+            shell::DescribedButton& b = d.buttons[i];
+            tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
+                                    b.area.height, b.choice, b.chosen});
+        }
+        for (std::string& t : d.texts) {
+            tree.texts.push_back(std::move(t));
+        }
+        if (!d.summary.empty()) {
+            tree.summary = std::move(d.summary);
+        }
+        if (d.countdown) {
+            tree.countdown = d.countdown;
+        }
+    }
+}
 
 EM_BOOL animation_frame(double millis, void* /*user*/) {
     Run& r = *run;
@@ -27,6 +61,11 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
     r.page.poll(r.input);
     r.loop.feed(r.input);
     const bool changed = r.loop.step();
+    // What the screens offer changes with what they draw (the focus ring too).
+    if (changed) {
+        describe(r.loop.runtime(), r.tree);
+        r.page.describe(r.tree);
+    }
     r.page.present(r.loop.last_frame(), changed);
     return EM_TRUE;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -14,6 +16,9 @@ struct DeviceInput {
     std::vector<DialogAnswer> answers;
     // Presses (in layout units) and keys, in the order they came.
     std::vector<std::variant<Point, Key>> events;
+    // The adapter's own focus moved to this live button (by its place among them), before the
+    // events: a screen reader put it there.
+    std::optional<std::size_t> focus;
 };
 
 }  // namespace platform

@@ -110,9 +110,16 @@ void DeviceSession::key(Key key) {
     }
 }
 
+void DeviceSession::focus(std::size_t live_index) {
+    if (!cards_.open()) {
+        input_.focus = live_index;
+    }
+}
+
 void DeviceSession::take_input(DeviceInput& input) {
     input.answers = cards_.take_answers();
     input.events = std::exchange(input_.events, {});
+    input.focus = std::exchange(input_.focus, std::nullopt);
 }
 
 void DeviceSession::start_frames(std::uint64_t counts_per_second, std::uint64_t now) {

@@ -47,6 +47,9 @@ public:
     // An open card takes every key (digits, Backspace, Return and Escape act on it); otherwise the
     // key is the app's.
     void key(Key key);
+    // The adapter's own focus moved to a live button (a screen reader put it there); not while a
+    // card is open.
+    void focus(std::size_t live_index);
     // Clears and fills input with what came since the last call, the cards' answers first.
     void take_input(DeviceInput& input);
 

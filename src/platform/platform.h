@@ -92,6 +92,8 @@ public:
     virtual ~System() = default;
     virtual bool is_ios() const = 0;
     virtual void power_saving_off() = 0;
+    // The user asked the system for less motion; a system that cannot say so never asks.
+    virtual bool reduce_motion() const { return false; }
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;

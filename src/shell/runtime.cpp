@@ -187,6 +187,13 @@ void Runtime::move_focus(const std::vector<LiveButton>& live, std::size_t to) {
     focus_ = Focus{live.at(to).screen, live.at(to).index};
 }
 
+void Runtime::focus_button(std::size_t live_index) {
+    const std::vector<LiveButton> live = live_buttons();
+    if (live_index < live.size()) {
+        move_focus(live, live_index);
+    }
+}
+
 void Runtime::deliver_key(platform::Key key) {
     using platform::Key;
     if (key == Key::escape) {

@@ -106,6 +106,10 @@ public:
     };
     // Nothing until a key moves it; a screen that goes takes its focus with it.
     std::optional<Focus> focus() const { return focus_; }
+    // Puts the focus on a live button, by its place in live_buttons(), as an adapter does whose
+    // own focus moved there (a page's element); from the next frame the ring is drawn there. Out of
+    // range, nothing changes.
+    void focus_button(std::size_t live_index);
 
     Shell& shell() { return shell_; }
     save::AppGlobals& globals() { return globals_; }

@@ -36,6 +36,9 @@ struct ScreenDescription {
     std::vector<std::string> texts;        // in reading order
     std::string summary;                   // a few words to announce the screen by
     std::optional<std::size_t> escape;     // the button Escape presses: the one that leads back
+    // Seconds left of a countdown the screen shows, which a reader announces now and then, not at
+    // every tick.
+    std::optional<long long> countdown;
 };
 
 }  // namespace shell

@@ -70,7 +70,7 @@ ScreenDescription StartControl::description() const {
 void StartControl::drawn(Canvas& canvas) const {
     draw_title_header(canvas, shell_.globals);
     const long long age = shell_.runtime.frame_number() - created_frame_;
-    canvas.image("icon", icon_frame_at(age), icon_at);
+    canvas.image("icon", shell_.platform.system.reduce_motion() ? 0 : icon_frame_at(age), icon_at);
     for (int i : draw_order_) {
         buttons_.at(static_cast<std::size_t>(i)).button.draw(canvas);
     }

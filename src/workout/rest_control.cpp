@@ -60,6 +60,7 @@ shell::ScreenDescription RestControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
     d.summary = "Rest, " + shell::whole(static_cast<double>(timer_)) + " seconds";
+    d.countdown = timer_;
     return d;
 }
 

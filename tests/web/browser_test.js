@@ -345,6 +345,11 @@ test("a turned phone and any window shape keep the layout whole and the touches 
   await phone.setViewport({ ...PHONE, width: 844, height: 390 });
   await reload(phone);
   await shot(phone, "13-turned-start-menu.png");
+  const bar = await phone.evaluate(() => [...document.getElementById("screen").getContext("2d")
+    .getImageData(30, 585, 1, 1).data].slice(0, 3));
+  const palette = fs.readFileSync(path.join(SITE, "palette.txt"), "utf8");
+  assert.deepEqual(bar, palette.match(/^background (\d+) (\d+) (\d+)$/m).slice(1).map(Number),
+    "the bars beside the layout are the screens' background");
   await tapAfterGuard(phone, START_TRAINING);
   await frames(phone, 3);
   assert.ok((await texts(phone)).includes("Workout For Today"), "the touch opened the overview");
@@ -697,6 +702,261 @@ test("a storage write that fails is said plainly and the record stays in the pag
   await persisted(page);
   await reload(page);
   assert.equal(keyOf(await savedFile(page), "Firsttime"), "0", "saved once the store takes it");
+  await context.close();
+});
+
+// ---- keys and the screen reader's tree -----------------------------------------------------------
+
+const AXE = require.resolve("axe-core/axe.min.js");
+
+// The tree's heading: the screen's summary, or a card's title while one is open (the screens
+// under a card are out of the tree).
+async function heading(page) {
+  const h = await page.waitForSelector("::-p-aria([role=\"heading\"])", { timeout: 5000 });
+  return h.evaluate((e) => e.textContent);
+}
+
+async function ariaButton(page, name) {
+  return page.waitForSelector(`::-p-aria([name=${JSON.stringify(name)}][role="button"])`,
+    { timeout: 5000 });
+}
+
+// What a screen reader's user does there: the button to activate on each screen of a day.
+const TREE_DAY = [
+  { says: /^Main menu$/, press: "Today's Training", kind: "start menu" },
+  { says: /^Training, level/, press: "Start Today", kind: "overview" },
+  { says: /^Set \d of 3/, press: "Done", kind: "set" },
+  { says: /^Rest, \d+ seconds$/, press: "Continue", kind: "rest" },
+  { says: /^Rate the workout$/, press: "Just Right", kind: "rating" },
+  { says: /^Record, page 1/, press: "Continue", kind: "record page" },
+];
+const DAY_DONE = { press: "Continue", kind: "day done" };
+
+async function axeViolations(page) {
+  if (!(await page.evaluate(() => typeof axe !== "undefined"))) await page.addScriptTag({ path: AXE });
+  const result = await page.evaluate(() => axe.run(document));
+  return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+}
+
+// The screen that is showing when the tree has settled on it.
+async function settled(page) {
+  await frames(page, 3);
+  await sleep(50);
+}
+
+test("a whole first day through the accessibility tree alone, announced, with axe finding nothing", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  const checked = new Map(); // what axe said on each kind of screen
+  const check = async (kind) => {
+    if (!checked.has(kind)) checked.set(kind, await axeViolations(page));
+  };
+  let sawRecord = false;
+  let counted = false;
+  for (let round = 0; round < 60; ++round) {
+    await settled(page);
+    if (await cardOpen(page)) {
+      const dialog = await page.$("::-p-aria([role=\"dialog\"])");
+      const name = await dialog.evaluate((d) => d.getAttribute("aria-label") ||
+        document.getElementById(d.getAttribute("aria-labelledby")).textContent);
+      assert.ok(name.length > 0, "a card has a name");
+      if (name === "Advertisement") {
+        await (await ariaButton(page, "Close")).evaluate((b) => b.click());
+        continue;
+      }
+      await check("card");
+      await (await ariaButton(page, "3")).evaluate((b) => b.click());
+      await (await ariaButton(page, "OK")).evaluate((b) => b.click());
+      continue;
+    }
+    const h = await heading(page);
+    if (h === "Main menu" && sawRecord) break;
+    const step = TREE_DAY.find((s) => s.says.test(h)) || DAY_DONE;
+    // On a new screen the focus is on its heading.
+    assert.equal(await page.evaluate(() => document.activeElement.tagName), "H1");
+    await check(step.kind);
+    if (step.kind === "record page") sawRecord = true;
+    if (step.kind === "rest" && !counted) {
+      // The first rest is counted out: its timer is said at the start, at 30 s, 10 s and the end.
+      counted = true;
+      const from = await page.evaluate(() => BW.stats.announced.length);
+      const timer = await page.$("::-p-aria([role=\"timer\"])");
+      assert.match(await timer.evaluate((t) => t.textContent), /^\d+ seconds left$/);
+      await page.waitForFunction(() => !/^Rest/.test(document.querySelector("#tree h1").textContent),
+        { timeout: 130000, polling: 500 });
+      const said = await page.evaluate((f) => BW.stats.announced.slice(f - 1), from);
+      assert.deepEqual(said.slice(0, 3), ["Rest, 60 seconds", "30 seconds left", "10 seconds left"]);
+      assert.match(said[3], /^Time is up\. Set 2 of 3/);
+      assert.equal(said.length, 4, `nothing more was said: ${said}`);
+      continue;
+    }
+    await sleep(GUARD_MS);
+    // The interstitial may come up over the screen at any time.
+    const button = await ariaButton(page, step.press).catch(() => null);
+    if (button) await button.evaluate((b) => b.click());
+    else assert.ok(await cardOpen(page), `no ${step.press} on ${h}`);
+  }
+  assert.ok(sawRecord, "the day ended on the record page");
+  const ini = await savedFile(page);
+  assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
+
+  await sleep(GUARD_MS);
+  await (await ariaButton(page, "Settings")).evaluate((b) => b.click());
+  await settled(page);
+  assert.equal(await heading(page), "Settings");
+  await check("settings");
+  // The canvas is out of the tree; the screen's own elements are in it.
+  const names = [];
+  const walk = (n) => { names.push(`${n.role}:${n.name}`); (n.children || []).forEach(walk); };
+  walk(await page.accessibility.snapshot());
+  assert.ok(names.includes("heading:Settings") && names.includes("button:Normal"), names.join());
+  assert.ok(!names.some((n) => /^(canvas|img|image)/i.test(n)), names.join());
+  for (const [kind, violations] of checked) assert.deepEqual(violations, [], `axe on ${kind}`);
+  assert.deepEqual([...checked.keys()].sort(), ["card", "day done", "overview", "rating",
+    "record page", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
+  await context.close();
+});
+
+// Tabs until the tree's focus (which follows the app's) is on the named button; false when a card
+// (the interstitial) came up meanwhile.
+async function tabTo(page, name) {
+  for (let i = 0; i < 16; ++i) {
+    if (await cardOpen(page)) return false;
+    if (await page.evaluate(() => document.activeElement.textContent) === name) return true;
+    await page.keyboard.press("Tab");
+    await frames(page, 2);
+    await sleep(20);
+  }
+  assert.fail(`no focus on ${name}`);
+}
+
+test("a whole first day from the keyboard alone, the focus ring drawn where the tree's focus is", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  await sleep(GUARD_MS);
+  await page.keyboard.down("Shift");
+  await page.keyboard.press("Tab");
+  await page.keyboard.up("Shift");
+  await frames(page, 2);
+  await sleep(20);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Settings",
+    "Shift+Tab takes the last button");
+  await shot(page, "30-focus-ring.png");
+  let sawRecord = false;
+  let rounds = 0;
+  for (; rounds < 60; ++rounds) {
+    await settled(page);
+    if (await cardOpen(page)) {
+      if (/Advertisement/.test(await cardText(page))) {
+        await page.keyboard.press("Escape"); // closes the card
+      } else {
+        await page.keyboard.press("3");
+        await page.keyboard.press("Enter");
+      }
+      await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+      continue;
+    }
+    const h = await page.evaluate(() => document.querySelector("#tree h1").textContent);
+    if (h === "Main menu" && sawRecord) break;
+    const step = TREE_DAY.find((s) => s.says.test(h)) || DAY_DONE;
+    if (step.kind === "record page") {
+      sawRecord = true;
+      await page.keyboard.press("Escape"); // the way back
+      continue;
+    }
+    await sleep(GUARD_MS);
+    if (await tabTo(page, step.press)) await page.keyboard.press(rounds % 2 ? "Enter" : " ");
+  }
+  assert.ok(sawRecord, "the day ended on the record page");
+  assert.equal(keyOf(await savedFile(page), "Day"), "1", "the day is booked");
+
+  // Arrows move along a row of choices, and Return takes the focused one.
+  await sleep(GUARD_MS);
+  await tabTo(page, "Settings");
+  await page.keyboard.press("Enter");
+  await settled(page);
+  await sleep(GUARD_MS);
+  const chosen = () => page.evaluate(() =>
+    [...document.querySelectorAll("#tree button[aria-pressed=true]")].map((b) => b.textContent));
+  const before = await chosen();
+  await tabTo(page, before[0]);
+  await page.keyboard.press("ArrowRight");
+  await frames(page, 2);
+  await sleep(20);
+  const moved = await page.evaluate(() => document.activeElement.textContent);
+  assert.notEqual(moved, before[0], "the arrow moved the focus along the row");
+  await page.keyboard.press("Enter");
+  await settled(page);
+  assert.ok((await chosen()).includes(moved), `${moved} is chosen now`);
+  await shot(page, "31-settings-focus.png");
+  await context.close();
+});
+
+test("focusing a button of the tree puts the app's focus ring there; touches leave no ring", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  const rings = () => page.evaluate(() => BW.stats.rings);
+  await page.evaluate(() => {
+    BW.stats.rings = [];
+    const draw = BW.focus;
+    BW.focus = (...r) => { BW.stats.rings.push(r); draw(...r); };
+  });
+  await tapAfterGuard(page, START_RECORDS);
+  await settled(page);
+  assert.deepEqual(await rings(), [], "no ring for a touch");
+  await (await ariaButton(page, "Next")).focus();
+  await settled(page);
+  const drawn = await rings();
+  assert.ok(drawn.length > 0, "the ring follows the tree's focus");
+  const next = await page.evaluate(() => {
+    const b = document.activeElement.style;
+    return [b.left, b.top, b.width, b.height].map((v) => parseFloat(v));
+  });
+  const [x, y, w, h] = drawn[drawn.length - 1];
+  assert.deepEqual(next.map((v) => Number(v.toFixed(2))),
+    [x / 640 * 100, y / 960 * 100, w / 640 * 100, h / 960 * 100].map((v) => Number(v.toFixed(2))),
+    "the ring is where the focused element is");
+  await page.keyboard.press("Tab");
+  await frames(page, 2);
+  await sleep(20);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
+    "Tab goes on from the element that was focused (and wraps)");
+  await context.close();
+});
+
+test("an idle start menu hands the tree nothing, and with reduced motion its icon stands still", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context);
+  await load(page);
+  await sleep(3000); // the artwork of the other screens loads meanwhile
+  await page.evaluate(() => {
+    window.iconFrames = new Set();
+    const draw = BW.image;
+    BW.image = (name, frame, x, y) => {
+      if (name === "icon") window.iconFrames.add(frame);
+      draw(name, frame, x, y);
+    };
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Performance.enable");
+  const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  const updates = await page.evaluate(() => BW.stats.treeUpdates);
+  const [busy0, t0] = [await busy(), Date.now()];
+  await sleep(5000);
+  figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
+  assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
+  assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
+
+  await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+  await sleep(200);
+  await page.evaluate(() => window.iconFrames.clear());
+  await sleep(5000);
+  assert.deepEqual(await page.evaluate(() => [...window.iconFrames]).then((f) => f.filter((n) => n !== 0)),
+    [], "the icon stands still");
   await context.close();
 });
 

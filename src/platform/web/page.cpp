@@ -39,6 +39,15 @@ EM_JS(void, bw_js_persist, (), { BW.persist(); });
 EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
+// countdown is -1 when the screens show none, focus when no button has the focus.
+EM_JS(void, bw_js_tree_begin,
+      (const char* screens, const char* summary, int focus, double countdown),
+      { BW.treeBegin(UTF8ToString(screens), UTF8ToString(summary), focus, countdown); });
+EM_JS(void, bw_js_tree_text, (const char* text), { BW.treeText(UTF8ToString(text)); });
+EM_JS(void, bw_js_tree_button,
+      (const char* name, double x, double y, double w, double h, int choice, int chosen),
+      { BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0); });
+EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
 
 constexpr const char* storage_refused_title = "Your record cannot be kept here";
 constexpr const char* storage_refused_text =
@@ -91,6 +100,7 @@ struct Page::State {
     CardStack& cards = device.cards();
     PageCanvas canvas;
     PageCards cards_view;
+    std::optional<PageTree> tree;
     std::uint64_t now = 0;
     double started = 0;
     bool failure_shown = false;
@@ -146,6 +156,39 @@ void Page::present(const DisplayList& frame, bool frame_changed) {
     bw_js_frame_done(emscripten_get_now() - s.started, drew ? 1 : 0);
 }
 
+void Page::describe(const PageTree& tree) {
+    State& s = *state_;
+    if (s.tree == tree) {
+        return;
+    }
+    s.tree = tree;
+    bw_js_tree_begin(tree.screens.c_str(), tree.summary.c_str(),
+                     tree.focus ? static_cast<int>(*tree.focus) : -1,
+                     tree.countdown ? static_cast<double>(*tree.countdown) : -1);
+    for (const std::string& t : tree.texts) {
+        bw_js_tree_text(t.c_str());
+    }
+    for (const PageTree::Button& b : tree.buttons) {
+        bw_js_tree_button(b.name.c_str(), b.x, b.y, b.width, b.height, b.choice ? 1 : 0,
+                          b.chosen ? 1 : 0);
+    }
+    bw_js_tree_end();
+}
+
+void Page::key(int key) {
+    State& s = *state_;
+    if (s.cards.open() || key < 0 || key > static_cast<int>(Key::digit_9)) {
+        return;  // an open card's elements take the keys themselves
+    }
+    s.device.key(static_cast<Key>(key));
+}
+
+void Page::focus(int live_index) {
+    if (live_index >= 0) {
+        state_->device.focus(static_cast<std::size_t>(live_index));
+    }
+}
+
 void Page::press(Point canvas) {
     // On an open card the card covers the canvas and takes the touch itself.
     if (auto p = state_->canvas.to_layout(canvas)) {
@@ -195,6 +238,19 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void bw_press(double x, double y) {
     if (platform::web::current != nullptr) {
         platform::web::current->press({x, y});
+    }
+}
+
+// key: a platform::Key by its place in that enum.
+EMSCRIPTEN_KEEPALIVE void bw_key(int key) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->key(key);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_focus(int live_index) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->focus(live_index);
     }
 }
 

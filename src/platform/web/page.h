@@ -3,16 +3,43 @@
 // The browser adapter as the app's loop drives it: the page's input in, frames out. The browser
 // calls the loop on its animation frames; only app/ includes this.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/device_input.h"
 #include "platform/display_list.h"
+#include "platform/key.h"
 #include "platform/platform.h"
 
 namespace platform::web {
 
 // The data folder in the page's file system, kept in the browser's IndexedDB by the page script.
 inline constexpr const char* data_dir = "/data";
+
+// What the live screens offer, for the page's tree of elements over the canvas that screen readers
+// read and keyboards reach.
+struct PageTree {
+    struct Button {
+        std::string name;
+        double x = 0;  // layout units
+        double y = 0;
+        double width = 0;
+        double height = 0;
+        bool choice = false;
+        bool chosen = false;
+        bool operator==(const Button&) const = default;
+    };
+    std::string screens;  // the live screens by name: another value is another screen
+    std::string summary;
+    std::vector<std::string> texts;  // in reading order
+    std::vector<Button> buttons;     // in the order Tab goes through them
+    std::optional<std::size_t> focus;
+    std::optional<long long> countdown;  // seconds
+    bool operator==(const PageTree&) const = default;
+};
 
 class Page {
 public:
@@ -32,9 +59,13 @@ public:
     // Draws the frame with the page's own layers (banner, cards) when something on screen would
     // change, stores the data folder if a handler wrote to it, and ends the frame.
     void present(const DisplayList& frame, bool frame_changed);
+    // Hands the tree to the page when it differs from the one handed before.
+    void describe(const PageTree& tree);
 
     // Called by the page script, through the functions it is given.
     void press(Point canvas);
+    void key(int key);
+    void focus(int live_index);
     void resize(double width, double height, double pixel_ratio);
     void invalidate();
     void card_button(std::size_t index);

@@ -18,6 +18,7 @@ EM_JS(void, bw_js_text, (int font, double x, double y, int left, int white, cons
 EM_JS(void, bw_js_image, (const char* name, int frame, double x, double y),
       { BW.image(UTF8ToString(name), frame, x, y); });
 EM_JS(void, bw_js_banner, (const char* text), { BW.banner(UTF8ToString(text)); });
+EM_JS(void, bw_js_focus, (double x, double y, double w, double h), { BW.focus(x, y, w, h); });
 
 }  // namespace
 
@@ -46,6 +47,8 @@ bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner)
                        t->colour == Colour::white ? 1 : 0, t->text.c_str());
         } else if (const auto* i = std::get_if<ImageItem>(&item)) {
             bw_js_image(i->name.c_str(), i->frame, i->at.x, i->at.y);
+        } else if (const auto* f = std::get_if<FocusItem>(&item)) {
+            bw_js_focus(f->x, f->y, f->width, f->height);
         }
     }
     if (banner) {

@@ -16,14 +16,18 @@ const BW = (() => {
   const canvas = document.getElementById("screen");
   const ctx = canvas.getContext("2d", { alpha: false });
   const cardsEl = document.getElementById("cards");
+  const treeEl = document.getElementById("tree");
+  const announcer = document.getElementById("announce");
   const view = { scale: 1, x: 0, y: 0, ratio: 1 };
-  const colours = { background: "#f3f5f7", bars: "#b6b8b9" };
+  // The bars beside the layout are the screens' own background, so a phone shows one page.
+  const colours = { background: "#f3f5f7" };
+  const motion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
   const fonts = []; // by the app's Font order: { family, size, ascent, skip }
   let fontsReady = false;
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
   const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
-                  texts: [], clicks: 0 };
+                  texts: [], clicks: 0, treeUpdates: 0, announced: [] };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
 
@@ -37,8 +41,7 @@ const BW = (() => {
       if (w.length === 4 && w[0] === "background") {
         const [r, g, b] = w.slice(1).map(Number);
         colours.background = cssColour(r, g, b);
-        colours.bars = cssColour((r * 3) >> 2, (g * 3) >> 2, (b * 3) >> 2);
-        document.documentElement.style.background = colours.bars;
+        document.documentElement.style.background = colours.background;
       }
     }
   }).catch(() => {});
@@ -131,6 +134,7 @@ const BW = (() => {
   function setView(scale, x, y, ratio) {
     Object.assign(view, { scale, x, y, ratio });
     barsDrawn = false;
+    placeTree();
   }
 
   function beginFrame() {
@@ -141,7 +145,7 @@ const BW = (() => {
     // The bars beside the layout change only with the page's size (or its colours arriving).
     if (!barsDrawn) {
       ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.fillStyle = colours.bars;
+      ctx.fillStyle = colours.background;
       ctx.fillRect(0, 0, canvas.width, canvas.height);
       barsDrawn = true;
     }
@@ -214,6 +218,32 @@ const BW = (() => {
               BANNER.y + (BANNER.h - skip) / 2, false, "#000", label);
   }
 
+  // The keyboard's focus as the window draws it: a dark band with a light one inside, just outside
+  // the button but within the layout.
+  const RING = { outset: 3, radius: 14, dark: 4, light: 2 };
+
+  function band(x, y, w, h, radius, thickness, colour) {
+    if (w <= 2 * thickness || h <= 2 * thickness) return;
+    radius = Math.min(Math.max(radius, thickness), Math.min(w, h) / 2);
+    const t = thickness / 2;
+    ctx.beginPath();
+    if (ctx.roundRect) ctx.roundRect(x + t, y + t, w - thickness, h - thickness, radius - t);
+    else ctx.rect(x + t, y + t, w - thickness, h - thickness);
+    ctx.lineWidth = thickness;
+    ctx.strokeStyle = colour;
+    ctx.stroke();
+  }
+
+  function focusRing(x, y, w, h) {
+    const x0 = Math.max(x - RING.outset, 0);
+    const y0 = Math.max(y - RING.outset, 0);
+    const x1 = Math.min(x + w + RING.outset, LAYOUT_WIDTH);
+    const y1 = Math.min(y + h + RING.outset, LAYOUT_HEIGHT);
+    band(x0, y0, x1 - x0, y1 - y0, RING.radius, RING.dark, "rgb(15, 23, 42)");
+    const d = RING.dark;
+    band(x0 + d, y0 + d, x1 - x0 - 2 * d, y1 - y0 - 2 * d, RING.radius - d, RING.light, "#fff");
+  }
+
   function frameDone(millis, drew) {
     if (stats.frameTimes.length < 200000) stats.frameTimes.push(millis);
     if (drew) {
@@ -245,10 +275,22 @@ const BW = (() => {
   }
 
   const KEY_DIGIT = 0, KEY_BACKSPACE = 1, KEY_ENTER = 2, KEY_ESCAPE = 3;
+  // The app's keys for the screens, by their place in its list of keys.
+  const SCREEN_KEYS = { Tab: 0, Enter: 2, " ": 3, Escape: 4, ArrowLeft: 5, ArrowRight: 6,
+                        ArrowUp: 7, ArrowDown: 8 };
+  const BACK_TAB = 1;
 
   function onKeyDown(e) {
     unlockAudio();
-    if (cardsEl.hidden || e.altKey || e.ctrlKey || e.metaKey) return;
+    if (e.altKey || e.ctrlKey || e.metaKey) return;
+    if (cardsEl.hidden) {
+      screenKey(e);
+      return;
+    }
+    // A focused card button takes Return and Space as any button does; Tab stays in the card.
+    const onButton = cardsEl.contains(document.activeElement) &&
+      document.activeElement.tagName === "BUTTON";
+    if (onButton && (e.key === "Enter" || e.key === " ")) return;
     let key = null;
     let digit = 0;
     if (/^[0-9]$/.test(e.key)) { key = KEY_DIGIT; digit = Number(e.key); }
@@ -258,6 +300,21 @@ const BW = (() => {
     if (key === null) return;
     e.preventDefault();
     app._bw_card_key(key, digit);
+  }
+
+  // With no card open, the screens' keys go to the app, which moves its focus and presses; the
+  // tree's focus follows it.
+  function screenKey(e) {
+    let key = SCREEN_KEYS[e.key];
+    if (key === undefined) return;
+    if (e.key === "Tab" && e.shiftKey) key = BACK_TAB;
+    e.preventDefault();
+    app._bw_key(key);
+  }
+
+  // Space presses a focused element on its release; the app has pressed it already.
+  function onKeyUp(e) {
+    if (cardsEl.hidden && e.key === " ") e.preventDefault();
   }
 
   // ---- cards -----------------------------------------------------------------------------------
@@ -307,7 +364,11 @@ const BW = (() => {
     if (c.kind === AD) {
       const ad = document.createElement("div");
       ad.className = "ad";
-      for (const line of c.text.split("\n")) {
+      const lines = c.text.split("\n");
+      ad.setAttribute("role", "dialog");
+      ad.setAttribute("aria-modal", "true");
+      ad.setAttribute("aria-label", lines[0]);
+      for (const line of lines) {
         const p = document.createElement("p");
         p.textContent = line;
         ad.append(p);
@@ -320,14 +381,19 @@ const BW = (() => {
       card.className = "card";
       card.setAttribute("role", "dialog");
       card.setAttribute("aria-modal", "true");
+      // Named by its title, or by its text when it has none.
       if (c.title) {
         const h = document.createElement("h2");
+        h.id = "card-title";
         h.textContent = c.title;
         card.append(h);
       }
       const p = document.createElement("p");
+      p.id = "card-text";
       p.textContent = c.text;
       card.append(p);
+      card.setAttribute("aria-labelledby", c.title ? "card-title" : "card-text");
+      if (c.title) card.setAttribute("aria-describedby", "card-text");
       const row = document.createElement("div");
       row.className = "choices";
       if (c.kind === NUMBER) {
@@ -356,6 +422,7 @@ const BW = (() => {
               all.find((b) => b.classList.contains("primary") && !b.disabled) || null;
     }
     cardsEl.hidden = false;
+    treeReachable(false);
     // Focusing lays the page out at once; after the frame, it costs the frame nothing.
     if (focus) setTimeout(() => focus.isConnected && focus.focus({ preventScroll: true }), 0);
   }
@@ -364,6 +431,164 @@ const BW = (() => {
     downOn = null;
     cardsEl.replaceChildren();
     cardsEl.hidden = true;
+    treeReachable(true);
+  }
+
+  // ---- the tree for screen readers -------------------------------------------------------------
+
+  // Over the canvas, real elements that say what the screens show: a heading, the texts in reading
+  // order, and a button for each live button at its place. Activating one presses its centre, as a
+  // touch there does; focusing one puts the app's focus (and its ring) there. The app hands a new
+  // tree only when what the screens offer has changed.
+  const shown = { screens: null, focus: -1, countdown: -1, heading: null, timer: null,
+                  texts: [], textEls: [], buttons: [], elements: [] };
+  let next = null;
+  let focusing = false; // the page itself is moving the focus to where the app has it
+
+  function placeTree() {
+    const r = canvas.getBoundingClientRect();
+    Object.assign(treeEl.style, {
+      left: `${r.left + view.x}px`, top: `${r.top + view.y}px`,
+      width: `${LAYOUT_WIDTH * view.scale}px`, height: `${LAYOUT_HEIGHT * view.scale}px`,
+    });
+  }
+
+  function treeBegin(screens, summary, focusIndex, countdown) {
+    next = { screens, summary, focus: focusIndex, countdown, texts: [], buttons: [] };
+  }
+  function treeText(str) { next.texts.push(str); }
+  function treeButton(name, x, y, w, h, choice, chosen) {
+    next.buttons.push({ name, x, y, w, h, choice, chosen });
+  }
+
+  function say(message) {
+    stats.announced.push(message);
+    // The same words twice are still a change to the region.
+    announcer.textContent = announcer.textContent === message ? message + "\u00a0" : message;
+  }
+
+  const secondsLeft = (n) => (n === 1 ? "1 second left" : `${n} seconds left`);
+
+  function makeTreeButton(index) {
+    const el = document.createElement("button");
+    el.type = "button";
+    el.addEventListener("click", () => {
+      const b = shown.buttons[index];
+      if (!b || !cardsEl.hidden) return;
+      unlockAudio();
+      app._bw_press(view.x + (b.x + b.w / 2) * view.scale, view.y + (b.y + b.h / 2) * view.scale);
+    });
+    el.addEventListener("focus", () => {
+      if (!focusing && shown.focus !== index) app._bw_focus(index);
+    });
+    return el;
+  }
+
+  function setButton(el, b) {
+    if (el.textContent !== b.name) el.textContent = b.name;
+    const pct = (v, of) => `${(v / of) * 100}%`;
+    Object.assign(el.style, { left: pct(b.x, LAYOUT_WIDTH), top: pct(b.y, LAYOUT_HEIGHT),
+                              width: pct(b.w, LAYOUT_WIDTH), height: pct(b.h, LAYOUT_HEIGHT) });
+    if (b.choice) el.setAttribute("aria-pressed", b.chosen ? "true" : "false");
+    else el.removeAttribute("aria-pressed");
+  }
+
+  // Puts focus where asked once the frame is handed over: focusing lays the page out.
+  function focusSoon(el) {
+    setTimeout(() => {
+      if (!el.isConnected || !cardsEl.hidden || document.activeElement === el) return;
+      focusing = true;
+      el.focus({ preventScroll: true });
+      focusing = false;
+    }, 0);
+  }
+
+  // The elements change once the frame is handed over: the canvas shows the frame without waiting
+  // for them, and of trees that come faster than that only the newest is shown.
+  let waiting = null;
+  function treeEnd() {
+    const queued = waiting !== null;
+    waiting = next;
+    next = null;
+    if (!queued) {
+      setTimeout(() => {
+        const t = waiting;
+        waiting = null;
+        showTree(t);
+      }, 0);
+    }
+  }
+
+  function showTree(t) {
+    stats.treeUpdates++;
+    const newScreen = t.screens !== shown.screens;
+    const before = { countdown: shown.countdown, focus: shown.focus };
+    if (newScreen) {
+      treeEl.replaceChildren();
+      shown.heading = document.createElement("h1");
+      shown.heading.tabIndex = -1;
+      treeEl.append(shown.heading);
+      shown.texts = [];
+      shown.textEls = [];
+      shown.buttons = [];
+      shown.elements = [];
+      shown.timer = null;
+    }
+    shown.screens = t.screens;
+    if (shown.heading.textContent !== t.summary) shown.heading.textContent = t.summary;
+
+    // The texts, with the one that shows the countdown's seconds as a timer: not read at each tick.
+    const timerAt = t.countdown >= 0 ? t.texts.indexOf(String(t.countdown)) : -1;
+    if (t.texts.length !== shown.texts.length || (timerAt >= 0) !== (shown.timer !== null)) {
+      for (const p of shown.textEls) p.remove();
+      shown.textEls = t.texts.map(() => document.createElement("p"));
+      shown.timer = null;
+      if (timerAt >= 0) {
+        shown.timer = shown.textEls[timerAt];
+        shown.timer.setAttribute("role", "timer");
+      }
+      shown.heading.after(...shown.textEls);
+    }
+    t.texts.forEach((str, i) => {
+      const p = shown.textEls[i];
+      const said = i === timerAt ? secondsLeft(t.countdown) : str;
+      if (p.textContent !== said) p.textContent = said;
+    });
+    shown.texts = t.texts;
+
+    const names = t.buttons.map((b) => b.name).join("\n");
+    if (names !== shown.buttons.map((b) => b.name).join("\n")) {
+      for (const el of shown.elements) el.remove();
+      shown.elements = t.buttons.map((b, i) => makeTreeButton(i));
+      treeEl.append(...shown.elements);
+    }
+    t.buttons.forEach((b, i) => setButton(shown.elements[i], b));
+    shown.buttons = t.buttons;
+    shown.focus = t.focus;
+    shown.countdown = t.countdown;
+
+    if (newScreen) {
+      const ended = before.countdown >= 0 && before.countdown <= 1 && t.countdown < 0;
+      say(ended ? `Time is up. ${t.summary}` : t.summary);
+      if (t.focus >= 0) focusSoon(shown.elements[t.focus]);
+      else focusSoon(shown.heading);
+    } else {
+      if (t.focus >= 0 && t.focus !== before.focus) focusSoon(shown.elements[t.focus]);
+      for (const mark of [30, 10]) {
+        if (before.countdown > mark && t.countdown <= mark && t.countdown >= 0) {
+          say(secondsLeft(t.countdown));
+        }
+      }
+    }
+  }
+
+  // While a card is open the screens under it are out of reach; when it goes, the focus goes back
+  // to where the app has it, or to the screen's heading.
+  function treeReachable(reachable) {
+    treeEl.inert = !reachable;
+    if (reachable && shown.heading && !treeEl.contains(document.activeElement)) {
+      focusSoon(shown.focus >= 0 ? shown.elements[shown.focus] : shown.heading);
+    }
   }
 
   // ---- the click -------------------------------------------------------------------------------
@@ -715,6 +940,7 @@ const BW = (() => {
     canvas.addEventListener("pointerdown", onPointerDown);
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
     document.addEventListener("keydown", onKeyDown);
+    document.addEventListener("keyup", onKeyUp);
     palette.then(() => {
       barsDrawn = false;
       invalidate();
@@ -722,9 +948,10 @@ const BW = (() => {
   }
 
   return {
-    stats, view, setView, beginFrame, text, image, banner, frameDone, started, click, openLink, isIos,
-    keepAwake, persist, persistSoon, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide,
-    storageState: () => storage.state, persistedNow, keptAside,
+    stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
+    isIos, reduceMotion: () => motion !== null && motion.matches, keepAwake, persist, persistSoon,
+    mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
+    treeEnd, storageState: () => storage.state, persistedNow, keptAside,
   };
 })();
 
