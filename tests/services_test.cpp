@@ -161,8 +161,8 @@ struct MessageCase {
     const char* label;
     Variant variant;
     long long level;
-    double total;
-    double days;
+    long long total;
+    long long days;
     const char* message;
 };
 
@@ -177,11 +177,9 @@ TEST_F(FacebookAgent, TheMessageWritesItsNumbersAsPlainWholeNumbers) {
          "I have done a total of 4 reps of back workout in 1 training days."},
         {"nothing yet", Variant::record, 1, 0, 0,
          "I have done a total of 0 reps of back workout in 0 training days."},
-        {"huge counts, no exponent", Variant::level, 8, 1e15, 1e9,
+        {"huge counts, no exponent", Variant::level, 8, 1'000'000'000'000'000, 1'000'000'000,
          "I have finished level 8. I have done a total of 1000000000000000 reps of back workout "
          "in 1000000000 training days."},
-        {"not a number", Variant::record, 1, std::nan(""), INFINITY,
-         "I have done a total of 0 reps of back workout in 0 training days."},
     };
     for (const MessageCase& c : cases) {
         runtime_.globals().level = c.level;

@@ -1,5 +1,6 @@
 #include "app/script_driver.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -19,6 +20,7 @@
 #include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/decimal.h"
+#include "services/ad_control.h"
 
 namespace app {
 
@@ -51,26 +53,55 @@ void print_draw(const platform::DisplayList& frame, std::ostream& out) {
     }
 }
 
-void print_globals(const save::AppGlobals& g, std::ostream& out) {
-    auto n = [&out](const char* name, double v) {
-        out << "global " << name << ' ' << number_text(v) << '\n';
-    };
-    n("progress", g.progress);
-    n("set1", static_cast<double>(g.set1));
-    n("set2", static_cast<double>(g.set2));
-    n("set3", static_cast<double>(g.set3));
-    n("level", static_cast<double>(g.level));
-    n("firsttime", static_cast<double>(g.firsttime));
-    n("beginningset", static_cast<double>(g.beginningset));
-    n("total", g.total);
-    n("daysfollowed", g.daysfollowed);
-    out << "global nextworkout " << platform::format_local(g.nextworkout) << '\n';
-    out << "global title " << platform::headless::quoted(g.title) << '\n';
-    n("set", static_cast<double>(g.set));
-    n("display", static_cast<double>(g.display));
-    n("dailytotal", static_cast<double>(g.dailytotal));
-    n("inter", static_cast<double>(g.inter));
-    n("AskedForLogin", static_cast<double>(g.AskedForLogin));
+std::string number(double v) {
+    return number_text(v);
+}
+std::string count(long long v) {
+    return std::to_string(v);
+}
+std::string flag(bool v) {
+    return v ? "1" : "0";
+}
+
+// The one list of what `globals` prints, in its order, each as the transcript writes it.
+struct GlobalRow {
+    const char* name;
+    std::string (*text)(const shell::Runtime& runtime);
+};
+constexpr std::array<GlobalRow, 16> global_rows{{
+    {"progress", [](const shell::Runtime& r) { return number(r.globals().progress); }},
+    {"set1", [](const shell::Runtime& r) { return count(r.globals().set1); }},
+    {"set2", [](const shell::Runtime& r) { return count(r.globals().set2); }},
+    {"set3", [](const shell::Runtime& r) { return count(r.globals().set3); }},
+    {"level", [](const shell::Runtime& r) { return count(r.globals().level); }},
+    {"firsttime", [](const shell::Runtime& r) { return flag(r.globals().firsttime); }},
+    {"beginningset", [](const shell::Runtime& r) { return count(r.globals().beginningset); }},
+    {"total", [](const shell::Runtime& r) { return count(r.globals().total); }},
+    {"daysfollowed", [](const shell::Runtime& r) { return count(r.globals().daysfollowed); }},
+    {"nextworkout",
+     [](const shell::Runtime& r) { return platform::format_local(r.globals().nextworkout); }},
+    {"title",
+     [](const shell::Runtime& r) { return platform::headless::quoted(r.globals().title); }},
+    {"set", [](const shell::Runtime& r) { return count(r.globals().set); }},
+    {"display", [](const shell::Runtime& r) { return count(r.globals().display); }},
+    {"dailytotal", [](const shell::Runtime& r) { return count(r.globals().dailytotal); }},
+    // The ad controller's own: it lives through the whole run.
+    {"inter",
+     [](const shell::Runtime& r) {
+         for (const shell::Screen* s : r.live_screens()) {
+             if (const auto* ads = dynamic_cast<const services::AdControl*>(s)) {
+                 return flag(ads->inter());
+             }
+         }
+         return flag(false);
+     }},
+    {"AskedForLogin", [](const shell::Runtime& r) { return flag(r.globals().AskedForLogin); }},
+}};
+
+void print_globals(const shell::Runtime& runtime, std::ostream& out) {
+    for (const GlobalRow& row : global_rows) {
+        out << "global " << row.name << ' ' << row.text(runtime) << '\n';
+    }
 }
 
 }  // namespace
@@ -191,7 +222,7 @@ private:
             out_ << '\n';
         }
     }
-    void act(const Globals&) { print_globals(runtime_.globals(), out_); }
+    void act(const Globals&) { print_globals(runtime_, out_); }
     void act(const Events&) {
         for (const std::string& e : headless_.take_events()) {
             out_ << e << '\n';

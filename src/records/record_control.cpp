@@ -104,8 +104,8 @@ void RecordControl::created() {
     arm_guard(0);
     if (page_ == first_page) {
         const save::SaveSession file(shell_.save);
-        shell_.globals.total = shell::read_rep_total(file.file());
-        shell_.globals.daysfollowed = shell::read_day_count(file.file());
+        shell_.globals.total = shell::saved_count(shell::read_rep_total(file.file()));
+        shell_.globals.daysfollowed = shell::saved_count(shell::read_day_count(file.file()));
     }
 }
 
@@ -163,7 +163,7 @@ void RecordControl::drawn(Canvas& canvas) const {
 }
 
 void RecordControl::draw_totals(Canvas& canvas) const {
-    const save::AppGlobals& g = shell_.globals;
+    const shell::AppGlobals& g = shell_.globals;
     text(canvas, label_x, 330, "Total Number of Reps Done");
     text(canvas, value_x, 330, shell::whole(g.total));
     text(canvas, label_x, 360, "Total Number of Training Days");
@@ -176,7 +176,7 @@ void RecordControl::draw_totals(Canvas& canvas) const {
 // kept in memory, so a long log costs no more per frame than a short one.
 void RecordControl::draw_log(Canvas& canvas) const {
     const Page& page = page_of(page_);
-    const auto days = static_cast<long long>(shell_.globals.daysfollowed);
+    const long long days = shell_.globals.daysfollowed;
     const long long newest = days - page.newest_offset;
     const save::SaveSession file(shell_.save);
     for (int row = 0; row < page.rows; ++row) {

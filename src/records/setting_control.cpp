@@ -67,7 +67,7 @@ void SettingControl::pressed(Point at) {
 }
 
 void SettingControl::act(Action action) {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     switch (action.kind) {
         case Kind::back: shell_.runtime.switch_scene(shell::Scene::start); return;
         case Kind::reset: replace_with<ResetControl>(); return;

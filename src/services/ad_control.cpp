@@ -11,13 +11,12 @@ void AdControl::created() {
     ads.init(units.first, units.second);
     ads.add_banner();
     ads.load_interstitial();
-    shell_.globals.inter = 0;
 }
 
 void AdControl::update() {
-    if (shell_.globals.inter == 0 && shell_.platform.ads.interstitial_status() == "Ready") {
+    if (!inter_ && shell_.platform.ads.interstitial_status() == "Ready") {
         shell_.platform.ads.show_interstitial();
-        shell_.globals.inter = 1;
+        inter_ = true;
     }
 }
 

@@ -16,6 +16,12 @@ public:
 
     void created() override;
     void update() override;
+
+    // Once the interstitial has been shown: a run shows one at most.
+    bool inter() const { return inter_; }
+
+private:
+    bool inter_ = false;
 };
 
 }  // namespace services

@@ -26,7 +26,7 @@ void FacebookPostControl::remove_all(shell::Runtime& runtime, Variant variant) {
 
 void FacebookPostControl::created() {
     shell_.platform.facebook.init();
-    shell_.globals.AskedForLogin = 0;
+    shell_.globals.AskedForLogin = false;
     permissions_ = {publish_permission};
     set_timer(poll_timer, first_poll_frames);
 }
@@ -56,7 +56,7 @@ void FacebookPostControl::poll() {
         login();
         set_timer(poll_timer, poll_frames);
     } else if (status == "DENIED") {
-        if (shell_.globals.AskedForLogin != 0) {
+        if (shell_.globals.AskedForLogin) {
             // The user refused the login this agent (or a newer one) asked for.
             remove_self();
             return;
@@ -70,11 +70,11 @@ void FacebookPostControl::poll() {
 
 void FacebookPostControl::login() {
     shell_.platform.facebook.login(permissions_);
-    shell_.globals.AskedForLogin = 1;
+    shell_.globals.AskedForLogin = true;
 }
 
 std::string FacebookPostControl::message() const {
-    const save::AppGlobals& g = shell_.globals;
+    const shell::AppGlobals& g = shell_.globals;
     std::string text;
     if (variant_ == Variant::level) {
         text = "I have finished level " + shell::whole(static_cast<double>(g.level)) + ". ";

@@ -9,7 +9,7 @@
 
 namespace shell {
 
-void draw_title_header(platform::Canvas& canvas, const save::AppGlobals& globals) {
+void draw_title_header(platform::Canvas& canvas, const shell::AppGlobals& globals) {
     canvas.text(platform::Font::title, layout::title_at, platform::Align::centre,
                 platform::Colour::black, "Quendra " + globals.title);
 }

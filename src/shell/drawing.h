@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "save/app_globals.h"
+#include "shell/app_globals.h"
 #include "shell/layout.h"
 
 namespace shell {
 
 // "Quendra " and the app's subject, centred at the top of the screens that carry it.
-void draw_title_header(platform::Canvas& canvas, const save::AppGlobals& globals);
+void draw_title_header(platform::Canvas& canvas, const shell::AppGlobals& globals);
 
 // A number as screens show it: a whole number without decimals.
 std::string whole(double value);
+inline std::string whole(long long value) {
+    return std::to_string(value);
+}
 
 // The date text of a date-time: day/month/year, no leading zeros.
 std::string date_text(const platform::CalendarDate& date);

@@ -16,8 +16,8 @@
 #include "platform/display_list.h"
 #include "platform/key.h"
 #include "platform/platform.h"
-#include "save/app_globals.h"
 #include "save/save_file.h"
+#include "shell/app_globals.h"
 #include "shell/scene.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -112,7 +112,8 @@ public:
     void focus_button(std::size_t live_index);
 
     Shell& shell() { return shell_; }
-    save::AppGlobals& globals() { return globals_; }
+    shell::AppGlobals& globals() { return globals_; }
+    const shell::AppGlobals& globals() const { return globals_; }
     platform::Platform& platform() { return platform_; }
 
 private:
@@ -149,7 +150,7 @@ private:
     void move_focus(const std::vector<LiveButton>& live, std::size_t to);
     void draw_focus();
 
-    save::AppGlobals globals_;
+    shell::AppGlobals globals_;
     platform::Platform& platform_;
     Shell shell_;
     std::vector<std::unique_ptr<Screen>> screens_;

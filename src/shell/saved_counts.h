@@ -21,6 +21,12 @@ double read_day_count(const save::SaveFile& file);
 // is larger, else 0.
 double read_rep_total(const save::SaveFile& file);
 
+// A count as the readers give it (a whole number within its cap), as the app-wide variables hold
+// it.
+constexpr long long saved_count(double count) {
+    return static_cast<long long>(count);
+}
+
 // The total after a set of reps, held at max_rep_total.
 double rep_total_after(double total, long long reps);
 

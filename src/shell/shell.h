@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/platform.h"
-#include "save/app_globals.h"
 #include "save/save_file.h"
+#include "shell/app_globals.h"
 
 namespace shell {
 
@@ -11,7 +11,7 @@ class Runtime;
 // What every screen is handed: the runtime, the app-wide variables, the save file and the ports.
 struct Shell {
     Runtime& runtime;
-    save::AppGlobals& globals;
+    shell::AppGlobals& globals;
     save::SaveFile& save;
     platform::Platform& platform;
 };

@@ -98,7 +98,7 @@ void FeedbackControl::created() {
 }
 
 void FeedbackControl::book_day() {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     platform::Platform& p = shell_.platform;
     const double now = p.clock.now();
     double count = 0;
@@ -106,7 +106,7 @@ void FeedbackControl::book_day() {
     {
         save::SaveSession file(shell_.save);
         count = shell::read_day_count(file.file());
-        g.daysfollowed = count;
+        g.daysfollowed = shell::saved_count(count);
         // A hand-edited Day may point at a logged day, which is never overwritten.
         entry = shell::next_log_entry(file.file(), count);
         g.nextworkout = p.clock.add_days(now, next_workout_days);
@@ -115,7 +115,7 @@ void FeedbackControl::book_day() {
         date_ = shell::date_text(p.clock.local_date(now));
         file.write_log(entry.index, date_, static_cast<double>(g.dailytotal));
     }
-    g.daysfollowed = entry.next_count;
+    g.daysfollowed = shell::saved_count(entry.next_count);
 
     p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
                              reminder_lines.at(p.random.choose(reminder_lines.size())),

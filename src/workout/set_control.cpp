@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 3> exercise_pictures{"1_200", "2_200", "3
 
 void SetControl::created() {
     arm_guard(0);
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     g.dailytotal = g.set1 + g.set2 + g.set3;
 }
 
@@ -43,7 +43,7 @@ void SetControl::act(Action action) {
 
 // Exactly one case acts per done press: the one for the set under way when the press came.
 void SetControl::finish_set() {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     switch (g.set) {
         case 1:
             g.display = g.set2;
@@ -67,23 +67,24 @@ void SetControl::finish_set() {
 }
 
 void SetControl::add_to_total(long long reps) {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     save::SaveSession file(shell_.save);
-    g.total = shell::rep_total_after(shell::read_rep_total(file.file()), reps);
-    file.write(save::keys::total, g.total);
+    const double total = shell::rep_total_after(shell::read_rep_total(file.file()), reps);
+    g.total = shell::saved_count(total);
+    file.write(save::keys::total, total);
 }
 
 shell::ScreenDescription SetControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    const save::AppGlobals& g = shell_.globals;
+    const shell::AppGlobals& g = shell_.globals;
     d.summary = "Set " + std::to_string(g.set) + " of 3, " +
                 shell::whole(static_cast<double>(g.display)) + " reps";
     return d;
 }
 
 void SetControl::drawn(Canvas& canvas) const {
-    const save::AppGlobals& g = shell_.globals;
+    const shell::AppGlobals& g = shell_.globals;
     canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black, "Please Complete");
     canvas.text(Font::big, {centre_x, 400}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(g.display)));

@@ -26,14 +26,14 @@ constexpr double centre_x = shell::layout::centre_x;
 }  // namespace
 
 void TrainingControl::created() {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     {
         const save::SaveSession file(shell_.save);
         // Only an exact 1 asks the question; the app never writes anything but 0.
-        g.firsttime = file.number(save::keys::firsttime, 1) == 1 ? 1 : 0;
+        g.firsttime = file.number(save::keys::firsttime, 1) == 1;
         g.progress = file.number(save::keys::progress, plan::default_code);
-        g.total = shell::read_rep_total(file.file());
-        g.daysfollowed = shell::read_day_count(file.file());
+        g.total = shell::saved_count(shell::read_rep_total(file.file()));
+        g.daysfollowed = shell::saved_count(shell::read_day_count(file.file()));
     }
 
     g.set1 = 3;
@@ -44,13 +44,13 @@ void TrainingControl::created() {
     // otherwise begin the workout with the reps of 111 whatever the saved code.
     update();
 
-    if (g.firsttime == 1) {
+    if (g.firsttime) {
         msg_ = shell_.platform.dialogs.ask_whole_number(first_run_prompt, first_run_preset);
     }
 }
 
 void TrainingControl::update() {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     if (const auto w = plan::workout_of(g.progress)) {
         g.set1 = w->set1;
         g.set2 = w->set2;
@@ -64,7 +64,7 @@ void TrainingControl::pressed(Point at) {
 }
 
 void TrainingControl::act(Action action) {
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     switch (action) {
         case start_today:
             g.display = g.set1;
@@ -79,7 +79,7 @@ void TrainingControl::dialog_answered(const DialogAnswer& answer) {
     if (!msg_ || answer.id != *msg_ || !answer.confirmed) {
         return;
     }
-    save::AppGlobals& g = shell_.globals;
+    shell::AppGlobals& g = shell_.globals;
     g.beginningset = answer.value;
     save::SaveSession file(shell_.save);
     file.write(save::keys::firsttime, 0);
@@ -96,7 +96,7 @@ shell::ScreenDescription TrainingControl::description() const {
 }
 
 void TrainingControl::drawn(Canvas& canvas) const {
-    const save::AppGlobals& g = shell_.globals;
+    const shell::AppGlobals& g = shell_.globals;
     shell::draw_title_header(canvas, g);
     canvas.text(Font::heading, {centre_x, 350}, Align::centre, Colour::black,
                 "Progress of Level " + shell::whole(static_cast<double>(g.level)));
