@@ -39,7 +39,9 @@ function chromiumPath() {
   for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
     try {
       return execFileSync("which", [name], { encoding: "utf8" }).trim();
-    } catch {}
+    } catch {
+      // not this one: try the next name
+    }
   }
   throw new Error("no chromium found: install the Debian package chromium or set BW_CHROMIUM");
 }

@@ -49,7 +49,7 @@ const BW = (() => {
   const loadFace = (family, file) =>
     new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
 
-  const fontLoad = Promise.all([
+  Promise.all([
     fetch("fonts/fonts.txt").then((r) => r.text()),
     fetch("fonts/metrics.json").then((r) => r.json()).catch(() => ({})),
   ]).then(([text, metrics]) => {
@@ -678,7 +678,9 @@ const BW = (() => {
       let replaced = null;
       try {
         replaced = FS.lookupPath(to, { follow: false }).node;
-      } catch {}
+      } catch {
+        // nothing there yet: nothing is replaced
+      }
       rename(from, to);
       if (replaced && replaced !== FS.lookupPath(to, { follow: false }).node) {
         FS.hashRemoveNode(replaced);
@@ -874,7 +876,9 @@ const BW = (() => {
     } catch (e) {
       try {
         tx?.abort();
-      } catch {}
+      } catch {
+        // a transaction that never started has nothing to abort
+      }
       finish(e);
       return;
     }
@@ -955,6 +959,8 @@ const BW = (() => {
   };
 })();
 
+// The app's own script reads its settings from a global of this name, declared with var.
+// eslint-disable-next-line no-var
 var Module = {
   preRun: [() => BW.mountData(Module)],
   print: (line) => console.log(line),
