@@ -6,13 +6,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "app/frame_loop.h"
 #include "platform/sdl/key_map.h"
+#include "platform/simulated_ads.h"
+#include "services/ad_control.h"
+#include "shell/screen.h"
 #include "test_files.h"
 
 namespace {
@@ -105,7 +111,62 @@ protected:
         return out;
     }
 
+    bool interstitial_shown() {
+        for (const shell::Screen* s : loop_->runtime().live_screens()) {
+            if (const auto* ads = dynamic_cast<const services::AdControl*>(s)) {
+                return ads->inter();
+            }
+        }
+        return false;
+    }
+
     std::string top_screen() { return std::string(loop_->runtime().live_screens().back()->name()); }
+
+    std::string focused() {
+        const auto f = loop_->runtime().focus();
+        for (const auto& b : loop_->runtime().live_buttons()) {
+            if (f && b.screen == f->screen && b.index == f->index) {
+                return b.button.name;
+            }
+        }
+        return {};
+    }
+
+    std::vector<std::string> chosen() {
+        std::vector<std::string> out;
+        for (const auto& b : loop_->runtime().live_buttons()) {
+            if (b.button.chosen) {
+                out.push_back(b.button.name);
+            }
+        }
+        return out;
+    }
+
+    // The text drawn after a label, as the record page puts a value beside its label.
+    std::string after(const std::string& label) {
+        std::vector<std::string> texts;
+        for (const platform::DrawItem& item : loop_->last_frame().items()) {
+            if (const auto* t = std::get_if<platform::TextItem>(&item)) {
+                texts.push_back(t->text);
+            }
+        }
+        const auto at = std::find(texts.begin(), texts.end(), label);
+        return at == texts.end() || at + 1 == texts.end() ? "(no " + label + ")" : *(at + 1);
+    }
+
+    std::string saved() { return test_support::slurp(dir_.path() / "savedata.ini"); }
+
+    // As a user at the keyboard: once the new screen takes keys, Tab to the button, then Return.
+    void choose(const std::string& name) {
+        frames(shell::Screen::guard_frames);
+        for (int i = 0; i < 16 && focused() != name; ++i) {
+            key(SDLK_TAB);
+            frames(1);
+        }
+        ASSERT_EQ(focused(), name) << "on " << top_screen();
+        key(SDLK_RETURN);
+        frames(2);
+    }
 
     test_support::TestFolder dir_{"bw-window-"};
     std::optional<platform::sdl::Window> window_;
@@ -150,6 +211,86 @@ TEST_F(WindowKeys, TabMovesTheRingReturnPressesAndTheOpenCardTakesTheKeysFirst) 
     key(SDLK_ESCAPE);
     frames(2);
     EXPECT_EQ(top_screen(), "start_control");
+}
+
+TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
+    // The interstitial comes up over the start menu once it is ready; it takes the keys until
+    // Escape closes it, so the rest of the run meets no card but the placement question.
+    frames(1);
+    std::this_thread::sleep_for(platform::SimulatedAds::load_time + std::chrono::milliseconds(200));
+    frames(2);
+    ASSERT_TRUE(interstitial_shown());
+    key(SDLK_TAB);
+    frames(1);
+    EXPECT_TRUE(focus().empty());
+    key(SDLK_ESCAPE);
+    frames(1);
+    EXPECT_EQ(top_screen(), "start_control");
+
+    choose("Today's Training");
+    ASSERT_EQ(top_screen(), "training_control");
+    key(SDLK_3);
+    key(SDLK_RETURN);
+    frames(2);
+    EXPECT_EQ(loop_->runtime().globals().beginningset, 3);
+    choose("Start Today");
+    for (int set = 1; set <= 3; ++set) {
+        ASSERT_EQ(top_screen(), "set_control") << "set " << set;
+        choose("Done");
+        if (set < 3) {
+            ASSERT_EQ(top_screen(), "rest_control") << "after set " << set;
+            choose("Continue");
+        }
+    }
+    ASSERT_EQ(top_screen(), "feedback_control");
+    choose("Just Right");
+    ASSERT_EQ(top_screen(), "day_done_control");
+    frames(shell::Screen::guard_frames);
+    key(SDLK_ESCAPE);
+    frames(2);
+    ASSERT_EQ(top_screen(), "record_control");
+    EXPECT_EQ(after("Total Number of Training Days"), "1");
+    EXPECT_NE(after("Total Number of Reps Done"), "0");
+    EXPECT_NE(saved().find("\nDay=1\n"), std::string::npos) << saved();
+    frames(shell::Screen::guard_frames);
+    key(SDLK_ESCAPE);
+    frames(2);
+    ASSERT_EQ(top_screen(), "start_control");
+
+    // 3 pull ups placed the day at Normal; Right moves the focus to Hard and Return takes it.
+    choose("Settings");
+    ASSERT_EQ(top_screen(), "setting_control");
+    EXPECT_EQ(chosen(), (std::vector<std::string>{"Normal", "Level 1"}));
+    for (int i = 0; i < 16 && focused() != "Normal"; ++i) {
+        key(SDLK_TAB);
+        frames(1);
+    }
+    key(SDLK_RIGHT);
+    frames(1);
+    EXPECT_EQ(focused(), "Hard");
+    key(SDLK_RETURN);
+    frames(2);
+    EXPECT_EQ(chosen(), (std::vector<std::string>{"Hard", "Level 1"}));
+    EXPECT_NE(saved().find("\nProgress=113\n"), std::string::npos) << saved();
+
+    // Escape on the reset question erases nothing and leads to the main menu.
+    choose("Reset Everything");
+    ASSERT_EQ(top_screen(), "reset_control");
+    frames(shell::Screen::guard_frames);
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(top_screen(), "start_control");
+    EXPECT_NE(saved().find("\nDay=1\n"), std::string::npos) << saved();
+
+    choose("Settings");
+    choose("Reset Everything");
+    choose("Reset Everything");
+    EXPECT_EQ(top_screen(), "start_control");
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "savedata.ini"));
+    choose("Records");
+    ASSERT_EQ(top_screen(), "record_control");
+    EXPECT_EQ(after("Total Number of Training Days"), "0");
+    EXPECT_EQ(after("Total Number of Reps Done"), "0");
 }
 
 }  // namespace

@@ -896,6 +896,140 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
   await context.close();
 });
 
+// Twelve logged days, as a phone would have kept them: a record page 2 with rows on it.
+const TWELVE_DAYS = "[save1]\nFirsttime=0\nProgress=112\nTotal=186\nDay=12\n[Date]\n" +
+  Array.from({ length: 12 }, (_, i) => `${i}=${i + 1}/12/2026\n`).join("") + "[Dailytotal]\n" +
+  Array.from({ length: 12 }, (_, i) => `${i}=${10 + i}\n`).join("");
+
+// A new run on that record, with the run's one interstitial come and closed (by closeAd), so that
+// no card comes between what the test does next.
+async function openRecord(context, closeAd) {
+  const page = await openPhone(context);
+  await load(page);
+  await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), TWELVE_DAYS);
+  await persisted(page);
+  await reload(page);
+  await page.waitForFunction(() => !!document.querySelector("#cards .ad"), { timeout: 10000 });
+  await closeAd(page);
+  await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+  await settled(page);
+  return page;
+}
+
+// What a screen reader reads of the screen, in order, from the accessibility tree.
+async function spoken(page) {
+  const out = [];
+  const walk = (n) => {
+    if (n.role === "StaticText") out.push(n.name);
+    (n.children || []).forEach(walk);
+  };
+  walk(await page.accessibility.snapshot());
+  return out;
+}
+
+// The record page's two counts, as a screen reader reads them.
+async function countsSaid(page) {
+  const said = await spoken(page);
+  const after = (label) => (said.includes(label) ? said[said.indexOf(label) + 1] : `no ${label}`);
+  return { reps: after("Total Number of Reps Done"), days: after("Total Number of Training Days") };
+}
+
+const pressedOf = (page) => page.evaluate(() => [...document.querySelectorAll("#tree button[aria-pressed=true]")]
+  .map((b) => b.textContent));
+
+test("the record pages, the settings and a reset through the accessibility tree alone", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openRecord(context, async (p) => (await ariaButton(p, "Close")).evaluate((b) => b.click()));
+  const activate = async (name) => {
+    await sleep(GUARD_MS);
+    await (await ariaButton(page, name)).evaluate((b) => b.click());
+    await settled(page);
+    return heading(page);
+  };
+  assert.match(await activate("Records"), /^Record, page 1 of 4$/);
+  assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
+  assert.equal(await activate("Next"), "Record, page 2 of 4");
+  assert.ok((await spoken(page)).includes("7/12/2026"), "page 2 lists the older days");
+  assert.deepEqual(await axeViolations(page), [], "axe on a record page 2");
+  await shot(page, "32-tree-record-page-2.png");
+  assert.equal(await activate("Previous"), "Record, page 1 of 4");
+  assert.equal(await activate("Continue"), "Main menu");
+
+  assert.equal(await activate("Settings"), "Settings");
+  assert.deepEqual(await pressedOf(page), ["Normal", "Level 1"]);
+  await activate("Hard");
+  await activate("Level 4");
+  assert.deepEqual(await pressedOf(page), ["Hard", "Level 4"], "aria-pressed follows the choice");
+  assert.equal(keyOf(await savedFile(page), "Progress"), "413");
+
+  assert.equal(await activate("Reset Everything"), "Reset everything?");
+  assert.deepEqual(await axeViolations(page), [], "axe on the reset question");
+  await shot(page, "33-tree-reset-question.png");
+  assert.equal(await activate("Reset Everything"), "Main menu");
+  assert.equal(await savedFile(page), null, "the record is erased");
+  await activate("Records");
+  assert.deepEqual(await countsSaid(page), { reps: "0", days: "0" });
+  await context.close();
+});
+
+test("the record pages, the settings and a reset from the keyboard alone", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openRecord(context, (p) => p.keyboard.press("Escape"));
+  const focused = () => page.evaluate(() => document.activeElement.textContent);
+  const press = async (key, shift = false) => {
+    if (shift) await page.keyboard.down("Shift");
+    await page.keyboard.press(key);
+    if (shift) await page.keyboard.up("Shift");
+    await frames(page, 2);
+    await sleep(20);
+  };
+  // Once the new screen takes keys, Tab to the button and press Return.
+  const choose = async (name) => {
+    await sleep(GUARD_MS);
+    assert.ok(await tabTo(page, name), `no card came over ${name}`);
+    await press("Enter");
+    await settled(page);
+    return heading(page);
+  };
+  assert.match(await choose("Records"), /^Record, page 1 of 4$/);
+  assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
+  await sleep(GUARD_MS);
+  await press("Tab", true);
+  assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
+  await press("Enter");
+  await settled(page);
+  assert.equal(await heading(page), "Record, page 2 of 4");
+  await shot(page, "34-keys-record-page-2.png");
+  assert.equal(await choose("Previous"), "Record, page 1 of 4");
+  await sleep(GUARD_MS);
+  await press("Escape");
+  await settled(page);
+  assert.equal(await heading(page), "Main menu");
+
+  assert.equal(await choose("Settings"), "Settings");
+  await sleep(GUARD_MS);
+  assert.ok(await tabTo(page, "Normal"));
+  await press("ArrowRight");
+  await press(" ");
+  assert.ok(await tabTo(page, "Level 1"));
+  await press("ArrowRight");
+  await press("ArrowRight");
+  assert.equal(await focused(), "Level 3");
+  await press("Enter");
+  await settled(page);
+  assert.deepEqual(await pressedOf(page), ["Hard", "Level 3"], "aria-pressed follows the choice");
+  assert.equal(keyOf(await savedFile(page), "Progress"), "313");
+  await shot(page, "35-keys-settings-changed.png");
+
+  assert.equal(await choose("Reset Everything"), "Reset everything?");
+  assert.equal(await choose("Reset Everything"), "Main menu");
+  assert.equal(await savedFile(page), null, "the record is erased");
+  await choose("Records");
+  assert.deepEqual(await countsSaid(page), { reps: "0", days: "0" });
+  await shot(page, "36-keys-record-after-reset.png");
+  await context.close();
+});
+
 test("focusing a button of the tree puts the app's focus ring there; touches leave no ring", async () => {
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
