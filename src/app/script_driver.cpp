@@ -15,19 +15,19 @@
 
 #include "app/frame_loop.h"
 #include "app/script_parser.h"
+#include "base/decimal.h"
+#include "base/local_time.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/local_time.h"
 #include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
-#include "save/decimal.h"
 #include "services/ad_control.h"
 
 namespace app {
 
 namespace {
 
+using base::number_text;
 using platform::headless::quoted;
-using save::number_text;
 
 using namespace script;
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ constexpr std::array<GlobalRow, 16> global_rows{{
     {"total", [](const shell::Runtime& r) { return count(r.globals().total); }},
     {"daysfollowed", [](const shell::Runtime& r) { return count(r.globals().daysfollowed); }},
     {"nextworkout",
-     [](const shell::Runtime& r) { return platform::format_local(r.globals().nextworkout); }},
+     [](const shell::Runtime& r) { return base::format_local(r.globals().nextworkout); }},
     {"title",
      [](const shell::Runtime& r) { return platform::headless::quoted(r.globals().title); }},
     {"set", [](const shell::Runtime& r) { return count(r.globals().set); }},
