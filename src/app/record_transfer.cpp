@@ -16,7 +16,7 @@
 #include "save/ini_document.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
-#include "shell/saved_counts.h"
+#include "save/saved_counts.h"
 
 namespace app {
 
@@ -83,7 +83,7 @@ struct Summary {
 
 Summary summary_of(save::SaveFile& file) {
     file.open();
-    const Summary s{shell::read_day_count(file), shell::read_rep_total(file)};
+    const Summary s{save::read_day_count(file), save::read_rep_total(file)};
     file.close();
     return s;
 }
@@ -186,8 +186,8 @@ std::string csv_of(save::SaveFile& file) {
                text_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) +
                "," + number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
     }
-    out += "\ntotal reps," + number_field(shell::read_rep_total(file)) + "\n";
-    out += "training days," + number_field(shell::read_day_count(file)) + "\n";
+    out += "\ntotal reps," + number_field(save::read_rep_total(file)) + "\n";
+    out += "training days," + number_field(save::read_day_count(file)) + "\n";
     file.close();
     return out;
 }

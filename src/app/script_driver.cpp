@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "agents/ad_control.h"
 #include "app/frame_loop.h"
 #include "app/script_parser.h"
 #include "base/decimal.h"
@@ -20,7 +21,6 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
-#include "services/ad_control.h"
 
 namespace app {
 
@@ -89,7 +89,7 @@ constexpr std::array<GlobalRow, 16> global_rows{{
     {"inter",
      [](const shell::Runtime& r) {
          for (const shell::Screen* s : r.live_screens()) {
-             if (const auto* ads = dynamic_cast<const services::AdControl*>(s)) {
+             if (const auto* ads = dynamic_cast<const agents::AdControl*>(s)) {
                  return flag(ads->inter());
              }
          }
