@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
 #include "test_files.h"
 
@@ -109,7 +109,7 @@ protected:
 
     test_support::TestFolder dir_{"bw-window-"};
     std::optional<platform::sdl::Window> window_;
-    std::optional<app::FrameLoop> loop_;
+    std::optional<loop::FrameLoop> loop_;
     platform::DeviceInput input_;
 };
 

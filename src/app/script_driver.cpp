@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "agents/ad_control.h"
-#include "app/frame_loop.h"
 #include "app/script_parser.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
+#include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
@@ -239,7 +239,7 @@ private:
 
     ScriptOptions options_;
     platform::headless::HeadlessPlatform headless_;
-    FrameLoop loop_;
+    loop::FrameLoop loop_;
     shell::Runtime& runtime_;
     std::ostream& out_;
     std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question

@@ -1,4 +1,4 @@
-#include "app/wiring.h"
+#include "loop/wiring.h"
 
 #include "agents/ad_control.h"
 #include "menu/start_control.h"
@@ -7,7 +7,7 @@
 #include "shell/runtime.h"
 #include "workout/training_control.h"
 
-namespace app {
+namespace loop {
 
 void wire(shell::Runtime& runtime) {
     using shell::Scene;
@@ -21,4 +21,4 @@ void wire(shell::Runtime& runtime) {
     runtime.create_persistent<agents::AdControl>();
 }
 
-}  // namespace app
+}  // namespace loop
