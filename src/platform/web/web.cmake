@@ -22,13 +22,13 @@ file(GLOB BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 set(BW_WEB_STAMP ${CMAKE_BINARY_DIR}/web_site.stamp)
 add_custom_command(
   OUTPUT ${BW_WEB_STAMP}
-  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/scripts/make_site.py
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
     --assets ${BW_ASSET_DIR} --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
     --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
   DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
-    ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+    ${CMAKE_SOURCE_DIR}/scripts/make_site.py
   COMMENT "Making the static site in ${BW_WEB_SITE_DIR}"
   VERBATIM)
 add_custom_target(bw_web_site ALL DEPENDS ${BW_WEB_STAMP})
