@@ -3,11 +3,10 @@
 
 set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static site is made")
 
-file(GLOB BW_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp
-  ${CMAKE_SOURCE_DIR}/src/loop/frame_loop.cpp ${CMAKE_SOURCE_DIR}/src/loop/wiring.cpp ${BW_WEB_SOURCES})
-target_link_libraries(back-workout-web PRIVATE bw_core)
-target_compile_options(back-workout-web PRIVATE ${BW_WARNINGS})
+bw_layer(bw_web platform/web)
+target_link_libraries(bw_web PUBLIC bw_platform)
+add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
+target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
 target_link_options(back-workout-web PRIVATE
   -sENVIRONMENT=web
