@@ -10,13 +10,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "menu/start_control.h"
 #include "platform/display_list.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/renderer.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
-#include "shell/start_control.h"
 #include "software_target.h"
 
 namespace {
@@ -32,7 +32,7 @@ platform::DisplayList start_menu_frame() {
     platform::headless::HeadlessPlatform headless({});
     shell::Runtime runtime(save, headless.platform());
     runtime.set_scene(shell::Scene::start,
-                      [](shell::Runtime& r) { r.create<shell::StartControl>(); });
+                      [](shell::Runtime& r) { r.create<menu::StartControl>(); });
     runtime.launch();
     runtime.frame();
     return runtime.last_frame();

@@ -1,4 +1,4 @@
-#include "save/decimal.h"
+#include "base/decimal.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ TEST(Decimal, PortableReadingAgreesWithTheStandardOne) {
                                          "9.99",
                                          "1_000"};
     for (const char* t : texts) {
-        const auto standard = save::parse_decimal(t);
-        const auto portable = save::portable::parse_decimal(t);
+        const auto standard = base::parse_decimal(t);
+        const auto portable = base::portable::parse_decimal(t);
         ASSERT_EQ(standard.has_value(), portable.has_value()) << '"' << t << '"';
         if (standard && !std::isnan(*standard)) {
             EXPECT_EQ(bits(*standard), bits(*portable)) << '"' << t << '"';
@@ -76,16 +76,16 @@ TEST(Decimal, PortableWritingIsShortestAndReadsBack) {
     // Date-times as the app stores them: days since 1970 with a fraction of a day.
     const std::vector<double> values{0.5, 20444.375, 20444.0 + 1.0 / 3, 0.1, -2.25, 1e-7, 1e21};
     for (double v : values) {
-        EXPECT_EQ(save::portable::decimal_text(v), save::decimal_text(v)) << v;
+        EXPECT_EQ(base::portable::decimal_text(v), base::decimal_text(v)) << v;
     }
     std::mt19937_64 gen(7);
     std::uniform_real_distribution<double> days(0, 50000);
     for (int i = 0; i < 2000; ++i) {
         const double v = days(gen);
-        const auto back = save::parse_decimal(save::portable::decimal_text(v));
+        const auto back = base::parse_decimal(base::portable::decimal_text(v));
         ASSERT_TRUE(back) << v;
-        EXPECT_EQ(bits(*back), bits(v)) << save::portable::decimal_text(v);
-        EXPECT_LE(save::portable::decimal_text(v).size(), save::decimal_text(v).size()) << v;
+        EXPECT_EQ(bits(*back), bits(v)) << base::portable::decimal_text(v);
+        EXPECT_LE(base::portable::decimal_text(v).size(), base::decimal_text(v).size()) << v;
     }
     // The shortest %g text that reads back, found digit by digit; the portable writer finds it
     // in fewer tries. Values with short texts: days to the thousandth, tiny, huge and whole ones.
@@ -105,7 +105,7 @@ TEST(Decimal, PortableWritingIsShortestAndReadsBack) {
         const double day = static_cast<double>(thousandths(gen)) / 1000;
         const double scaled = 1.25 * std::pow(10.0, exponent(gen));
         for (double v : {day, -day, scaled, days(gen)}) {
-            EXPECT_EQ(save::portable::decimal_text(v), first_that_reads_back(v)) << v;
+            EXPECT_EQ(base::portable::decimal_text(v), first_that_reads_back(v)) << v;
         }
     }
 }
@@ -116,24 +116,24 @@ namespace {
 
 // The one writer of numbers for the save file, the reminders and the transcript.
 TEST(Decimal, NumberTextWritesWholeNumbersPlainAndDateTimesExactly) {
-    EXPECT_EQ(save::number_text(0), "0");
-    EXPECT_EQ(save::number_text(-0.0), "0");
-    EXPECT_EQ(save::number_text(112), "112");
-    EXPECT_EQ(save::number_text(-7), "-7");
-    EXPECT_EQ(save::number_text(20000), "20000");  // a date-time on the stroke of midnight UTC
-    EXPECT_EQ(save::number_text(20444.375), "20444.375");
+    EXPECT_EQ(base::number_text(0), "0");
+    EXPECT_EQ(base::number_text(-0.0), "0");
+    EXPECT_EQ(base::number_text(112), "112");
+    EXPECT_EQ(base::number_text(-7), "-7");
+    EXPECT_EQ(base::number_text(20000), "20000");  // a date-time on the stroke of midnight UTC
+    EXPECT_EQ(base::number_text(20444.375), "20444.375");
     // A date-time to the second (and far finer) comes back as the same double.
     std::mt19937_64 random(5);
     std::uniform_real_distribution<double> days(0, 80000);
     for (int i = 0; i < 1000; ++i) {
         const double t = days(random);
-        const auto back = save::parse_decimal(save::number_text(t));
-        ASSERT_TRUE(back.has_value()) << save::number_text(t);
-        EXPECT_EQ(bits(*back), bits(t)) << save::number_text(t);
+        const auto back = base::parse_decimal(base::number_text(t));
+        ASSERT_TRUE(back.has_value()) << base::number_text(t);
+        EXPECT_EQ(bits(*back), bits(t)) << base::number_text(t);
     }
     // Not finite stays not finite, which the save file's reader refuses.
     for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
-        const auto back = save::parse_decimal(save::number_text(v));
+        const auto back = base::parse_decimal(base::number_text(v));
         EXPECT_TRUE(!back || !std::isfinite(*back)) << v;
     }
 }

@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/local_time.h"
+#include "base/local_time.h"
 #include "platform/reminder_file.h"
 #include "test_files.h"
 
@@ -79,7 +79,7 @@ TEST_F(DeviceSessionTest, AnOpenCardTakesEveryPressAndKeyTheAppGetsTheRestInOrde
 }
 
 TEST_F(DeviceSessionTest, DueRemindersBecomeCardsAtTheStartAndOnceASecond) {
-    const double now = platform::system_now();
+    const double now = base::system_now();
     platform::ReminderFile file(dir_.path() / platform::FileNotifications::file_name);
     ASSERT_TRUE(file.add({now - 1, "Back Workout", "Time to Workout!", "t"}));
     session_.poll_reminders();

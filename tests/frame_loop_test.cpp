@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/frame_loop.h"
+#include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
 #include "test_files.h"
 
@@ -14,7 +14,7 @@ protected:
     test_support::TestFolder folder_{"bw-frame-loop-"};
     const std::filesystem::path& dir_ = folder_.path();
     platform::headless::HeadlessPlatform headless_{{}};
-    app::FrameLoop loop_{dir_, headless_.platform()};
+    loop::FrameLoop loop_{dir_, headless_.platform()};
 };
 
 TEST_F(FrameLoopTest, SaysWhenTheFrameDrewSomethingNew) {

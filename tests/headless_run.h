@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/script_driver.h"
-#include "platform/local_time.h"
+#include "base/local_time.h"
 
 namespace test_support {
 
@@ -21,7 +21,7 @@ inline HeadlessRun run_headless(const std::filesystem::path& data_dir, const cha
     app::ScriptOptions options;
     options.script_name = "script";
     options.data_dir = data_dir;
-    options.now = platform::parse_local(now).value_or(0);
+    options.now = base::parse_local(now).value_or(0);
     std::istringstream in(script);
     std::ostringstream out;
     std::ostringstream err;

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/local_time.h"
 #include "headless_run.h"
-#include "platform/local_time.h"
 #include "test_files.h"
 
 namespace {
@@ -65,17 +65,17 @@ TEST(LocalTime, TomorrowIsTheSameLocalTimeOnTheNextCalendarDay) {
         SCOPED_TRACE(std::string(c.zone) + " " + c.from + " +" + std::to_string(c.days) + ": " +
                      c.why);
         const TimeZone zone(c.zone);
-        const auto from = platform::parse_local(c.from);
+        const auto from = base::parse_local(c.from);
         ASSERT_TRUE(from);
-        EXPECT_EQ(platform::format_local(platform::add_local_days(*from, c.days)), c.to);
+        EXPECT_EQ(base::format_local(base::add_local_days(*from, c.days)), c.to);
     }
 }
 
 TEST(LocalTime, TheFractionOfASecondIsCarriedOver) {
     const TimeZone zone("Europe/Berlin");
-    const double from = *platform::parse_local("2027-03-27T09:00:00") + 0.25 / 86400;
-    const double to = platform::add_local_days(from, 1);
-    EXPECT_NEAR((to - *platform::parse_local("2027-03-28T09:00:00")) * 86400, 0.25, 1e-4);
+    const double from = *base::parse_local("2027-03-27T09:00:00") + 0.25 / 86400;
+    const double to = base::add_local_days(from, 1);
+    EXPECT_NEAR((to - *base::parse_local("2027-03-28T09:00:00")) * 86400, 0.25, 1e-4);
 }
 
 // The workout booked on the day before the clocks go on: the next training day and the reminder

@@ -11,9 +11,9 @@
 
 #include "app/script_driver.h"
 #include "app/script_parser.h"
+#include "base/decimal.h"
+#include "base/local_time.h"
 #include "plan/progress_code.h"
-#include "platform/local_time.h"
-#include "save/decimal.h"
 #include "save/ini_document.h"
 #include "save/save_keys.h"
 
@@ -144,7 +144,7 @@ std::string next_line(Dice& dice) {
 
 std::optional<double> number(const save::IniDocument& doc, save::Key key) {
     const auto text = doc.get(key.section, key.name);
-    return text ? save::parse_decimal(*text) : std::nullopt;
+    return text ? base::parse_decimal(*text) : std::nullopt;
 }
 
 // What the checks remember from one line to the next.
@@ -193,8 +193,8 @@ std::string check(const fs::path& file, Watch& w, Outcome& outcome) {
     }
     const double total = number(doc, save::keys::total).value_or(0);
     if (total < w.total) {
-        return "Total dropped from " + save::number_text(w.total) + " to " +
-               save::number_text(total);
+        return "Total dropped from " + base::number_text(w.total) + " to " +
+               base::number_text(total);
     }
     w.total = total;
     const double day = number(doc, save::keys::day).value_or(0);
@@ -268,7 +268,7 @@ Outcome run(std::uint64_t seed, const fs::path& dir, int lines) {
     app::ScriptOptions options;
     options.script_name = "monkey";
     options.data_dir = data;
-    options.now = platform::parse_local(start_time).value_or(0);
+    options.now = base::parse_local(start_time).value_or(0);
     options.seed = seed;
     std::ostringstream transcript;
     std::ostringstream script;

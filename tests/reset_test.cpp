@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/wiring.h"
+#include "loop/wiring.h"
 #include "platform/headless/headless_platform.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
@@ -23,7 +23,7 @@ protected:
     void confirm_reset(save::SaveFile& save) {
         platform::headless::HeadlessPlatform headless({});
         shell::Runtime runtime(save, headless.platform());
-        app::wire(runtime);
+        loop::wire(runtime);
         runtime.launch();
         const auto press = [&](double y, int then) {
             runtime.queue_press({320, y});

@@ -6,8 +6,8 @@
 #include <variant>
 #include <vector>
 
+#include "base/uniform_random.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/uniform_random.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
 #include "test_files.h"
@@ -395,7 +395,7 @@ TEST_F(RuntimeTest, AnAdaptersFocusOnALiveButtonIsTheOneKeysGoOnFrom) {
 }
 
 TEST(UniformRandom, ChoosesWithinTheCountAndSurvivesNothingToChooseFrom) {
-    platform::UniformRandom random(7);
+    base::UniformRandom random(7);
     EXPECT_EQ(random.choose(0), 0U);
     for (int i = 0; i < 100; ++i) {
         EXPECT_LT(random.choose(3), 3U);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "save/atomic_file.h"
+#include "base/atomic_file.h"
 #include "save/ini_document.h"
 #include "save/save_file.h"
 #include "test_files.h"
@@ -308,9 +308,9 @@ TEST_F(SaveFileTest, EveryFileWrittenIsTheUsersAloneWhateverTheUmask) {
         fs::remove(posts);
         spit(old_posts, "a\n");
         fs::permissions(old_posts, fs::perms(0644));
-        const bool appended = save::append_private(posts, "b\n") &&
-                              save::append_private(posts, "c\n") &&
-                              save::append_private(old_posts, "b\n");
+        const bool appended = base::append_private(posts, "b\n") &&
+                              base::append_private(posts, "c\n") &&
+                              base::append_private(old_posts, "b\n");
         ::umask(before);
         ASSERT_TRUE(stored);
         ASSERT_TRUE(appended);
@@ -425,10 +425,10 @@ TEST_F(SaveFileTest, NothingIsStoredThatTheReaderWouldRefuse) {
 }
 
 TEST_F(SaveFileTest, AFolderThatCannotBeSyncedIsAFailure) {
-    EXPECT_TRUE(save::sync_folder(dir_));
-    EXPECT_FALSE(save::sync_folder(dir_ / "gone"));
+    EXPECT_TRUE(base::sync_folder(dir_));
+    EXPECT_FALSE(base::sync_folder(dir_ / "gone"));
     spit(dir_ / "file", "");
-    EXPECT_FALSE(save::sync_folder(dir_ / "file"));
+    EXPECT_FALSE(base::sync_folder(dir_ / "file"));
 }
 
 TEST_F(SaveFileTest, OldCopiesThatFillTheFolderNeverBlockTheStoreAndAreReported) {
@@ -478,12 +478,12 @@ TEST_F(SaveFileTest, ADamagedFileThatCannotBeKeptIsNeverReplaced) {
 TEST_F(SaveFileTest, AWriteInterruptedAtAnyStepLeavesTheOldContentOrTheNew) {
     const std::string old_text = real_file;
     const std::string new_text = "[save1]\nTotal=99\n";
-    using save::WriteStep;
+    using base::WriteStep;
     for (WriteStep step : {WriteStep::opened, WriteStep::half_written, WriteStep::written,
                            WriteStep::synced, WriteStep::renamed}) {
         SCOPED_TRACE(static_cast<int>(step));
         spit(path_, old_text);
-        EXPECT_FALSE(save::write_atomically(path_, new_text, step));
+        EXPECT_FALSE(base::write_atomically(path_, new_text, step));
         const std::string on_disk = slurp(path_);
         EXPECT_TRUE(on_disk == old_text || on_disk == new_text) << on_disk;
         EXPECT_EQ(on_disk == new_text, step == WriteStep::renamed);
@@ -509,7 +509,7 @@ std::string log_of(int days) {
 TEST_F(SaveFileTest, AWriterKilledAtAnyInstantLeavesTheOldContentOrTheNew) {
     const std::string old_text = log_of(5000);
     const std::string new_text = log_of(5001);
-    ASSERT_TRUE(save::write_atomically(path_, old_text));
+    ASSERT_TRUE(base::write_atomically(path_, old_text));
     std::mt19937 rng(11);
     int kills = 0;
     for (int round = 0; round < 40; ++round) {
@@ -517,7 +517,7 @@ TEST_F(SaveFileTest, AWriterKilledAtAnyInstantLeavesTheOldContentOrTheNew) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i) {
-                save::write_atomically(path_, i % 2 == 0 ? new_text : old_text);
+                base::write_atomically(path_, i % 2 == 0 ? new_text : old_text);
             }
         }
         ::usleep(static_cast<useconds_t>(200 + rng() % 3000));
@@ -543,7 +543,7 @@ TEST_F(SaveFileTest, TwoWritersAtOnceNeverTearTheFile) {
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0; i < 200; ++i) {
-                save::write_atomically(path_, *text);
+                base::write_atomically(path_, *text);
             }
             ::_exit(0);
         }
@@ -567,7 +567,7 @@ TEST_F(SaveFileTest, TwoWritersAtOnceNeverTearTheFile) {
 }
 
 TEST_F(SaveFileTest, TemporariesLeftByAKilledWriterAreClearedAndNothingElse) {
-    ASSERT_FALSE(save::write_atomically(path_, "[save1]\nTotal=1\n", save::WriteStep::synced));
+    ASSERT_FALSE(base::write_atomically(path_, "[save1]\nTotal=1\n", base::WriteStep::synced));
     spit(dir_ / "notes.tmp-keep", "mine");
     spit(path_, "[save1]\nTotal=0\n");
     std::size_t before = 0;
@@ -575,7 +575,7 @@ TEST_F(SaveFileTest, TemporariesLeftByAKilledWriterAreClearedAndNothingElse) {
         before += e.path().filename().string().starts_with("savedata.ini.tmp-") ? 1 : 0;
     }
     EXPECT_EQ(before, 1U);
-    save::remove_leftover_temporaries(dir_);
+    base::remove_leftover_temporaries(dir_);
     std::vector<std::string> left;
     for (const auto& e : fs::directory_iterator(dir_)) {
         left.push_back(e.path().filename().string());

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "save/save_file.h"
-#include "shell/saved_counts.h"
+#include "save/saved_counts.h"
 #include "test_files.h"
 
 namespace {
@@ -52,8 +52,8 @@ TEST_P(SavedCounts, ReadsOrRecovers) {
     }
     save::SaveFile file(path);
     file.open();
-    EXPECT_EQ(shell::read_day_count(file), c.day_count) << c.name;
-    EXPECT_EQ(shell::read_rep_total(file), c.rep_total) << c.name;
+    EXPECT_EQ(save::read_day_count(file), c.day_count) << c.name;
+    EXPECT_EQ(save::read_rep_total(file), c.rep_total) << c.name;
     file.close();
 }
 
@@ -94,15 +94,15 @@ TEST_F(SavedLog, TheNextDayNeverOverwritesALoggedOneAndItsCountReadsBack) {
         std::ofstream(path) << c.file;
         save::SaveFile file(path);
         file.open();
-        ASSERT_EQ(shell::read_day_count(file), c.count);
-        const shell::LogEntry entry = shell::next_log_entry(file, c.count);
+        ASSERT_EQ(save::read_day_count(file), c.count);
+        const save::LogEntry entry = save::next_log_entry(file, c.count);
         EXPECT_EQ(entry.index, c.index);
         EXPECT_EQ(entry.next_count, c.next_count);
         file.write_number("save1", "Day", entry.next_count);
         ASSERT_TRUE(file.close());
         save::SaveFile again(path);
         again.open();
-        EXPECT_EQ(shell::read_day_count(again), entry.next_count) << "the reader takes it back";
+        EXPECT_EQ(save::read_day_count(again), entry.next_count) << "the reader takes it back";
     }
 }
 
@@ -114,16 +114,16 @@ TEST_F(SavedLog, ATotalAtOrBeyondTheLargestValueStaysThereAndReadsBack) {
         save::SaveFile file(path);
         for (int set = 0; set < 3; ++set) {
             file.open();
-            const double total = shell::read_rep_total(file);
+            const double total = save::read_rep_total(file);
             EXPECT_GE(total, 999999999999.0) << "set " << set;
-            file.write_number("save1", "Total", shell::rep_total_after(total, 3));
+            file.write_number("save1", "Total", save::rep_total_after(total, 3));
             ASSERT_TRUE(file.close());
         }
         save::SaveFile again(path);
         again.open();
-        EXPECT_EQ(shell::read_rep_total(again), shell::max_rep_total);
+        EXPECT_EQ(save::read_rep_total(again), save::max_rep_total);
     }
-    EXPECT_EQ(shell::rep_total_after(40, 2), 42);
+    EXPECT_EQ(save::rep_total_after(40, 2), 42);
 }
 
 }  // namespace

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "agents/ad_control.h"
+#include "agents/facebook_post_control.h"
+#include "menu/start_control.h"
 #include "platform/headless/headless_platform.h"
 #include "records/record_control.h"
 #include "records/reset_control.h"
 #include "records/setting_control.h"
 #include "save/save_session.h"
-#include "services/ad_control.h"
-#include "services/facebook_post_control.h"
 #include "shell/runtime.h"
-#include "shell/start_control.h"
 #include "test_files.h"
 #include "workout/day_done_control.h"
 #include "workout/feedback_control.h"
@@ -37,7 +37,7 @@ struct Case {
 
 std::vector<Case> every_screen() {
     std::vector<Case> cases{
-        {"start", [](Runtime& r) { r.create<shell::StartControl>(); }},
+        {"start", [](Runtime& r) { r.create<menu::StartControl>(); }},
         {"training", [](Runtime& r) { r.create<workout::TrainingControl>(); }},
         {"rest", [](Runtime& r) { r.create<workout::RestControl>(); }},
         {"feedback", [](Runtime& r) { r.create<workout::FeedbackControl>(); }},
@@ -51,10 +51,10 @@ std::vector<Case> every_screen() {
              r.create<records::SettingControl>();
          }},
         {"reset", [](Runtime& r) { r.create<records::ResetControl>(); }},
-        {"ads", [](Runtime& r) { r.create<services::AdControl>(); }},
+        {"ads", [](Runtime& r) { r.create<agents::AdControl>(); }},
         {"facebook agent",
          [](Runtime& r) {
-             r.create<services::FacebookPostControl>(services::FacebookPostControl::Variant::level);
+             r.create<agents::FacebookPostControl>(agents::FacebookPostControl::Variant::level);
          }},
     };
     for (int set = 1; set <= 3; ++set) {

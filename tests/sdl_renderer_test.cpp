@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "base/line_fields.h"
 #include "platform/card_stack.h"
 #include "platform/display_list.h"
 #include "platform/frame_pacer.h"
 #include "platform/letterbox.h"
-#include "platform/line_fields.h"
 #include "platform/number_entry.h"
 #include "platform/reminder_file.h"
 #include "platform/sdl/lru_cache.h"
@@ -500,13 +500,14 @@ TEST(ReminderFile, ADueReminderIsHandedOutOnceEvenWhenTheFileCannotBeRewritten) 
     {
         const SmallFileLimit limit;
         ASSERT_EQ(file.take_due(20).size(), 1U);
-        EXPECT_EQ(ReminderFile::parse(read_whole_file(path)).size(), 2U) << "still in the file";
+        EXPECT_EQ(ReminderFile::parse(base::read_whole_file(path)).size(), 2U)
+            << "still in the file";
         EXPECT_TRUE(file.take_due(30).empty()) << "shown once";
         EXPECT_EQ(file.load().size(), 1U);
     }
     // The next rewrite that goes through drops it for good, and adds what came meanwhile.
     ASSERT_TRUE(file.add({60, "new", "", "t"}));
-    const auto left = ReminderFile::parse(read_whole_file(path));
+    const auto left = ReminderFile::parse(base::read_whole_file(path));
     ASSERT_EQ(left.size(), 2U);
     EXPECT_EQ(left[0].title, "later");
     EXPECT_EQ(left[1].title, "new");
@@ -572,11 +573,11 @@ TEST(SimulatedFacebook, PostsAreAppendedOneLineEachAndReportedLater) {
     EXPECT_EQ(results[1].request, second);
     EXPECT_TRUE(results[1].ok);
     EXPECT_TRUE(facebook.take_results().empty());
-    const std::string text = read_whole_file(dir.path() / SimulatedFacebook::posts_file);
+    const std::string text = base::read_whole_file(dir.path() / SimulatedFacebook::posts_file);
     std::vector<std::vector<std::string>> lines;
     std::size_t start = 0;
     for (std::size_t nl = text.find('\n'); nl != std::string::npos; nl = text.find('\n', start)) {
-        lines.push_back(split_fields(std::string_view(text).substr(start, nl - start)));
+        lines.push_back(base::split_fields(std::string_view(text).substr(start, nl - start)));
         start = nl + 1;
     }
     ASSERT_EQ(lines.size(), 2U);

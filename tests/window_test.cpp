@@ -14,10 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "agents/ad_control.h"
+#include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
 #include "platform/simulated_ads.h"
-#include "services/ad_control.h"
 #include "shell/screen.h"
 #include "test_files.h"
 
@@ -113,7 +113,7 @@ protected:
 
     bool interstitial_shown() {
         for (const shell::Screen* s : loop_->runtime().live_screens()) {
-            if (const auto* ads = dynamic_cast<const services::AdControl*>(s)) {
+            if (const auto* ads = dynamic_cast<const agents::AdControl*>(s)) {
                 return ads->inter();
             }
         }
@@ -170,7 +170,7 @@ protected:
 
     test_support::TestFolder dir_{"bw-window-"};
     std::optional<platform::sdl::Window> window_;
-    std::optional<app::FrameLoop> loop_;
+    std::optional<loop::FrameLoop> loop_;
     platform::DeviceInput input_;
 };
 

@@ -15,9 +15,9 @@
 #include "app/record_transfer.h"
 #include "app/script_driver.h"
 #include "app/window_loop.h"
-#include "platform/local_time.h"
+#include "base/atomic_file.h"
+#include "base/local_time.h"
 #include "platform/sdl/sdl_app.h"
-#include "save/atomic_file.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
 #include "shell/build_settings.h"
@@ -58,7 +58,7 @@ bool take_data_dir(const fs::path& dir, save::DataFolderLock& lock, bool window)
         }
         return false;
     }
-    save::remove_leftover_temporaries(dir);
+    base::remove_leftover_temporaries(dir);
     return true;
 }
 
@@ -191,8 +191,8 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     options.ios = c.os == "ios";
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {
-        options.now = platform::system_now();
-    } else if (auto t = platform::parse_local(c.now_text)) {
+        options.now = base::system_now();
+    } else if (auto t = base::parse_local(c.now_text)) {
         options.now = *t;
     } else {
         std::cerr << "back-workout: --now takes a local time YYYY-MM-DDTHH:MM:SS, not '"

@@ -9,14 +9,14 @@
 #include <system_error>
 #include <vector>
 
-#include "save/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/decimal.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
-#include "save/decimal.h"
 #include "save/ini_document.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
-#include "shell/saved_counts.h"
+#include "save/saved_counts.h"
 
 namespace app {
 
@@ -73,7 +73,7 @@ std::string number_field(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {
         return std::to_string(static_cast<long long>(value));
     }
-    return save::decimal_text(value);
+    return base::decimal_text(value);
 }
 
 struct Summary {
@@ -83,7 +83,7 @@ struct Summary {
 
 Summary summary_of(save::SaveFile& file) {
     file.open();
-    const Summary s{shell::read_day_count(file), shell::read_rep_total(file)};
+    const Summary s{save::read_day_count(file), save::read_rep_total(file)};
     file.close();
     return s;
 }
@@ -95,7 +95,7 @@ std::string counts_text(const Summary& s) {
 
 // The record's text, or the line that says why there is none to read.
 std::optional<TransferOutcome> read_record(const fs::path& save_path, std::string& text) {
-    save::FileText read = save::read_file(save_path, save::SaveFile::max_size);
+    base::FileText read = base::read_file(save_path, save::SaveFile::max_size);
     if (read.error == std::errc::no_such_file_or_directory) {
         return failure(1, "no record to read: " + save_path.string() + " does not exist");
     }
@@ -186,8 +186,8 @@ std::string csv_of(save::SaveFile& file) {
                text_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) +
                "," + number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
     }
-    out += "\ntotal reps," + number_field(shell::read_rep_total(file)) + "\n";
-    out += "training days," + number_field(shell::read_day_count(file)) + "\n";
+    out += "\ntotal reps," + number_field(save::read_rep_total(file)) + "\n";
+    out += "training days," + number_field(save::read_day_count(file)) + "\n";
     file.close();
     return out;
 }
@@ -215,7 +215,7 @@ TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const 
     }
     save::SaveFile record(save_path);
     const Written out = make(record, text);
-    if (const save::FileResult written = save::write_atomically(file, out.content); !written) {
+    if (const base::FileResult written = base::write_atomically(file, out.content); !written) {
         return failure(1, "cannot write " + file.string() + ": " + written.error.message());
     }
     return {0, std::string(out.before_counts) + counts_text(summary_of(record)) +
@@ -243,7 +243,7 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
     if (own_file(data_dir, file) == OwnFile::record) {
         return failure(2, file.string() + " is the record itself; nothing was changed");
     }
-    save::FileText read = save::read_file(file, save::SaveFile::max_size);
+    base::FileText read = base::read_file(file, save::SaveFile::max_size);
     if (read.error) {
         return failure(1, "cannot read " + file.string() + ": " + read.error.message());
     }
@@ -271,14 +271,14 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
     std::string kept_line = "; there was no record before";
     std::error_code ec;
     if (fs::exists(fs::symlink_status(save_path, ec))) {
-        const save::KeptCopy kept = save::keep_copy(save_path, save::SaveFile::replaced_suffix);
+        const base::KeptCopy kept = base::keep_copy(save_path, save::SaveFile::replaced_suffix);
         if (kept.error) {
             return failure(1, "cannot keep the current record aside: " + kept.error.message() +
                                   "; nothing was changed");
         }
         kept_line = "; the one it replaced is kept as " + kept.path.string();
     }
-    if (const save::FileResult written = save::write_atomically(save_path, read.text); !written) {
+    if (const base::FileResult written = base::write_atomically(save_path, read.text); !written) {
         return failure(1, "cannot replace " + save_path.string() + ": " + written.error.message());
     }
     save::SaveFile record(save_path);

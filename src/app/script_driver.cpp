@@ -13,21 +13,21 @@
 #include <variant>
 #include <vector>
 
-#include "app/frame_loop.h"
+#include "agents/ad_control.h"
 #include "app/script_parser.h"
+#include "base/decimal.h"
+#include "base/local_time.h"
+#include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/local_time.h"
 #include "platform/number_entry.h"
 #include "platform/sdl/sdl_app.h"
-#include "save/decimal.h"
-#include "services/ad_control.h"
 
 namespace app {
 
 namespace {
 
+using base::number_text;
 using platform::headless::quoted;
-using save::number_text;
 
 using namespace script;
 namespace fs = std::filesystem;
@@ -79,7 +79,7 @@ constexpr std::array<GlobalRow, 16> global_rows{{
     {"total", [](const shell::Runtime& r) { return count(r.globals().total); }},
     {"daysfollowed", [](const shell::Runtime& r) { return count(r.globals().daysfollowed); }},
     {"nextworkout",
-     [](const shell::Runtime& r) { return platform::format_local(r.globals().nextworkout); }},
+     [](const shell::Runtime& r) { return base::format_local(r.globals().nextworkout); }},
     {"title",
      [](const shell::Runtime& r) { return platform::headless::quoted(r.globals().title); }},
     {"set", [](const shell::Runtime& r) { return count(r.globals().set); }},
@@ -89,7 +89,7 @@ constexpr std::array<GlobalRow, 16> global_rows{{
     {"inter",
      [](const shell::Runtime& r) {
          for (const shell::Screen* s : r.live_screens()) {
-             if (const auto* ads = dynamic_cast<const services::AdControl*>(s)) {
+             if (const auto* ads = dynamic_cast<const agents::AdControl*>(s)) {
                  return flag(ads->inter());
              }
          }
@@ -239,7 +239,7 @@ private:
 
     ScriptOptions options_;
     platform::headless::HeadlessPlatform headless_;
-    FrameLoop loop_;
+    loop::FrameLoop loop_;
     shell::Runtime& runtime_;
     std::ostream& out_;
     std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question

@@ -2,13 +2,13 @@
 
 #include <iostream>
 
-#include "app/frame_loop.h"
+#include "loop/frame_loop.h"
 
 namespace app {
 
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
-    FrameLoop loop(options.data_dir, window.platform());
+    loop::FrameLoop loop(options.data_dir, window.platform());
     platform::DeviceInput input;
     for (;;) {
         if (!window.poll(input)) {

@@ -6,12 +6,12 @@
 #include <string>
 #include <utility>
 
+#include "base/local_time.h"
+#include "base/uniform_random.h"
 #include "platform/frame_pacer.h"
-#include "platform/local_time.h"
 #include "platform/reminder_file.h"
 #include "platform/simulated_ads.h"
 #include "platform/simulated_facebook.h"
-#include "platform/uniform_random.h"
 
 namespace platform {
 
@@ -19,8 +19,10 @@ namespace {
 
 class SystemClock final : public Clock {
 public:
-    double now() const override { return system_now(); }
-    CalendarDate local_date(double date_time) const override { return local_date_of(date_time); }
+    double now() const override { return base::system_now(); }
+    CalendarDate local_date(double date_time) const override {
+        return base::local_date_of(date_time);
+    }
 };
 
 class CardDialogs final : public Dialogs {
@@ -57,7 +59,7 @@ struct DeviceSession::Services {
     FileNotifications notifications;
     SimulatedFacebook facebook;
     SimulatedAds ads;
-    UniformRandom random;
+    base::UniformRandom random;
     std::optional<FramePacer> pacer;
     std::uint64_t next_frame = 0;
 };

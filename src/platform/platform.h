@@ -9,6 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/calendar_date.h"
+#include "base/random.h"
+
 namespace platform {
 
 struct Point {
@@ -41,11 +44,7 @@ public:
 };
 
 // A date-time is a number of days since 1970-01-01 00:00 UTC, with a fraction.
-struct CalendarDate {
-    int day = 1;
-    int month = 1;
-    int year = 1970;
-};
+using base::CalendarDate;
 
 class Clock {
 public:
@@ -135,12 +134,7 @@ public:
     virtual void write(std::string_view line) = 0;
 };
 
-class Random {
-public:
-    virtual ~Random() = default;
-    // A uniform choice of an index in [0, count); 0 when count is 0.
-    virtual std::size_t choose(std::size_t count) = 0;
-};
+using base::Random;
 
 // One of each port, handed out by an adapter. The adapter owns them.
 struct Platform {

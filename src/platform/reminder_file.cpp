@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/line_fields.h"
-#include "save/atomic_file.h"
-#include "save/decimal.h"
+#include "base/atomic_file.h"
+#include "base/decimal.h"
+#include "base/line_fields.h"
 
 namespace platform {
 
@@ -28,11 +28,11 @@ std::vector<Reminder> ReminderFile::parse(std::string_view text) {
         if (!line.empty() && line.back() == '\r') {
             line.remove_suffix(1);
         }
-        const std::vector<std::string> f = split_fields(line);
+        const std::vector<std::string> f = base::split_fields(line);
         if (f.size() != field_count) {
             continue;
         }
-        const std::optional<double> fire = save::parse_decimal(f[0]);
+        const std::optional<double> fire = base::parse_decimal(f[0]);
         if (!fire || !std::isfinite(*fire)) {
             continue;
         }
@@ -44,14 +44,14 @@ std::vector<Reminder> ReminderFile::parse(std::string_view text) {
 std::string ReminderFile::serialise(const std::vector<Reminder>& reminders) {
     std::string out;
     for (const Reminder& r : reminders) {
-        out += join_fields({save::number_text(r.fire_time), r.title, r.text, r.tag});
+        out += base::join_fields({base::number_text(r.fire_time), r.title, r.text, r.tag});
         out += '\n';
     }
     return out;
 }
 
 std::vector<Reminder> ReminderFile::load() const {
-    std::vector<Reminder> all = parse(read_whole_file(path_));
+    std::vector<Reminder> all = parse(base::read_whole_file(path_));
     for (const Reminder& shown : shown_) {
         const auto it = std::find(all.begin(), all.end(), shown);
         if (it != all.end()) {
@@ -62,7 +62,7 @@ std::vector<Reminder> ReminderFile::load() const {
 }
 
 bool ReminderFile::store(const std::vector<Reminder>& reminders) {
-    if (!save::write_atomically(path_, serialise(reminders))) {
+    if (!base::write_atomically(path_, serialise(reminders))) {
         return false;
     }
     shown_.clear();  // the file no longer holds them

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/line_fields.h"
-#include "save/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/line_fields.h"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ void SimulatedFacebook::init() {
     if (asking_) {
         return;
     }
-    std::string saved = read_whole_file(data_dir_ / session_file);
+    std::string saved = base::read_whole_file(data_dir_ / session_file);
     while (!saved.empty() && (saved.back() == '\n' || saved.back() == '\r')) {
         saved.pop_back();
     }
@@ -51,7 +51,7 @@ void SimulatedFacebook::answer(bool allowed) {
     asking_ = false;
     status_ = allowed ? authorised : "DENIED";
     if (allowed) {
-        save::write_atomically(data_dir_ / session_file, std::string(authorised) + "\n");
+        base::write_atomically(data_dir_ / session_file, std::string(authorised) + "\n");
     }
 }
 
@@ -64,8 +64,8 @@ int SimulatedFacebook::graph_request(std::string_view path, std::string_view met
         part += value;
         parts.push_back(std::move(part));
     }
-    const bool stored =
-        static_cast<bool>(save::append_private(data_dir_ / posts_file, join_fields(parts) + '\n'));
+    const bool stored = static_cast<bool>(
+        base::append_private(data_dir_ / posts_file, base::join_fields(parts) + '\n'));
     const int id = next_request_++;
     // Reported from take_results, never from here: a caller learns the outcome as it would from
     // the network, a frame later.

@@ -4,11 +4,11 @@
 #include <span>
 #include <stdexcept>
 
+#include "agents/facebook_post_control.h"
 #include "save/save_session.h"
-#include "services/facebook_post_control.h"
+#include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
-#include "shell/saved_counts.h"
 #include "shell/text_width.h"
 
 namespace records {
@@ -104,8 +104,8 @@ void RecordControl::created() {
     arm_guard(0);
     if (page_ == first_page) {
         const save::SaveSession file(shell_.save);
-        shell_.globals.total = shell::saved_count(shell::read_rep_total(file.file()));
-        shell_.globals.daysfollowed = shell::saved_count(shell::read_day_count(file.file()));
+        shell_.globals.total = save::saved_count(save::read_rep_total(file.file()));
+        shell_.globals.daysfollowed = save::saved_count(save::read_day_count(file.file()));
     }
 }
 
@@ -117,13 +117,13 @@ void RecordControl::act(Action action) {
     switch (action) {
         case Action::continue_on:
             shell_.runtime.switch_scene(shell::Scene::start);
-            services::FacebookPostControl::remove_all(
-                shell_.runtime, services::FacebookPostControl::Variant::record);
+            agents::FacebookPostControl::remove_all(shell_.runtime,
+                                                    agents::FacebookPostControl::Variant::record);
             break;
         case Action::facebook_post:
             // A page change leaves the agent alone: it is not the page's own.
-            shell_.runtime.create<services::FacebookPostControl>(
-                services::FacebookPostControl::Variant::record);
+            shell_.runtime.create<agents::FacebookPostControl>(
+                agents::FacebookPostControl::Variant::record);
             break;
         case Action::next: replace_with<RecordControl>(page_ + 1); break;
         case Action::previous: replace_with<RecordControl>(page_ - 1); break;

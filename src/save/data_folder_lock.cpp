@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "save/atomic_file.h"
+#include "base/atomic_file.h"
 
 namespace save {
 
@@ -41,9 +41,9 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
             break;
         }
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                     private_file_mode);
+                     base::private_file_mode);
         if (fd_ >= 0) {
-            ::fchmod(fd_, private_file_mode);  // past the umask
+            ::fchmod(fd_, base::private_file_mode);  // past the umask
         } else if (errno != EEXIST) {
             break;
         }
@@ -76,7 +76,7 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder) {
         fd_ = -1;
         return;
     }
-    ::fchmod(fd_, private_file_mode);  // one an older build left with other modes
+    ::fchmod(fd_, base::private_file_mode);  // one an older build left with other modes
 }
 
 void DataFolderLock::refuse(std::error_code why) {

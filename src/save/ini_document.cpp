@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "save/utf8.h"
+#include "base/utf8.h"
 
 namespace save {
 
@@ -21,7 +21,7 @@ bool readable_line(std::string_view& line, bool at_end_of_text) {
         if (line[i] == '\0') {
             return false;
         }
-        const int n = utf8_sequence(line, i);
+        const int n = base::utf8_sequence(line, i);
         if (n < 0 && at_end_of_text) {
             line = line.substr(0, i);
             return true;
@@ -52,7 +52,7 @@ bool needs_quotes(std::string_view value) {
         if ((b < 0x20 && b != '\t') || b == 0x7F) {
             return true;
         }
-        const int n = utf8_sequence(value, i);
+        const int n = base::utf8_sequence(value, i);
         if (n <= 0) {
             return true;
         }
@@ -67,7 +67,7 @@ std::string quoted(std::string_view value) {
     for (std::size_t i = 0; i < value.size();) {
         const char c = value[i];
         const auto b = static_cast<unsigned char>(c);
-        const int n = utf8_sequence(value, i);
+        const int n = base::utf8_sequence(value, i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

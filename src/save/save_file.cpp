@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "save/atomic_file.h"
-#include "save/decimal.h"
+#include "base/atomic_file.h"
+#include "base/decimal.h"
 
 namespace save {
 
@@ -26,7 +26,7 @@ std::optional<double> number_of(std::string_view text) {
     if (s.size() > 1 && s.front() == '+' && s[1] != '-') {
         s.remove_prefix(1);
     }
-    const std::optional<double> value = parse_decimal(s);
+    const std::optional<double> value = base::parse_decimal(s);
     if (!value || !std::isfinite(*value)) {
         return std::nullopt;
     }
@@ -38,8 +38,8 @@ std::optional<double> number_of(std::string_view text) {
 SaveFile::SaveFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 std::vector<std::filesystem::path> SaveFile::kept_copies() const {
-    std::vector<std::filesystem::path> all = save::kept_copies(path_, unreadable_suffix);
-    for (auto& p : save::kept_copies(path_, replaced_suffix)) {
+    std::vector<std::filesystem::path> all = base::kept_copies(path_, unreadable_suffix);
+    for (auto& p : base::kept_copies(path_, replaced_suffix)) {
         all.push_back(std::move(p));
     }
     return all;
@@ -49,7 +49,7 @@ void SaveFile::load() {
     loaded_ = true;
     damaged_ = false;
     doc_ = IniDocument();
-    FileText file = read_file(path_, max_size);
+    base::FileText file = base::read_file(path_, max_size);
     if (file.error) {
         // A missing file is a new user. Anything else we could not read (too large, no
         // permission) may still be someone's record: it is kept before it is ever replaced.
@@ -95,7 +95,7 @@ void SaveFile::write_number(std::string_view section, std::string_view key, doub
     if (!std::isfinite(value)) {
         return;
     }
-    doc_.set(section, key, number_text(value));
+    doc_.set(section, key, base::number_text(value));
     pending_ = true;
     written_ = true;
 }
@@ -131,7 +131,7 @@ bool SaveFile::store() {
     }
     if (damaged_) {
         // Never replace what could not be kept.
-        if (const KeptCopy kept = keep_copy(path_, unreadable_suffix); kept.error) {
+        if (const base::KeptCopy kept = base::keep_copy(path_, unreadable_suffix); kept.error) {
             return failed(kept.error);
         }
         damaged_ = false;
@@ -142,7 +142,7 @@ bool SaveFile::store() {
             }
         }
     }
-    if (const FileResult written = write_atomically(path_, text); !written) {
+    if (const base::FileResult written = base::write_atomically(path_, text); !written) {
         return failed(written.error);
     }
     pending_ = false;

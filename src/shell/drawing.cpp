@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "save/utf8.h"
+#include "base/utf8.h"
 #include "shell/text_width.h"
 
 namespace shell {
@@ -37,7 +37,7 @@ std::string one_line(std::string_view text, platform::Font font, double max_widt
         if (c == '\n' || c == '\r') {
             break;
         }
-        const int n = save::utf8_sequence(text, i);
+        const int n = base::utf8_sequence(text, i);
         const bool control = n == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F);
         const bool shown = n > 0 && !control;
         const std::string_view piece = shown ? text.substr(i, static_cast<std::size_t>(n)) : "?";

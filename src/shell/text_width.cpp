@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "save/utf8.h"
+#include "base/utf8.h"
 
 namespace shell {
 
@@ -62,7 +62,7 @@ double text_width(platform::Font font, std::string_view text) {
     const FaceWidths& face = widths_of(font);
     double units = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const int n = save::utf8_sequence(text, i);
+        const int n = base::utf8_sequence(text, i);
         if (n <= 0) {
             units += face.widest;  // drawn as some replacement mark
             ++i;

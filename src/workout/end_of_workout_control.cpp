@@ -1,6 +1,6 @@
 #include "workout/end_of_workout_control.h"
 
-#include "services/facebook_post_control.h"
+#include "agents/facebook_post_control.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
@@ -22,15 +22,15 @@ void EndOfWorkoutControl::act(Action action) {
             break;
         case Action::facebook_post:
             // One more agent per press, even while an earlier one still waits.
-            shell_.runtime.create<services::FacebookPostControl>(
-                services::FacebookPostControl::Variant::level);
+            shell_.runtime.create<agents::FacebookPostControl>(
+                agents::FacebookPostControl::Variant::level);
             break;
         case Action::continue_on:
             shell_.runtime.switch_scene(shell::Scene::record);
             if (ends_posting_agents_) {
                 // At once, before the scene goes at the end of the frame.
-                services::FacebookPostControl::remove_all(
-                    shell_.runtime, services::FacebookPostControl::Variant::level);
+                agents::FacebookPostControl::remove_all(
+                    shell_.runtime, agents::FacebookPostControl::Variant::level);
             }
             break;
     }

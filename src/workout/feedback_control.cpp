@@ -1,9 +1,9 @@
 #include "workout/feedback_control.h"
 
 #include "save/save_session.h"
+#include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
-#include "shell/saved_counts.h"
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
@@ -102,20 +102,20 @@ void FeedbackControl::book_day() {
     platform::Platform& p = shell_.platform;
     const double now = p.clock.now();
     double count = 0;
-    shell::LogEntry entry;
+    save::LogEntry entry;
     {
         save::SaveSession file(shell_.save);
-        count = shell::read_day_count(file.file());
-        g.daysfollowed = shell::saved_count(count);
+        count = save::read_day_count(file.file());
+        g.daysfollowed = save::saved_count(count);
         // A hand-edited Day may point at a logged day, which is never overwritten.
-        entry = shell::next_log_entry(file.file(), count);
+        entry = save::next_log_entry(file.file(), count);
         g.nextworkout = p.clock.add_days(now, next_workout_days);
         file.write(save::keys::day, entry.next_count);
         file.write(save::keys::nextworkout, g.nextworkout);
         date_ = shell::date_text(p.clock.local_date(now));
         file.write_log(entry.index, date_, static_cast<double>(g.dailytotal));
     }
-    g.daysfollowed = shell::saved_count(entry.next_count);
+    g.daysfollowed = save::saved_count(entry.next_count);
 
     p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
                              reminder_lines.at(p.random.choose(reminder_lines.size())),

@@ -1,9 +1,9 @@
 #include "workout/set_control.h"
 
 #include "save/save_session.h"
+#include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
-#include "shell/saved_counts.h"
 #include "workout/feedback_control.h"
 #include "workout/rest_control.h"
 #include "workout/tutorial_control.h"
@@ -69,8 +69,8 @@ void SetControl::finish_set() {
 void SetControl::add_to_total(long long reps) {
     shell::AppGlobals& g = shell_.globals;
     save::SaveSession file(shell_.save);
-    const double total = shell::rep_total_after(shell::read_rep_total(file.file()), reps);
-    g.total = shell::saved_count(total);
+    const double total = save::rep_total_after(save::read_rep_total(file.file()), reps);
+    g.total = save::saved_count(total);
     file.write(save::keys::total, total);
 }
 

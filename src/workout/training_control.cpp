@@ -5,9 +5,9 @@
 #include "plan/placement.h"
 #include "plan/progress_code.h"
 #include "save/save_session.h"
+#include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
-#include "shell/saved_counts.h"
 #include "workout/set_control.h"
 
 namespace workout {
@@ -32,8 +32,8 @@ void TrainingControl::created() {
         // Only an exact 1 asks the question; the app never writes anything but 0.
         g.firsttime = file.number(save::keys::firsttime, 1) == 1;
         g.progress = file.number(save::keys::progress, plan::default_code);
-        g.total = shell::saved_count(shell::read_rep_total(file.file()));
-        g.daysfollowed = shell::saved_count(shell::read_day_count(file.file()));
+        g.total = save::saved_count(save::read_rep_total(file.file()));
+        g.daysfollowed = save::saved_count(save::read_day_count(file.file()));
     }
 
     g.set1 = 3;

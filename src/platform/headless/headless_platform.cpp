@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/local_time.h"
-#include "platform/uniform_random.h"
+#include "base/local_time.h"
+#include "base/uniform_random.h"
 
 namespace platform::headless {
 
@@ -40,7 +40,9 @@ class SetClock final : public Clock {
 public:
     explicit SetClock(HeadlessState& s) : s_(s) {}
     double now() const override { return s_.now; }
-    CalendarDate local_date(double date_time) const override { return local_date_of(date_time); }
+    CalendarDate local_date(double date_time) const override {
+        return base::local_date_of(date_time);
+    }
 
 private:
     HeadlessState& s_;
@@ -70,7 +72,7 @@ public:
     explicit RecordingNotifications(HeadlessState& s) : s_(s) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
-        s_.events.push_back("notify " + format_local(fire_time) + " " + quoted(title) + " " +
+        s_.events.push_back("notify " + base::format_local(fire_time) + " " + quoted(title) + " " +
                             quoted(text) + " " + quoted(tag));
     }
 
@@ -188,7 +190,7 @@ struct HeadlessPlatform::Ports {
     RecordingFacebook facebook;
     RecordingAds ads;
     RecordingLog log;
-    UniformRandom random;
+    base::UniformRandom random;
 };
 
 HeadlessPlatform::HeadlessPlatform(const Options& options)

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/line_fields.h"
+#include "base/line_fields.h"
 
 namespace platform::sdl {
 
@@ -68,10 +68,10 @@ void AssetConfig::parse_fonts(std::string_view text, const std::filesystem::path
 
 AssetConfig AssetConfig::load(const std::filesystem::path& assets_dir) {
     AssetConfig config;
-    if (auto bg = parse_background(read_whole_file(assets_dir / "palette.txt"))) {
+    if (auto bg = parse_background(base::read_whole_file(assets_dir / "palette.txt"))) {
         config.background = *bg;
     }
-    parse_fonts(read_whole_file(assets_dir / "fonts" / "fonts.txt"), assets_dir / "fonts",
+    parse_fonts(base::read_whole_file(assets_dir / "fonts" / "fonts.txt"), assets_dir / "fonts",
                 config.fonts);
     return config;
 }

@@ -3,11 +3,10 @@
 
 set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static site is made")
 
-file(GLOB BW_WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
-add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/app/web_main.cpp
-  ${CMAKE_SOURCE_DIR}/src/app/frame_loop.cpp ${CMAKE_SOURCE_DIR}/src/app/wiring.cpp ${BW_WEB_SOURCES})
-target_link_libraries(back-workout-web PRIVATE bw_core)
-target_compile_options(back-workout-web PRIVATE ${BW_WARNINGS})
+bw_layer(bw_web platform/web)
+target_link_libraries(bw_web PUBLIC bw_platform)
+add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
+target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
 target_link_options(back-workout-web PRIVATE
   -sENVIRONMENT=web
@@ -22,13 +21,13 @@ file(GLOB BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 set(BW_WEB_STAMP ${CMAKE_BINARY_DIR}/web_site.stamp)
 add_custom_command(
   OUTPUT ${BW_WEB_STAMP}
-  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/scripts/make_site.py
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
     --assets ${BW_ASSET_DIR} --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
     --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
   DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
-    ${CMAKE_CURRENT_LIST_DIR}/make_site.py
+    ${CMAKE_SOURCE_DIR}/scripts/make_site.py
   COMMENT "Making the static site in ${BW_WEB_SITE_DIR}"
   VERBATIM)
 add_custom_target(bw_web_site ALL DEPENDS ${BW_WEB_STAMP})

@@ -4,9 +4,9 @@ namespace shell {
 class Runtime;
 }
 
-namespace app {
+namespace loop {
 
 // The scene table and the screens that live for the whole run.
 void wire(shell::Runtime& runtime);
 
-}  // namespace app
+}  // namespace loop

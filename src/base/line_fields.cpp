@@ -1,10 +1,10 @@
-#include "platform/line_fields.h"
+#include "base/line_fields.h"
 
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-namespace platform {
+namespace base {
 
 std::string escape_field(std::string_view field) {
     std::string out;
@@ -73,4 +73,4 @@ std::string read_whole_file(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace platform
+}  // namespace base

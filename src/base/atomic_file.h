@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-namespace save {
+namespace base {
 
 // The steps of a durable replace. A test can stop a write after any of them, as a crash would.
 enum class WriteStep { opened, half_written, written, synced, renamed };
@@ -59,4 +59,4 @@ struct FileText {
 };
 FileText read_file(const std::filesystem::path& path, std::uintmax_t max_size);
 
-}  // namespace save
+}  // namespace base

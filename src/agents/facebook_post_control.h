@@ -5,7 +5,7 @@
 
 #include "shell/screen.h"
 
-namespace services {
+namespace agents {
 
 // The posting agent: draws nothing and takes no input. It makes sure a session that may publish
 // exists, asking the user to log in where needed, posts one wall message, tells the user how it
@@ -58,4 +58,4 @@ private:
     int request_ = 0;  // the graph request whose outcome the agent waits for; 0 before the post
 };
 
-}  // namespace services
+}  // namespace agents

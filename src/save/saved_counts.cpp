@@ -1,4 +1,4 @@
-#include "shell/saved_counts.h"
+#include "save/saved_counts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "save/save_keys.h"
 
-namespace shell {
+namespace save {
 
 namespace {
 
@@ -14,15 +14,15 @@ bool whole_in_range(double value, double max) {
     return value >= 0 && value <= max && std::floor(value) == value;
 }
 
-bool logged(const save::SaveFile& file, long long index) {
-    const std::string key = save::keys::log_key(index);
-    return file.has(save::keys::date_section, key) || file.has(save::keys::dailytotal_section, key);
+bool logged(const SaveFile& file, long long index) {
+    const std::string key = keys::log_key(index);
+    return file.has(keys::date_section, key) || file.has(keys::dailytotal_section, key);
 }
 
 }  // namespace
 
-double read_day_count(const save::SaveFile& file) {
-    const double saved = file.read_number(save::keys::day.section, save::keys::day.name, -1);
+double read_day_count(const SaveFile& file) {
+    const double saved = file.read_number(keys::day.section, keys::day.name, -1);
     // Read as 0 or the log's length, a count beyond the cap would drop with the next day.
     if (saved > max_day_count) {
         return max_day_count;
@@ -31,15 +31,14 @@ double read_day_count(const save::SaveFile& file) {
         return saved;
     }
     long long n = 0;
-    while (file.has(save::keys::date_section, save::keys::log_key(n))) {
+    while (file.has(keys::date_section, keys::log_key(n))) {
         ++n;
     }
     return static_cast<double>(n);
 }
 
-double read_rep_total(const save::SaveFile& file) {
-    const double saved =
-        std::floor(file.read_number(save::keys::total.section, save::keys::total.name, -1));
+double read_rep_total(const SaveFile& file) {
+    const double saved = std::floor(file.read_number(keys::total.section, keys::total.name, -1));
     if (saved > max_rep_total) {
         return max_rep_total;  // so that the next set writes no small total over it
     }
@@ -50,7 +49,7 @@ double rep_total_after(double total, long long reps) {
     return std::clamp(total + static_cast<double>(reps), 0.0, max_rep_total);
 }
 
-LogEntry next_log_entry(const save::SaveFile& file, double count) {
+LogEntry next_log_entry(const SaveFile& file, double count) {
     auto index = static_cast<long long>(count);
     while (logged(file, index)) {
         ++index;
@@ -58,4 +57,4 @@ LogEntry next_log_entry(const save::SaveFile& file, double count) {
     return {index, std::min(static_cast<double>(index) + 1, max_day_count)};
 }
 
-}  // namespace shell
+}  // namespace save

@@ -1,4 +1,4 @@
-#include "platform/local_time.h"
+#include "base/local_time.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <ctime>
 #include <vector>
 
-namespace platform {
+namespace base {
 
 namespace {
 constexpr double seconds_per_day = 86400.0;
@@ -88,10 +88,6 @@ double add_local_days(double date_time, int days) {
     return (static_cast<double>(*t) + below_second) / seconds_per_day;
 }
 
-double Clock::add_days(double date_time, int days) const {
-    return add_local_days(date_time, days);
-}
-
 CalendarDate local_date_of(double date_time) {
     std::tm tm{};
     if (!to_local_tm(date_time, tm)) {
@@ -144,4 +140,4 @@ double system_now() {
     return static_cast<double>(ms) / 1000.0 / seconds_per_day;
 }
 
-}  // namespace platform
+}  // namespace base

@@ -1,10 +1,10 @@
-#include "services/facebook_post_control.h"
+#include "agents/facebook_post_control.h"
 
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 
-namespace services {
+namespace agents {
 
 namespace {
 
@@ -117,4 +117,4 @@ void FacebookPostControl::destroyed() {
     permissions_.shrink_to_fit();
 }
 
-}  // namespace services
+}  // namespace agents

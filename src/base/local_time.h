@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "base/calendar_date.h"
 
-namespace platform {
+namespace base {
 
 // Date-times are days since 1970-01-01 00:00 UTC; these convert them from and to the local time
 // zone.
@@ -20,4 +20,4 @@ std::optional<double> parse_local(std::string_view text);
 // The real clock, now.
 double system_now();
 
-}  // namespace platform
+}  // namespace base

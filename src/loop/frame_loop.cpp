@@ -1,10 +1,10 @@
-#include "app/frame_loop.h"
+#include "loop/frame_loop.h"
 
 #include <variant>
 
-#include "app/wiring.h"
+#include "loop/wiring.h"
 
-namespace app {
+namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
     : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
@@ -40,4 +40,4 @@ bool FrameLoop::step() {
     return true;
 }
 
-}  // namespace app
+}  // namespace loop

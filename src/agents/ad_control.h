@@ -2,7 +2,7 @@
 
 #include "shell/screen.h"
 
-namespace services {
+namespace agents {
 
 // Drives the ads client: one banner, added when created and never removed, and one interstitial,
 // shown in the first frame the client has it ready. Draws nothing and takes no input; created once
@@ -24,4 +24,4 @@ private:
     bool inter_ = false;
 };
 
-}  // namespace services
+}  // namespace agents

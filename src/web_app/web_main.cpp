@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "app/frame_loop.h"
+#include "loop/frame_loop.h"
 #include "platform/web/page.h"
 #include "shell/runtime.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 struct Run {
     platform::web::Page page;
-    app::FrameLoop loop{platform::web::data_dir, page.platform()};
+    loop::FrameLoop loop{platform::web::data_dir, page.platform()};
     platform::DeviceInput input;
     platform::web::PageTree tree;
 };

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
-namespace save {
+namespace base {
 
 // Length of the UTF-8 sequence that starts at text[i], 0 when it is not valid, or -1 when the text
 // ends inside a sequence that was valid so far (a file cut short).
 int utf8_sequence(std::string_view text, std::size_t i);
 
-}  // namespace save
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "shell/start_control.h"
+#include "menu/start_control.h"
 
 #include <array>
 
@@ -8,13 +8,13 @@
 #include "shell/image_catalogue.h"
 #include "shell/runtime.h"
 
-namespace shell {
+namespace menu {
 
 namespace {
-constexpr Point icon_at{layout::centre_x, 450};
+constexpr Point icon_at{shell::layout::centre_x, 450};
 // One back lift, as the exercise is done: rest, rise, hold at the top, lower. Ticks of each icon
 // frame; long rests mean few changes of the picture, so an idle menu is cheap to show.
-constexpr std::array<long long, icon_frame_count> icon_frame_ticks{90, 4, 4, 4, 30, 4, 4, 4};
+constexpr std::array<long long, shell::icon_frame_count> icon_frame_ticks{90, 4, 4, 4, 30, 4, 4, 4};
 
 int icon_frame_at(long long age) {
     long long cycle = 0;
@@ -48,27 +48,27 @@ void StartControl::pressed(Point at) {
 void StartControl::act(Action action) {
     platform::Platform& p = shell_.platform;
     switch (action) {
-        case training: shell_.runtime.switch_scene(Scene::training); break;
-        case full_version: p.links.open(settings::full_version_link); break;
-        case record: shell_.runtime.switch_scene(Scene::record); break;
-        case facebook_page: p.links.open(settings::facebook_page_link); break;
+        case training: shell_.runtime.switch_scene(shell::Scene::training); break;
+        case full_version: p.links.open(shell::settings::full_version_link); break;
+        case record: shell_.runtime.switch_scene(shell::Scene::record); break;
+        case facebook_page: p.links.open(shell::settings::facebook_page_link); break;
         case more_apps:
-            p.links.open(p.system.is_ios() ? settings::more_apps_link_ios
-                                           : settings::more_apps_link);
+            p.links.open(p.system.is_ios() ? shell::settings::more_apps_link_ios
+                                           : shell::settings::more_apps_link);
             break;
-        case setting: shell_.runtime.switch_scene(Scene::setting); break;
+        case setting: shell_.runtime.switch_scene(shell::Scene::setting); break;
     }
 }
 
-ScreenDescription StartControl::description() const {
-    ScreenDescription d = Screen::description();
-    describe_buttons(buttons_, d.buttons);
+shell::ScreenDescription StartControl::description() const {
+    shell::ScreenDescription d = Screen::description();
+    shell::describe_buttons(buttons_, d.buttons);
     d.summary = "Main menu";
     return d;
 }
 
 void StartControl::drawn(Canvas& canvas) const {
-    draw_title_header(canvas, shell_.globals);
+    shell::draw_title_header(canvas, shell_.globals);
     const long long age = shell_.runtime.frame_number() - created_frame_;
     canvas.image("icon", shell_.platform.system.reduce_motion() ? 0 : icon_frame_at(age), icon_at);
     for (int i : draw_order_) {
@@ -76,4 +76,4 @@ void StartControl::drawn(Canvas& canvas) const {
     }
 }
 
-}  // namespace shell
+}  // namespace menu

@@ -9,7 +9,7 @@
 #include "save/save_file.h"
 #include "shell/runtime.h"
 
-namespace app {
+namespace loop {
 
 // The app as an adapter drives it: the save file and the runtime with every scene wired, advanced
 // one logic frame at a time. The adapter owns its events and its presenting; it hands presses, keys
@@ -49,4 +49,4 @@ private:
     bool stepped_ = false;
 };
 
-}  // namespace app
+}  // namespace loop

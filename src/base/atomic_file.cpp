@@ -1,4 +1,4 @@
-#include "save/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace save {
+namespace base {
 
 namespace {
 
@@ -340,4 +340,4 @@ FileText read_file(const fs::path& path, std::uintmax_t max_size) {
     }
 }
 
-}  // namespace save
+}  // namespace base

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace base {
 
 // Tab-separated lines for the simulations' files. Tabs, line breaks and backslashes inside a field
 // are escaped, so any text survives one line.
@@ -17,4 +17,4 @@ std::vector<std::string> split_fields(std::string_view line);
 // The whole file; empty when it cannot be read.
 std::string read_whole_file(const std::filesystem::path& path);
 
-}  // namespace platform
+}  // namespace base

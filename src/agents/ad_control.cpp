@@ -1,8 +1,8 @@
-#include "services/ad_control.h"
+#include "agents/ad_control.h"
 
 #include "shell/build_settings.h"
 
-namespace services {
+namespace agents {
 
 void AdControl::created() {
     const shell::settings::AdUnits& units =
@@ -20,4 +20,4 @@ void AdControl::update() {
     }
 }
 
-}  // namespace services
+}  // namespace agents

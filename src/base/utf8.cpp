@@ -1,6 +1,6 @@
-#include "save/utf8.h"
+#include "base/utf8.h"
 
-namespace save {
+namespace base {
 
 int utf8_sequence(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
@@ -37,4 +37,4 @@ int utf8_sequence(std::string_view text, std::size_t i) {
     return length;
 }
 
-}  // namespace save
+}  // namespace base

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace save {
+namespace base {
 
 // Numbers in the files the app keeps. Reading takes the whole text in std::from_chars' form (no
 // blanks, no '+', no hexadecimal) or nothing; writing gives the shortest text that reads back to
@@ -21,4 +21,4 @@ std::optional<double> parse_decimal(std::string_view text);
 std::string decimal_text(double value);
 }  // namespace portable
 
-}  // namespace save
+}  // namespace base

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/platform.h"
+#include "base/random.h"
 
-namespace platform {
+namespace base {
 
 // Uniform choice by rejection, so that a seed gives the same choices with every standard library.
 class UniformRandom final : public Random {
@@ -28,4 +28,4 @@ private:
     std::mt19937_64 engine_;
 };
 
-}  // namespace platform
+}  // namespace base

@@ -1,4 +1,4 @@
-#include "save/decimal.h"
+#include "base/decimal.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace save {
+namespace base {
 
 namespace portable {
 
@@ -113,4 +113,4 @@ std::string number_text(double value) {
     return decimal_text(value);
 }
 
-}  // namespace save
+}  // namespace base

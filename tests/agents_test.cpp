@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "agents/facebook_post_control.h"
 #include "platform/headless/headless_platform.h"
 #include "save/save_file.h"
-#include "services/facebook_post_control.h"
 #include "shell/runtime.h"
 #include "test_files.h"
 
 namespace {
 
-using services::FacebookPostControl;
+using agents::FacebookPostControl;
 using Variant = FacebookPostControl::Variant;
 
 // A client whose status and outcomes the test sets by hand; it answers only when told to.

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace base {
+
+// A day in some time zone; which one is the caller's to know.
+struct CalendarDate {
+    int day = 1;
+    int month = 1;
+    int year = 1970;
+};
+
+}  // namespace base
