@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,8 +29,24 @@ struct Quiet final : platform::Sound, platform::Links, platform::System, platfor
 
 platform::DevicePorts quiet_device() {
     return {std::make_unique<Quiet>(), std::make_unique<Quiet>(), std::make_unique<Quiet>(),
-            std::make_unique<Quiet>()};
+            std::make_unique<Quiet>(), nullptr};
 }
+
+// A notification service that takes reminders while it is up.
+struct FakeNotifier final : platform::ReminderNotifier {
+    FakeNotifier(std::vector<platform::Reminder>& s, bool& u, bool& o)
+        : shown(&s), up(&u), opened(&o) {}
+    std::vector<platform::Reminder>* shown;
+    bool* up;
+    bool* opened;
+    bool show(const platform::Reminder& r) override {
+        if (*up) {
+            shown->push_back(r);
+        }
+        return *up;
+    }
+    bool take_opened() override { return std::exchange(*opened, false); }
+};
 
 class DeviceSessionTest : public ::testing::Test {
 protected:
@@ -96,6 +113,44 @@ TEST_F(DeviceSessionTest, DueRemindersBecomeCardsAtTheStartAndOnceASecond) {
     ASSERT_EQ(session_.cards().count(), 2U);
     EXPECT_EQ(session_.cards().top()->text, "Again");
     EXPECT_TRUE(file.load().empty());
+}
+
+TEST(DeviceSessionNotifier, ARunningAppShowsDueRemindersAsNotificationsAndCardsOnlyWhenTheyFail) {
+    test_support::TestFolder dir{"bw-device-notifier-"};
+    std::vector<platform::Reminder> shown;
+    bool up = true;
+    bool opened = false;
+    platform::DevicePorts ports = quiet_device();
+    ports.notifier = std::make_unique<FakeNotifier>(shown, up, opened);
+    DeviceSession session(std::move(ports), dir.path(), 1);
+    const auto second = [&session] {
+        for (int frame = 0; frame < DeviceSession::frames_per_second; ++frame) {
+            session.poll_reminders();
+        }
+    };
+
+    session.poll_reminders();
+    const double now = base::system_now();
+    session.platform().notifications.schedule(now - 1, "Time to Workout!", "Falls due", "t");
+    second();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0], (platform::Reminder{now - 1, "Time to Workout!", "Falls due", "t"}));
+    EXPECT_FALSE(session.cards().open());
+
+    // The service gone, the reminder is still shown, as a card.
+    up = false;
+    session.platform().notifications.schedule(now - 1, "Time to Workout!", "No service", "t");
+    second();
+    EXPECT_EQ(shown.size(), 1U);
+    ASSERT_EQ(session.cards().count(), 1U);
+    EXPECT_EQ(session.cards().top()->text, "No service");
+    EXPECT_TRUE(
+        platform::ReminderFile(dir.path() / platform::FileNotifications::file_name).load().empty());
+
+    EXPECT_FALSE(session.take_opened());
+    opened = true;
+    EXPECT_TRUE(session.take_opened());
+    EXPECT_FALSE(session.take_opened());
 }
 
 TEST_F(DeviceSessionTest, FramesComeOnAFixedGridInTheDevicesCounter) {

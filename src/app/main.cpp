@@ -13,10 +13,12 @@
 
 #include "app/asset_location.h"
 #include "app/record_transfer.h"
+#include "app/reminder_delivery.h"
 #include "app/script_driver.h"
 #include "app/window_loop.h"
 #include "base/atomic_file.h"
 #include "base/local_time.h"
+#include "platform/sdl/desktop_notifier.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
@@ -94,6 +96,7 @@ struct CommandLine {
     std::string export_file;
     std::string backup_file;
     std::string restore_file;
+    bool deliver_reminders = false;
     std::string help;  // the usage, for a later complaint about a value
 
     bool record_command() const {
@@ -140,6 +143,13 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
     }
     export_opt->excludes(backup_opt)->excludes(restore_opt);
     backup_opt->excludes(restore_opt);
+    auto* deliver_opt = cli.add_flag(
+        "--deliver-reminders", c.deliver_reminders,
+        "Show the due reminders as desktop notifications and take them out of the reminders "
+        "file, then exit (nothing when the app is open on the data folder)");
+    for (CLI::Option* other : {headless_opt, script_opt, export_opt, backup_opt, restore_opt}) {
+        deliver_opt->excludes(other);
+    }
 
     try {
         cli.parse(argc, argv);
@@ -169,6 +179,19 @@ int run_record_command(const CommandLine& c) {
         : !c.backup_file.empty() ? app::backup_record(dir, c.backup_file)
                                  : app::restore_record(dir, c.restore_file);
     (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << done.line << '\n';
+    return done.status;
+}
+
+// --deliver-reminders, as the timer runs it: one line, and the exit code says how it went.
+int run_deliver_reminders(const CommandLine& c) {
+    platform::sdl::DesktopNotifier notifier;
+    const app::TransferOutcome done =
+        app::deliver_reminders(data_dir_of(c), base::system_now(), notifier);
+    std::string line = done.line;
+    if (done.status != 0 && !notifier.error().empty()) {
+        line += " (" + notifier.error() + ")";
+    }
+    (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << line << '\n';
     return done.status;
 }
 
@@ -246,6 +269,9 @@ int main(int argc, char** argv) {
     try {
         if (c.record_command()) {
             return run_record_command(c);
+        }
+        if (c.deliver_reminders) {
+            return run_deliver_reminders(c);
         }
         const fs::path assets =
             c.assets_dir.empty() ? default_assets_dir(argv[0]) : fs::path(c.assets_dir);

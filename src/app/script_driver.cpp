@@ -20,6 +20,7 @@
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/number_entry.h"
+#include "platform/reminder_file.h"
 #include "platform/sdl/sdl_app.h"
 
 namespace app {
@@ -110,7 +111,8 @@ class ScriptSession::Impl {
 public:
     Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
-          headless_({options.now, options.ios, options.seed}),
+          headless_({options.now, options.ios, options.seed,
+                     options.data_dir / platform::FileNotifications::file_name}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {}

@@ -83,8 +83,14 @@ void DeviceSession::poll_reminders() {
         return;
     }
     for (Reminder& r : services_->notifications.file().take_due(services_->clock.now())) {
-        cards_.card(std::move(r.title), std::move(r.text), {});
+        if (!device_.notifier || !device_.notifier->show(r)) {
+            cards_.card(std::move(r.title), std::move(r.text), {});
+        }
     }
+}
+
+bool DeviceSession::take_opened() {
+    return device_.notifier && device_.notifier->take_opened();
 }
 
 bool DeviceSession::press(Point at) {

@@ -37,9 +37,13 @@ public:
     const CardStack& cards() const { return cards_; }
     bool banner_shown() const;
 
-    // Shows the reminders that have come due as cards: at the first call, then at every
-    // frames_per_second-th. An adapter calls it as it starts and once a frame.
+    // Shows the reminders that have come due, through the device's notifier or, where it has none
+    // or it fails, as cards: at the first call, then at every frames_per_second-th. An adapter
+    // calls it as it starts and once a frame.
     void poll_reminders();
+    // Whether the user opened a reminder's notification since the last call: the adapter brings
+    // its window to the front.
+    bool take_opened();
 
     // A press on the app's frame, in layout units. While a card is open the press is the card's:
     // returns false, and the adapter finds the card's button under it.

@@ -94,4 +94,30 @@ std::vector<Reminder> ReminderFile::take_due(double now) {
     return due;
 }
 
+ReminderFile::Delivery ReminderFile::deliver_due(double now,
+                                                 const std::function<bool(const Reminder&)>& show) {
+    std::vector<Reminder> all = load();
+    std::stable_sort(all.begin(), all.end(), [](const Reminder& a, const Reminder& b) {
+        return a.fire_time < b.fire_time;
+    });
+    Delivery d;
+    std::vector<Reminder> kept;
+    for (Reminder& r : all) {
+        if (r.fire_time > now) {
+            kept.push_back(std::move(r));
+            continue;
+        }
+        ++d.due;
+        if (d.shown + 1 == d.due && show(r)) {
+            ++d.shown;
+        } else {
+            kept.push_back(std::move(r));
+        }
+    }
+    if (d.shown > 0) {
+        d.stored = store(kept);
+    }
+    return d;
+}
+
 }  // namespace platform

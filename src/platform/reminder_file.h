@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +20,9 @@ struct Reminder {
     bool operator==(const Reminder&) const = default;
 };
 
-// Local reminders on a desktop, which has no notification service the app can hand them to: kept in
-// a file in the data folder, one line per reminder (fire time, title, text, tag), and shown by the
-// window once they have come due.
+// Local reminders on a desktop: kept in a file in the data folder, one line per reminder (fire
+// time, title, text, tag), until they have come due and were shown, by the window or by the
+// desktop's notification service.
 class ReminderFile {
 public:
     explicit ReminderFile(std::filesystem::path path) : path_(std::move(path)) {}
@@ -31,6 +33,14 @@ public:
     // once: when the file cannot be rewritten, the ones shown stay out of later answers and the
     // next rewrite drops them.
     std::vector<Reminder> take_due(double now);
+    struct Delivery {
+        std::size_t due = 0;
+        std::size_t shown = 0;
+        bool stored = true;  // the shown ones are out of the file
+    };
+    // Hands the reminders due at now to show, oldest fire time first, until show fails, and takes
+    // the shown ones out of the file; the rest stay for a later try.
+    Delivery deliver_due(double now, const std::function<bool(const Reminder&)>& show);
     // The reminders in the file that have not been handed out.
     std::vector<Reminder> load() const;
 

@@ -3,10 +3,12 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "base/local_time.h"
 #include "base/uniform_random.h"
+#include "platform/reminder_file.h"
 
 namespace platform::headless {
 
@@ -69,15 +71,23 @@ private:
 
 class RecordingNotifications final : public Notifications {
 public:
-    explicit RecordingNotifications(HeadlessState& s) : s_(s) {}
+    RecordingNotifications(HeadlessState& s, const std::filesystem::path& file) : s_(s) {
+        if (!file.empty()) {
+            file_.emplace(file);
+        }
+    }
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         s_.events.push_back("notify " + base::format_local(fire_time) + " " + quoted(title) + " " +
                             quoted(text) + " " + quoted(tag));
+        if (file_) {
+            file_->schedule(fire_time, title, text, tag);
+        }
     }
 
 private:
     HeadlessState& s_;
+    std::optional<FileNotifications> file_;
 };
 
 class RecordingLinks final : public Links {
@@ -107,7 +117,7 @@ public:
     void login(const std::vector<std::string>& permissions) override {
         std::string line = "facebook-login";
         for (const auto& p : permissions) {
-            line += " " + quoted(p);
+            line += " " + headless::quoted(p);
         }
         s_.events.push_back(std::move(line));
     }
@@ -115,7 +125,7 @@ public:
                       const PostFields& fields) override {
         std::string line = "post " + quoted(path) + " " + quoted(method);
         for (const auto& [name, value] : fields) {
-            line += " " + name + "=" + quoted(value);
+            line += " " + name + "=" + headless::quoted(value);
         }
         s_.events.push_back(std::move(line));
         const int id = s_.next_request++;
@@ -170,11 +180,11 @@ private:
 }  // namespace
 
 struct HeadlessPlatform::Ports {
-    Ports(HeadlessState& s, std::uint64_t seed)
+    Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file)
         : sound(s),
           clock(s),
           dialogs(s),
-          notifications(s),
+          notifications(s, reminders_file),
           links(s),
           system(s),
           facebook(s),
@@ -195,7 +205,7 @@ struct HeadlessPlatform::Ports {
 
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
-      ports_(std::make_unique<Ports>(state_, options.seed)),
+      ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file)),
       platform_{ports_->sound, ports_->clock,  ports_->dialogs,  ports_->notifications,
                 ports_->links, ports_->system, ports_->facebook, ports_->ads,
                 ports_->log,   ports_->random} {

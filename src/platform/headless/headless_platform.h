@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ public:
         double now = 0;
         bool ios = false;
         std::uint64_t seed = 0;
+        // Where scheduled reminders are also kept, as the window keeps them; none when empty.
+        std::filesystem::path reminders_file;
     };
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/sdl/desktop_notifier.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -67,8 +69,8 @@ public:
 
 DevicePorts sdl_device(const std::filesystem::path& assets_dir) {
     return {std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav"),
-            std::make_unique<SdlLinks>(), std::make_unique<SdlSystem>(),
-            std::make_unique<SdlLog>()};
+            std::make_unique<SdlLinks>(), std::make_unique<SdlSystem>(), std::make_unique<SdlLog>(),
+            std::make_unique<DesktopNotifier>()};
 }
 
 }  // namespace platform::sdl

@@ -168,6 +168,10 @@ Platform& Window::platform() {
 bool Window::poll(DeviceInput& input) {
     State& s = *state_;
     s.device.poll_reminders();
+    if (s.device.take_opened()) {
+        SDL_RestoreWindow(s.window.get());
+        SDL_RaiseWindow(s.window.get());
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         s.handle(e);

@@ -43,7 +43,7 @@ public:
 
 DevicePorts web_device() {
     return {std::make_unique<WebSound>(), std::make_unique<TabLinks>(),
-            std::make_unique<BrowserSystem>(), std::make_unique<ConsoleLog>()};
+            std::make_unique<BrowserSystem>(), std::make_unique<ConsoleLog>(), nullptr};
 }
 
 }  // namespace platform::web
