@@ -134,3 +134,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${BW_FONT_PACKAGE}")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)
+
+# The reminders of a closed app: a user timer runs --deliver-reminders every 30 minutes, enabled
+# for every user by the link the package ships, so no maintainer script is needed.
+set(BW_USER_UNIT_DIR lib/systemd/user)
+install(FILES ${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.service
+  ${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.timer DESTINATION ${BW_USER_UNIT_DIR})
+install(CODE "
+  set(wants \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BW_USER_UNIT_DIR}/timers.target.wants\")
+  file(MAKE_DIRECTORY \"\${wants}\")
+  file(CREATE_LINK ../back-workout-reminders.timer \"\${wants}/back-workout-reminders.timer\" SYMBOLIC)
+")
