@@ -138,9 +138,12 @@ include(CPack)
 # The reminders of a closed app: a user timer runs --deliver-reminders every 30 minutes, enabled
 # for every user by the link the package ships, so no maintainer script is needed.
 set(BW_USER_UNIT_DIR lib/systemd/user)
-install(FILES ${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.service
-  ${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.timer DESTINATION ${BW_USER_UNIT_DIR})
+install(FILES ${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.timer DESTINATION ${BW_USER_UNIT_DIR})
+# The service starts the binary where this install puts it, whatever prefix the install is given.
 install(CODE "
+  set(BINDIR \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  configure_file(${BW_DESKTOP_SOURCE_DIR}/back-workout-reminders.service.in
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BW_USER_UNIT_DIR}/back-workout-reminders.service\" @ONLY)
   set(wants \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${BW_USER_UNIT_DIR}/timers.target.wants\")
   file(MAKE_DIRECTORY \"\${wants}\")
   file(CREATE_LINK ../back-workout-reminders.timer \"\${wants}/back-workout-reminders.timer\" SYMBOLIC)
