@@ -17,6 +17,7 @@ const TYPES = {
   ".webmanifest": "application/manifest+json",
   ".png": "image/png",
   ".ttf": "font/ttf",
+  ".woff2": "font/woff2",
   ".wav": "audio/wav",
   ".txt": "text/plain; charset=utf-8",
 };
