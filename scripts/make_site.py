@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Makes the static web site: the page, the app's code, the built assets, icons, and a service
-worker that caches every file of this build, so the app installs and starts with no network."""
+worker that caches every file of this build, so the app installs and starts with no network.
+Beside each text and wasm file go its Brotli and gzip copies (FILE.br, FILE.gz) for a server to
+send to a browser that accepts them."""
 
 import argparse
+import gzip
 import hashlib
 import json
 import logging
@@ -10,10 +13,14 @@ import shutil
 import subprocess
 from pathlib import Path
 
+import brotli
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
 ICON_SIZES = (192, 512)
+
+# Files worth compressing; PNG and WOFF2 are compressed already.
+COMPRESSED_SUFFIXES = {".html", ".js", ".css", ".json", ".txt", ".webmanifest", ".wasm", ".wav"}
 
 # What the app's texts, numbers and dates can hold: Latin, Latin-1 and common punctuation. A
 # character outside it is drawn in the browser's own sans-serif face.
@@ -85,6 +92,17 @@ def background_of(palette: Path) -> str:
     return "#f3f5f7"
 
 
+def write_compressed(out: Path) -> None:
+    """A .br and a .gz copy beside each file of COMPRESSED_SUFFIXES, where it is the smaller."""
+    for f in sorted(p for p in out.rglob("*") if p.is_file() and p.suffix in COMPRESSED_SUFFIXES):
+        data = f.read_bytes()
+        # mtime 0: the same site makes the same bytes.
+        for suffix, packed in ((".br", brotli.compress(data, quality=11)),
+                               (".gz", gzip.compress(data, compresslevel=9, mtime=0))):
+            if len(packed) < len(data):
+                f.with_name(f.name + suffix).write_bytes(packed)
+
+
 def main() -> None:
     ap = argparse.ArgumentParser()
     ap.add_argument("--page", type=Path, required=True)
@@ -119,6 +137,7 @@ def main() -> None:
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(["./"] + files, indent=1))
     (out / "sw.js").write_text(worker)
+    write_compressed(out)
 
 
 if __name__ == "__main__":
