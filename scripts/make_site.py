@@ -1,45 +1,78 @@
 #!/usr/bin/env python3
 """Makes the static web site: the page, the app's code, the built assets, icons, and a service
-worker that caches every file of this build, so the app installs and starts with no network."""
+worker that caches every file of this build, so the app installs and starts with no network.
+Beside each text and wasm file go its Brotli and gzip copies (FILE.br, FILE.gz) for a server to
+send to a browser that accepts them."""
 
 import argparse
+import gzip
 import hashlib
 import json
+import logging
 import shutil
-import struct
 import subprocess
 from pathlib import Path
 
+import brotli
+from fontTools import subset
+from fontTools.ttLib import TTFont
+
 ICON_SIZES = (192, 512)
 
+# Files worth compressing; PNG and WOFF2 are compressed already.
+COMPRESSED_SUFFIXES = {".html", ".js", ".css", ".json", ".txt", ".webmanifest", ".wasm", ".wav"}
 
-def line_metrics(font: Path) -> dict:
+# What the app's texts, numbers and dates can hold: Latin, Latin-1 and common punctuation. A
+# character outside it is drawn in the browser's own sans-serif face.
+FONT_CHARACTERS = ("U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+02C6,U+02DA,U+02DC,"
+                   "U+2013-2014,U+2018-201A,U+201C-201E,U+2022,U+2026,U+2030,U+2039-203A,"
+                   "U+20AC,U+2122,U+2212")
+
+
+def line_metrics(font: TTFont) -> dict:
     """The vertical metrics a font library lays lines out by, in font units: the OS/2 table's
     typographic ones where the font asks for them (USE_TYPO_METRICS), else the hhea table's. A
     canvas cannot tell the line gap, so the page reads it from here."""
-    data = font.read_bytes()
-    tables = {}
-    for i in range(struct.unpack_from(">H", data, 4)[0]):
-        tag, _, offset, _ = struct.unpack_from(">4sIII", data, 12 + 16 * i)
-        tables[tag] = offset
-    units = struct.unpack_from(">H", data, tables[b"head"] + 18)[0]
-    ascent, descent, gap = struct.unpack_from(">hhh", data, tables[b"hhea"] + 4)
-    os2 = tables.get(b"OS/2")
-    if os2 is not None and struct.unpack_from(">H", data, os2 + 62)[0] & 0x80:
-        ascent, descent, gap = struct.unpack_from(">hhh", data, os2 + 68)
-    return {"units": units, "ascent": ascent, "descent": descent, "gap": gap}
+    hhea = font["hhea"]
+    ascent, descent, gap = hhea.ascent, hhea.descent, hhea.lineGap
+    os2 = font.get("OS/2")
+    if os2 is not None and os2.fsSelection & 0x80:
+        ascent, descent, gap = os2.sTypoAscender, os2.sTypoDescender, os2.sTypoLineGap
+    return {"units": font["head"].unitsPerEm, "ascent": ascent, "descent": descent, "gap": gap}
+
+
+def web_font(ttf: Path, out: Path) -> TTFont:
+    """The face as WOFF2 with only FONT_CHARACTERS; hinting and the layout features a browser
+    applies by default stay, so text is drawn and measured as from the whole face."""
+    # Lato's creation dates are older than fontTools expects, which it says once a face.
+    logging.getLogger("fontTools").setLevel(logging.ERROR)
+    options = subset.Options()
+    options.flavor = "woff2"
+    options.notdef_outline = True
+    font = subset.load_font(str(ttf), options)
+    subsetter = subset.Subsetter(options)
+    subsetter.populate(unicodes=subset.parse_unicodes(FONT_CHARACTERS))
+    subsetter.subset(font)
+    subset.save_font(font, str(out), options)
+    return TTFont(str(out))
+
+
+def copy_fonts(fonts: Path, out: Path) -> None:
+    out.mkdir()
+    metrics = {}
+    names = {}
+    for f in sorted(fonts.glob("*.ttf")):
+        names[f.name] = f.with_suffix(".woff2").name
+        metrics[names[f.name]] = line_metrics(web_font(f, out / names[f.name]))
+    (out / "metrics.json").write_text(json.dumps(metrics, indent=1) + "\n")
+    for f in sorted(fonts.glob("*.txt")):
+        words = [[names.get(w, w) for w in line.split(" ")] for line in f.read_text().split("\n")]
+        (out / f.name).write_text("\n".join(" ".join(line) for line in words))
 
 
 def copy_assets(assets: Path, out: Path) -> None:
     shutil.copytree(assets / "images", out / "images")
-    (out / "fonts").mkdir()
-    metrics = {}
-    for f in sorted((assets / "fonts").iterdir()):
-        if f.suffix in (".ttf", ".txt"):
-            shutil.copy2(f, out / "fonts" / f.name)
-        if f.suffix == ".ttf":
-            metrics[f.name] = line_metrics(f)
-    (out / "fonts" / "metrics.json").write_text(json.dumps(metrics, indent=1) + "\n")
+    copy_fonts(assets / "fonts", out / "fonts")
     (out / "sounds").mkdir()
     shutil.copy2(assets / "sounds" / "click.wav", out / "sounds" / "click.wav")
     shutil.copy2(assets / "palette.txt", out / "palette.txt")
@@ -57,6 +90,17 @@ def background_of(palette: Path) -> str:
         if len(words) == 4 and words[0] == "background":
             return "#" + "".join(f"{int(c):02x}" for c in words[1:])
     return "#f3f5f7"
+
+
+def write_compressed(out: Path) -> None:
+    """A .br and a .gz copy beside each file of COMPRESSED_SUFFIXES, where it is the smaller."""
+    for f in sorted(p for p in out.rglob("*") if p.is_file() and p.suffix in COMPRESSED_SUFFIXES):
+        data = f.read_bytes()
+        # mtime 0: the same site makes the same bytes.
+        for suffix, packed in ((".br", brotli.compress(data, quality=11)),
+                               (".gz", gzip.compress(data, compresslevel=9, mtime=0))):
+            if len(packed) < len(data):
+                f.with_name(f.name + suffix).write_bytes(packed)
 
 
 def main() -> None:
@@ -93,6 +137,7 @@ def main() -> None:
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
     worker = worker.replace("@FILES@", json.dumps(["./"] + files, indent=1))
     (out / "sw.js").write_text(worker)
+    write_compressed(out)
 
 
 if __name__ == "__main__":

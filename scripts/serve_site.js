@@ -2,6 +2,8 @@
 "use strict";
 // Serves a static folder on 127.0.0.1 with the types a browser needs for the web app (the .wasm
 // streams only as application/wasm); only regular files whose real path lies inside the folder.
+// A file's Brotli or gzip copy beside it (FILE.br, FILE.gz) is sent in its place, with its
+// Content-Encoding, to a client that accepts that encoding.
 // Used by scripts/web --serve and by the browser test.
 //   node scripts/serve_site.js FOLDER [PORT]
 
@@ -17,6 +19,7 @@ const TYPES = {
   ".webmanifest": "application/manifest+json",
   ".png": "image/png",
   ".ttf": "font/ttf",
+  ".woff2": "font/woff2",
   ".wav": "audio/wav",
   ".txt": "text/plain; charset=utf-8",
 };
@@ -54,6 +57,35 @@ async function readInside(root, file) {
   }
 }
 
+// The encodings of the copies beside a file, in the order they are preferred.
+const ENCODINGS = [["br", ".br"], ["gzip", ".gz"]];
+
+// Whether an Accept-Encoding header accepts the coding: named, or "*", with a q above 0.
+function accepts(header, coding) {
+  let named = null;
+  let star = null;
+  for (const part of (header || "").split(",")) {
+    const [name, ...params] = part.trim().toLowerCase().split(";").map((s) => s.trim());
+    const q = params.find((p) => p.startsWith("q="));
+    const weight = q === undefined ? 1 : Number(q.slice(2));
+    const ok = Number.isFinite(weight) && weight > 0;
+    if (name === coding) named = ok;
+    if (name === "*") star = ok;
+  }
+  return named ?? star ?? false;
+}
+
+// The body to send for file and the encoding it is in (null: as it is), or null for none.
+async function contentFor(root, file, acceptEncoding) {
+  for (const [coding, suffix] of ENCODINGS) {
+    if (!accepts(acceptEncoding, coding)) continue;
+    const data = await readInside(root, file + suffix);
+    if (data) return { data, coding };
+  }
+  const data = await readInside(root, file);
+  return data && { data, coding: null };
+}
+
 // Returns the listening server; options.override(urlPath) may return a Buffer to serve instead.
 function serve(folder, port = 0, options = {}) {
   const root = path.resolve(folder);
@@ -64,19 +96,22 @@ function serve(folder, port = 0, options = {}) {
     }
     const file = fileFor(root, req.url);
     const body = options.override && options.override(req.url);
-    const send = (data) => {
+    const send = (data, coding) => {
       res.writeHead(200, {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
         "Cache-Control": "no-cache",
+        "Vary": "Accept-Encoding",
+        ...(coding ? { "Content-Encoding": coding } : {}),
       });
       res.end(req.method === "HEAD" ? undefined : data);
     };
     if (!file) {
       res.writeHead(404).end();
     } else if (body) {
-      send(body);
+      send(body, null);
     } else {
-      readInside(root, file).then((data) => (data ? send(data) : res.writeHead(404).end()));
+      contentFor(root, file, req.headers["accept-encoding"])
+        .then((c) => (c ? send(c.data, c.coding) : res.writeHead(404).end()));
     }
   });
   return new Promise((resolve, reject) => {

@@ -218,7 +218,14 @@ let phoneContext;
 test("the start menu is drawn on a phone", async () => {
   phoneContext = await browser.createBrowserContext();
   phone = await openPhone(phoneContext);
+  // What came over the network, as sent (compressed, with headers), by the first complete frame.
+  const network = await phone.createCDPSession();
+  await network.send("Network.enable");
+  let received = 0;
+  network.on("Network.loadingFinished", (e) => (received += e.encodedDataLength));
   await load(phone);
+  figures.first_frame_network_bytes = received;
+  await network.detach();
   const times = await phone.evaluate(() => [BW.stats.started, BW.stats.firstFrame]);
   figures.app_started_ms = Number(times[0].toFixed(1));
   figures.first_frame_ms = Number(times[1].toFixed(1));

@@ -1,5 +1,6 @@
 "use strict";
-// The site server hands out only regular files whose real path lies inside the site folder.
+// The site server hands out only regular files whose real path lies inside the site folder, and a
+// file's compressed copy to a client that accepts its encoding.
 //   node --test tests/web/serve_site_test.js
 
 const { test } = require("node:test");
@@ -9,15 +10,20 @@ const fs = require("node:fs");
 const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
+const zlib = require("node:zlib");
 const { serve } = require("../../scripts/serve_site.js");
 
-function get(port, urlPath) {
+function get(port, urlPath, headers = {}) {
   return new Promise((resolve, reject) => {
     // Sent as written: the client would tidy "/../" away.
-    const req = http.request({ host: "127.0.0.1", port, path: urlPath, timeout: 5000 }, (res) => {
-      let body = "";
-      res.on("data", (d) => (body += d));
-      res.on("end", () => resolve({ status: res.statusCode, body }));
+    const options = { host: "127.0.0.1", port, path: urlPath, headers, timeout: 5000 };
+    const req = http.request(options, (res) => {
+      const chunks = [];
+      res.on("data", (d) => chunks.push(d));
+      res.on("end", () => {
+        const raw = Buffer.concat(chunks);
+        resolve({ status: res.statusCode, headers: res.headers, raw, body: raw.toString() });
+      });
     });
     req.on("timeout", () => req.destroy(new Error(`no answer for ${urlPath}`)));
     req.on("error", reject);
@@ -62,6 +68,56 @@ test("the site server serves the site's files and nothing through a link out of 
       assert.equal(got.status, status, url);
       if (body) assert.equal(got.body, body, url);
     }
+  } finally {
+    server.close();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+});
+
+test("a file's compressed copy goes to a client that accepts its encoding, else the file", async () => {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), "bw-serve-"));
+  const site = path.join(top, "site");
+  fs.mkdirSync(site);
+  const script = "console.log('the app');\n".repeat(20);
+  fs.writeFileSync(path.join(site, "app.js"), script);
+  fs.writeFileSync(path.join(site, "app.js.br"), zlib.brotliCompressSync(script));
+  fs.writeFileSync(path.join(site, "app.js.gz"), zlib.gzipSync(script));
+  fs.writeFileSync(path.join(site, "only-gz.css"), "body {}");
+  fs.writeFileSync(path.join(site, "only-gz.css.gz"), zlib.gzipSync("body {}"));
+  fs.writeFileSync(path.join(site, "plain.txt"), "plain");
+  // A copy that leads out of the folder is no copy.
+  fs.writeFileSync(path.join(top, "secret.br"), "secret");
+  fs.writeFileSync(path.join(site, "linked.txt"), "linked");
+  fs.symlinkSync(path.join(top, "secret.br"), path.join(site, "linked.txt.br"));
+  const server = await serve(site, 0);
+  const { port } = server.address();
+  const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync, none: (b) => b };
+  try {
+    for (const [url, accept, coding, body, type] of [
+      ["/app.js", "gzip, deflate, br", "br", script, "text/javascript; charset=utf-8"],
+      ["/app.js", "br;q=0.1, gzip", "br", script],
+      ["/app.js", "gzip", "gzip", script],
+      ["/app.js", "br;q=0, gzip;q=0.5", "gzip", script],
+      ["/app.js", "BR;Q=0, GZIP", "gzip", script],
+      ["/app.js", "*", "br", script],
+      ["/app.js", "*, br;q=0", "gzip", script],
+      ["/app.js", "br;q=0, gzip;q=0", "none", script],
+      ["/app.js", "identity", "none", script],
+      ["/app.js", undefined, "none", script],
+      ["/only-gz.css", "br, gzip", "gzip", "body {}", "text/css; charset=utf-8"],
+      ["/only-gz.css", "br", "none", "body {}"],
+      ["/plain.txt", "br, gzip", "none", "plain", "text/plain; charset=utf-8"],
+      ["/linked.txt", "br", "none", "linked"],
+    ]) {
+      const what = `${url} with ${accept}`;
+      const got = await get(port, url, accept === undefined ? {} : { "Accept-Encoding": accept });
+      assert.equal(got.status, 200, what);
+      assert.equal(got.headers["content-encoding"], coding === "none" ? undefined : coding, what);
+      assert.equal(got.headers.vary, "Accept-Encoding", what);
+      assert.equal(decode[coding](got.raw).toString(), body, what);
+      if (type) assert.equal(got.headers["content-type"], type, what);
+    }
+    assert.equal((await get(port, "/missing.js", { "Accept-Encoding": "br" })).status, 404);
   } finally {
     server.close();
     fs.rmSync(top, { recursive: true, force: true });

@@ -17,11 +17,25 @@ target_link_options(back-workout-web PRIVATE
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 find_program(BW_RSVG_CONVERT rsvg-convert REQUIRED)
+# The site's fonts and compressed copies need fontTools and Brotli, which Debian installs for its
+# own python3; an interpreter found first on the PATH may lack them.
+set(BW_SITE_PYTHON_MODULES "import fontTools.subset, brotli")
+execute_process(COMMAND ${Python3_EXECUTABLE} -c ${BW_SITE_PYTHON_MODULES}
+  RESULT_VARIABLE BW_SITE_PYTHON_MISSING OUTPUT_QUIET ERROR_QUIET)
+set(BW_SITE_PYTHON ${Python3_EXECUTABLE})
+if(BW_SITE_PYTHON_MISSING AND EXISTS /usr/bin/python3)
+  execute_process(COMMAND /usr/bin/python3 -c ${BW_SITE_PYTHON_MODULES}
+    RESULT_VARIABLE BW_SITE_PYTHON_MISSING OUTPUT_QUIET ERROR_QUIET)
+  set(BW_SITE_PYTHON /usr/bin/python3)
+endif()
+if(BW_SITE_PYTHON_MISSING)
+  message(FATAL_ERROR "The site needs fontTools and Brotli: install python3-fonttools python3-brotli")
+endif()
 file(GLOB BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 set(BW_WEB_STAMP ${CMAKE_BINARY_DIR}/web_site.stamp)
 add_custom_command(
   OUTPUT ${BW_WEB_STAMP}
-  COMMAND ${Python3_EXECUTABLE} -B ${CMAKE_SOURCE_DIR}/scripts/make_site.py
+  COMMAND ${BW_SITE_PYTHON} -B ${CMAKE_SOURCE_DIR}/scripts/make_site.py
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
     --assets ${BW_ASSET_DIR} --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
     --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
