@@ -64,7 +64,7 @@ bool DesktopNotifier::show(const Reminder& reminder) {
     }
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error err = SD_BUS_ERROR_NULL;
+    sd_bus_error err{};  // as SD_BUS_ERROR_NULL, which is a C compound literal
     // The text goes as a string argument; nothing reads it as a command line.
     int r = sd_bus_message_new_method_call(bus, &call, service, object, service, "Notify");
     if (r >= 0) {
