@@ -180,7 +180,8 @@ private:
             const shell::Area& a = live.button.area;
             out_ << "button " << quoted(live.button.name) << ' ' << coordinate(a.x) << ' '
                  << coordinate(a.y) << ' ' << coordinate(a.width) << ' ' << coordinate(a.height)
-                 << (live.button.chosen ? " chosen" : "") << '\n';
+                 << (live.button.chosen ? " chosen" : "")
+                 << (live.button.toggle ? (live.button.on ? " on" : " off") : "") << '\n';
         }
     }
     void act(const Tap& c) {

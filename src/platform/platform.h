@@ -93,6 +93,8 @@ public:
     virtual void power_saving_off() = 0;
     // The user asked the system for less motion; a system that cannot say so never asks.
     virtual bool reduce_motion() const { return false; }
+    // Whether the device has a vibration motor the app can use.
+    virtual bool can_vibrate() const { return false; }
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;

@@ -72,7 +72,9 @@ bool store_at_exit(save::SaveFile& save, std::ostream& err) {
 }
 
 Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
-    : platform_(platform), shell_{*this, globals_, save, platform} {
+    : platform_(platform),
+      options_(save.path().parent_path() / save::Options::file_name),
+      shell_{*this, globals_, save, options_, platform} {
     // A user who is not told loses the workouts at exit; once a run is enough to tell.
     save.on_store_failure([this](const save::StoreFailure& failure) {
         if (!told_store_failure_) {

@@ -16,6 +16,7 @@
 #include "platform/display_list.h"
 #include "platform/key.h"
 #include "platform/platform.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"
 #include "shell/scene.h"
@@ -152,6 +153,7 @@ private:
 
     shell::AppGlobals globals_;
     platform::Platform& platform_;
+    save::Options options_;
     Shell shell_;
     std::vector<std::unique_ptr<Screen>> screens_;
     std::array<SceneOpener, 4> openers_;

@@ -103,6 +103,8 @@ class SetSystem final : public System {
 public:
     explicit SetSystem(HeadlessState& s) : s_(s) {}
     bool is_ios() const override { return s_.ios; }
+    // A script stands for a phone, which can.
+    bool can_vibrate() const override { return true; }
     void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
 
 private:
