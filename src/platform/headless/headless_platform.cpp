@@ -33,6 +33,7 @@ class RecordingSound final : public Sound {
 public:
     explicit RecordingSound(HeadlessState& s) : s_(s) {}
     void click() override { s_.events.emplace_back("click"); }
+    void cue(Cue cue) override { s_.events.push_back("cue " + std::string(cue_name(cue))); }
 
 private:
     HeadlessState& s_;
@@ -181,9 +182,31 @@ private:
 
 }  // namespace
 
+class RecordingSpeech final : public Speech {
+public:
+    explicit RecordingSpeech(HeadlessState& s) : s_(s) {}
+    void speak(std::string_view text) override { s_.events.push_back("speak " + quoted(text)); }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingVibrator final : public Vibrator {
+public:
+    explicit RecordingVibrator(HeadlessState& s) : s_(s) {}
+    void vibrate(int milliseconds) override {
+        s_.events.push_back("vibrate " + std::to_string(milliseconds));
+    }
+
+private:
+    HeadlessState& s_;
+};
+
 struct HeadlessPlatform::Ports {
     Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file)
         : sound(s),
+          speech(s),
+          vibrator(s),
           clock(s),
           dialogs(s),
           notifications(s, reminders_file),
@@ -194,6 +217,8 @@ struct HeadlessPlatform::Ports {
           log(s),
           random(seed) {}
     RecordingSound sound;
+    RecordingSpeech speech;
+    RecordingVibrator vibrator;
     SetClock clock;
     RecordingDialogs dialogs;
     RecordingNotifications notifications;
@@ -208,9 +233,9 @@ struct HeadlessPlatform::Ports {
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
       ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file)),
-      platform_{ports_->sound, ports_->clock,  ports_->dialogs,  ports_->notifications,
-                ports_->links, ports_->system, ports_->facebook, ports_->ads,
-                ports_->log,   ports_->random} {
+      platform_{ports_->sound,    ports_->speech,        ports_->vibrator, ports_->clock,
+                ports_->dialogs,  ports_->notifications, ports_->links,    ports_->system,
+                ports_->facebook, ports_->ads,           ports_->log,      ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
 }

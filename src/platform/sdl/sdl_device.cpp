@@ -68,9 +68,13 @@ public:
 }  // namespace
 
 DevicePorts sdl_device(const std::filesystem::path& assets_dir) {
-    return {std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav"),
-            std::make_unique<SdlLinks>(), std::make_unique<SdlSystem>(), std::make_unique<SdlLog>(),
-            std::make_unique<DesktopNotifier>()};
+    DevicePorts ports;
+    ports.sound = std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav");
+    ports.links = std::make_unique<SdlLinks>();
+    ports.system = std::make_unique<SdlSystem>();
+    ports.log = std::make_unique<SdlLog>();
+    ports.notifier = std::make_unique<DesktopNotifier>();
+    return ports;
 }
 
 }  // namespace platform::sdl

@@ -44,8 +44,12 @@ public:
 }  // namespace
 
 DevicePorts web_device() {
-    return {std::make_unique<WebSound>(), std::make_unique<TabLinks>(),
-            std::make_unique<BrowserSystem>(), std::make_unique<ConsoleLog>(), nullptr};
+    DevicePorts ports;
+    ports.sound = std::make_unique<WebSound>();
+    ports.links = std::make_unique<TabLinks>();
+    ports.system = std::make_unique<BrowserSystem>();
+    ports.log = std::make_unique<ConsoleLog>();
+    return ports;
 }
 
 }  // namespace platform::web
