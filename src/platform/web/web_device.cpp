@@ -14,7 +14,7 @@ EM_JS(void, bw_js_click, (), { BW.click(); });
 EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url)); });
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
 EM_JS(int, bw_js_reduce_motion, (), { return BW.reduceMotion() ? 1 : 0; });
-EM_JS(int, bw_js_can_vibrate, (), { return typeof navigator.vibrate == = "function" ? 1 : 0; });
+EM_JS(int, bw_js_can_vibrate, (), { return BW.canVibrate() ? 1 : 0; });
 EM_JS(void, bw_js_keep_awake, (), { BW.keepAwake(); });
 EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); });
 

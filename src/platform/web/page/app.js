@@ -953,7 +953,8 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
-    isIos, reduceMotion: () => motion !== null && motion.matches, keepAwake, persist, persistSoon,
+    isIos, reduceMotion: () => motion !== null && motion.matches,
+    canVibrate: () => typeof navigator.vibrate === "function", keepAwake, persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
     treeEnd, storageState: () => storage.state, persistedNow, keptAside,
   };
