@@ -112,7 +112,7 @@ public:
     Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
           headless_({options.now, options.ios, options.seed,
-                     options.data_dir / platform::FileNotifications::file_name}),
+                     options.data_dir / platform::FileNotifications::file_name, options.language}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {}

@@ -120,6 +120,8 @@ public:
     virtual bool reduce_motion() const { return false; }
     // Whether the device has a vibration motor the app can use.
     virtual bool can_vibrate() const { return false; }
+    // The code of the language the device's settings choose (see lang::languages).
+    virtual std::string language() const { return "en"; }
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "shell/drawing.h"
@@ -28,11 +30,16 @@ constexpr double switch_x = 540;
 constexpr int on_frame = 0;
 constexpr int off_frame = 1;
 
-constexpr std::array<OptionsControl::Line, 3> all_lines{{
+using Kind = OptionsControl::Kind;
+
+constexpr std::array<OptionsControl::Line, 4> all_lines{{
     {"Sounds", save::option::sounds},
     {"Voice", save::option::voice},
-    {"Vibration", save::option::vibration, true},
+    {"Vibration", save::option::vibration, Kind::toggle, true},
+    {"Language", save::option::language, Kind::language},
 }};
+// Where a language's own name stands: room for the longest beside the label.
+constexpr double language_x = 470;
 
 constexpr shell::Button back = shell::Button::band(800, "back");
 
@@ -75,7 +82,11 @@ void OptionsControl::pressed(Point at) {
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (line_hit(i).contains(at)) {
-            toggle(shown[i]);
+            if (shown[i].kind == Kind::language) {
+                next_language();
+            } else {
+                toggle(shown[i]);
+            }
         }
     }
 }
@@ -87,13 +98,23 @@ void OptionsControl::toggle(const Line& line) {
     }
 }
 
+void OptionsControl::next_language() {
+    const lang::Language next = lang::next_language(lang::current());
+    lang::use(next.code);
+    if (!shell_.options.set_text(save::option::language, next.code)) {
+        shell_.platform.dialogs.message_box(not_stored);
+    }
+}
+
 shell::ScreenDescription OptionsControl::description() const {
     shell::ScreenDescription d = Screen::description();
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         shell::DescribedButton b = shell::describe(shown[i].name, line_hit(i));
-        b.toggle = true;
-        b.on = shell_.options.flag(shown[i].option);
+        if (shown[i].kind == Kind::toggle) {
+            b.toggle = true;
+            b.on = shell_.options.flag(shown[i].option);
+        }
         d.buttons.push_back(std::move(b));
     }
     d.escape = d.buttons.size();
@@ -107,9 +128,15 @@ void OptionsControl::drawn(Canvas& canvas) const {
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = line_y(i);
-        const bool on = shell_.options.flag(shown[i].option);
         canvas.image("option_row", 0, {shell::layout::centre_x, y});
         canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black, shown[i].name);
+        if (shown[i].kind == Kind::language) {
+            const std::optional<lang::Language> l = lang::find_language(lang::current());
+            canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                        l ? l->own_name : lang::languages[0].own_name);
+            continue;
+        }
+        const bool on = shell_.options.flag(shown[i].option);
         canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, on ? "On" : "Off");
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
     }

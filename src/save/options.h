@@ -47,6 +47,8 @@ namespace option {
 inline constexpr std::string_view sounds = "Sounds";
 inline constexpr std::string_view voice = "Voice";
 inline constexpr std::string_view vibration = "Vibration";
+// A language code the user chose; none, or one the app does not know: the device's language.
+inline constexpr std::string_view language = "Language";
 }  // namespace option
 
 }  // namespace save

@@ -146,6 +146,8 @@ private:
             }
         }
     }
+    // The language the options name, else the device's.
+    void speak_chosen_language();
     void deliver_press(platform::Point at);
     void deliver_key(platform::Key key);
     void move_focus(const std::vector<LiveButton>& live, std::size_t to);

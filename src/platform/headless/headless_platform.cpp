@@ -106,6 +106,7 @@ public:
     bool is_ios() const override { return s_.ios; }
     // A script stands for a phone, which can.
     bool can_vibrate() const override { return true; }
+    std::string language() const override { return s_.language; }
     void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
 
 private:
@@ -238,6 +239,7 @@ HeadlessPlatform::HeadlessPlatform(const Options& options)
                 ports_->facebook, ports_->ads,           ports_->log,      ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
+    state_.language = options.language;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

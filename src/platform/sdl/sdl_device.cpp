@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
 
 namespace platform::sdl {
@@ -58,6 +60,13 @@ class SdlSystem final : public System {
 public:
     bool is_ios() const override { return std::string_view(SDL_GetPlatform()) == "iOS"; }
     void power_saving_off() override { SDL_DisableScreenSaver(); }
+    // The locale variables, read here so that no system locale need be installed.
+    std::string language() const override {
+        return std::string(
+            lang::language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                        std::getenv("LC_MESSAGES"), std::getenv("LANG")})
+                .code);
+    }
 };
 
 class SdlLog final : public DebugLog {
