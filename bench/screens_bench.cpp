@@ -98,6 +98,7 @@ std::vector<ScreenCase> screen_cases() {
                      {"record_3", 532, {"Records", "Next", "Next"}, "record_control 3"},
                      {"record_4", 532, {"Records", "Next", "Next", "Next"}, "record_control 4"},
                      {"setting", 532, {"Settings"}, "setting_control"},
+                     {"options", 532, {"Settings", "Options"}, "options_control"},
                      {"reset", 532, {"Settings", "Reset Everything"}, "reset_control"},
                  });
     return cases;
