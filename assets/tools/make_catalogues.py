@@ -22,7 +22,7 @@ def unquote(text, where):
     body = text[1:-1]
     out = []
     i = 0
-    escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\"}
+    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\"}
     while i < len(body):
         c = body[i]
         if c == "\\" and i + 1 < len(body):
@@ -96,6 +96,8 @@ def cpp_string(text):
             out.append('\\"')
         elif ch == "\n":
             out.append("\\n")
+        elif ch == "\r":
+            out.append("\\r")
         else:
             out.append(ch)
     return '"' + "".join(out) + '"'

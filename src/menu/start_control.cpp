@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "save/save_session.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
@@ -63,7 +64,7 @@ void StartControl::act(Action action) {
 shell::ScreenDescription StartControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    d.summary = "Main menu";
+    d.summary = lang::tr("Main menu");
     return d;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/card_stack.h"
+#include "lang/catalogue.h"
 
 #include <optional>
 #include <utility>
@@ -27,7 +28,7 @@ void CardStack::card(std::string title, std::string text, std::vector<Choice> ch
     c->text = std::move(text);
     c->choices = std::move(choices);
     if (c->choices.empty()) {
-        c->choices.push_back({"OK", {}});
+        c->choices.push_back({std::string(lang::tr("OK")), {}});
     }
     push(std::move(c));
 }
@@ -36,7 +37,7 @@ void CardStack::full_screen_ad(std::string text) {
     auto c = std::make_unique<Card>();
     c->kind = Kind::ad;
     c->text = std::move(text);
-    c->choices.push_back({"Close", {}});
+    c->choices.push_back({std::string(lang::tr("Close")), {}});
     push(std::move(c));
 }
 
@@ -46,9 +47,9 @@ std::vector<CardStack::Button> CardStack::Card::buttons() const {
         for (int d = 0; d <= 9; ++d) {
             out.push_back({std::to_string(d), true, false});
         }
-        out.push_back({"Delete", !entry.text().empty(), false});
-        out.push_back({"OK", entry.can_confirm(), true});
-        out.push_back({"Cancel", true, false});
+        out.push_back({std::string(lang::tr("Delete")), !entry.text().empty(), false});
+        out.push_back({std::string(lang::tr("OK")), entry.can_confirm(), true});
+        out.push_back({std::string(lang::tr("Cancel")), true, false});
         return out;
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {

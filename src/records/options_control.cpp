@@ -33,17 +33,17 @@ constexpr int off_frame = 1;
 using Kind = OptionsControl::Kind;
 
 constexpr std::array<OptionsControl::Line, 4> all_lines{{
-    {"Sounds", save::option::sounds},
-    {"Voice", save::option::voice},
-    {"Vibration", save::option::vibration, Kind::toggle, true},
-    {"Language", save::option::language, Kind::language},
+    {lang::mark("Sounds"), save::option::sounds},
+    {lang::mark("Voice"), save::option::voice},
+    {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
+    {lang::mark("Language"), save::option::language, Kind::language},
 }};
 // Where a language's own name stands: room for the longest beside the label.
 constexpr double language_x = 470;
 
 constexpr shell::Button back = shell::Button::band(800, "back");
 
-constexpr std::string_view not_stored = "The options could not be saved.";
+constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
 
 double line_y(std::size_t index) {
     return first_line_y + line_step * static_cast<double>(index);
@@ -94,7 +94,7 @@ void OptionsControl::pressed(Point at) {
 void OptionsControl::toggle(const Line& line) {
     save::Options& options = shell_.options;
     if (!options.set_flag(line.option, !options.flag(line.option))) {
-        shell_.platform.dialogs.message_box(not_stored);
+        shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
 }
 
@@ -102,7 +102,7 @@ void OptionsControl::next_language() {
     const lang::Language next = lang::next_language(lang::current());
     lang::use(next.code);
     if (!shell_.options.set_text(save::option::language, next.code)) {
-        shell_.platform.dialogs.message_box(not_stored);
+        shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
 }
 
@@ -118,8 +118,8 @@ shell::ScreenDescription OptionsControl::description() const {
         d.buttons.push_back(std::move(b));
     }
     d.escape = d.buttons.size();
-    d.buttons.push_back(shell::describe("Back", back.hit));
-    d.summary = "Options";
+    d.buttons.push_back(shell::describe(lang::mark("Back"), back.hit));
+    d.summary = lang::tr("Options");
     return d;
 }
 
@@ -129,7 +129,8 @@ void OptionsControl::drawn(Canvas& canvas) const {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = line_y(i);
         canvas.image("option_row", 0, {shell::layout::centre_x, y});
-        canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black, shown[i].name);
+        canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black,
+                    lang::tr(shown[i].name));
         if (shown[i].kind == Kind::language) {
             const std::optional<lang::Language> l = lang::find_language(lang::current());
             canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
@@ -137,7 +138,8 @@ void OptionsControl::drawn(Canvas& canvas) const {
             continue;
         }
         const bool on = shell_.options.flag(shown[i].option);
-        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, on ? "On" : "Off");
+        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
+                    on ? lang::tr("On") : lang::tr("Off"));
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
     }
     back.draw(canvas);

@@ -52,16 +52,17 @@ std::string store_failure_message(const save::StoreFailure& failure) {
     if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
         reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
     }
-    return "Your training record cannot be saved (" + reason + ").\nIt should be in\n" +
-           failure.path.string() +
-           "\nWhile the app stays open it keeps your workouts and tries again with each change.";
+    return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
+                               "\nWhile the app stays open it keeps your workouts and tries again "
+                               "with each change."),
+                      {reason, failure.path.string()});
 }
 
 std::string crowded_copies_message(const save::CrowdedCopies& crowded) {
-    return "Old copies of your training record fill the folder\n" + crowded.folder.string() +
-           "\n(" + std::to_string(crowded.count) +
-           " of them). They never stop your record being saved, and only a reset removes "
-           "them: delete those you no longer need.";
+    return lang::fill(lang::tr("Old copies of your training record fill the folder\n{1}\n({2} of "
+                               "them). They never stop your record being saved, and only a reset "
+                               "removes them: delete those you no longer need."),
+                      {crowded.folder.string(), std::to_string(crowded.count)});
 }
 
 bool store_at_exit(save::SaveFile& save, std::ostream& err) {

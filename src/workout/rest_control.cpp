@@ -1,5 +1,6 @@
 #include "workout/rest_control.h"
 
+#include "lang/catalogue.h"
 #include "plan/progress_code.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
@@ -49,17 +50,19 @@ void RestControl::next_set() {
 }
 
 void RestControl::drawn(Canvas& canvas) const {
-    canvas.text(Font::heading, {centre_x, 385}, Align::centre, Colour::black, "Now Rest For");
+    canvas.text(Font::heading, {centre_x, 385}, Align::centre, Colour::black,
+                lang::tr("Now Rest For"));
     canvas.text(Font::big, {centre_x, 480}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(timer_)));
-    canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, "Seconds");
+    canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, lang::tr("Seconds"));
     shell::draw_buttons(buttons_, canvas);
 }
 
 shell::ScreenDescription RestControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    d.summary = "Rest, " + shell::whole(static_cast<double>(timer_)) + " seconds";
+    d.summary =
+        lang::fill(lang::tr("Rest, {1} seconds"), {shell::whole(static_cast<double>(timer_))});
     d.countdown = timer_;
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -25,8 +26,8 @@ public:
 private:
     enum Action { done, tutorial };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {"Done", shell::Button::band(800, "done"), done},
-        {"Tutorial", shell::Button::band(700, "tutorial"), tutorial},
+        {lang::mark("Done"), shell::Button::band(800, "done"), done},
+        {lang::mark("Tutorial"), shell::Button::band(700, "tutorial"), tutorial},
     }};
 
     void act(Action action);
