@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/language.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
 #include "shell/text_width.h"
@@ -153,9 +154,22 @@ protected:
     std::map<std::string, FontPtr> fonts_;
 };
 
+// Every image, and every language's variant of those with words.
+std::vector<std::string> every_image() {
+    std::vector<std::string> out(shell::image_catalogue.begin(), shell::image_catalogue.end());
+    for (const lang::Language& l : lang::languages) {
+        for (std::string_view name : shell::word_images) {
+            if (l.code != lang::english) {
+                out.push_back(std::string(name) + "." + std::string(l.code));
+            }
+        }
+    }
+    return out;
+}
+
 TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
-    for (std::string_view view : shell::image_catalogue) {
-        const std::string name(view);
+    for (const std::string& name : every_image()) {
+        const std::string_view view = name;
         for (int frame = 0; frame < shell::frames_of(view); ++frame) {
             SCOPED_TRACE(name + " frame " + std::to_string(frame));
             auto it = manifest_.find({name, frame});

@@ -348,11 +348,37 @@ void Runtime::deliver_inputs() {
     }
 }
 
+namespace {
+
+// Draws a screen in the language the app speaks: an image with words as that language's variant.
+class LanguageCanvas final : public platform::Canvas {
+public:
+    explicit LanguageCanvas(platform::Canvas& to) : to_(to), code_(lang::current()) {}
+    void text(platform::Font font, Point at, platform::Align align, platform::Colour colour,
+              std::string_view text) override {
+        to_.text(font, at, align, colour, text);
+    }
+    void image(std::string_view name, int frame, Point at) override {
+        if (code_ == lang::english || !has_words(name)) {
+            to_.image(name, frame, at);
+            return;
+        }
+        to_.image(std::string(name) + "." + std::string(code_), frame, at);
+    }
+
+private:
+    platform::Canvas& to_;
+    std::string_view code_;
+};
+
+}  // namespace
+
 void Runtime::draw_screens() {
     display_.clear();
+    LanguageCanvas canvas(display_);
     for (const auto& s : screens_) {
         if (s->alive()) {
-            s->drawn(display_);
+            s->drawn(canvas);
         }
     }
     draw_focus();
