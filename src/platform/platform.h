@@ -71,6 +71,10 @@ public:
     // handed to the runtime.
     virtual int ask_whole_number(std::string_view prompt, long long preset) = 0;
     virtual void message_box(std::string_view text) = 0;
+    // Asks a question with two answers; returns the request id. The answer arrives as a
+    // DialogAnswer, confirmed for yes.
+    virtual int ask_yes_no(std::string_view question, std::string_view yes,
+                           std::string_view no) = 0;
 };
 
 class Notifications {
@@ -93,6 +97,9 @@ public:
     virtual void power_saving_off() = 0;
     // The user asked the system for less motion; a system that cannot say so never asks.
     virtual bool reduce_motion() const { return false; }
+    // Asks that the app's stored data be kept when space runs short, once a workout is booked; a
+    // system that never clears it has nothing to do.
+    virtual void keep_storage() {}
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;

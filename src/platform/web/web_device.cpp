@@ -15,6 +15,7 @@ EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url))
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
 EM_JS(int, bw_js_reduce_motion, (), { return BW.reduceMotion() ? 1 : 0; });
 EM_JS(void, bw_js_keep_awake, (), { BW.keepAwake(); });
+EM_JS(void, bw_js_keep_storage, (), { BW.keepStorage(); });
 EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); });
 
 class WebSound final : public Sound {
@@ -32,6 +33,7 @@ public:
     bool is_ios() const override { return bw_js_is_ios() != 0; }
     bool reduce_motion() const override { return bw_js_reduce_motion() != 0; }
     void power_saving_off() override { bw_js_keep_awake(); }
+    void keep_storage() override { bw_js_keep_storage(); }
 };
 
 class ConsoleLog final : public DebugLog {
