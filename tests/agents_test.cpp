@@ -41,6 +41,8 @@ protected:
     platform::headless::HeadlessPlatform headless_{{}};
     HandFacebook facebook_;
     platform::Platform ports_{headless_.platform().sound,
+                              headless_.platform().speech,
+                              headless_.platform().vibrator,
                               headless_.platform().clock,
                               headless_.platform().dialogs,
                               headless_.platform().notifications,

@@ -28,8 +28,12 @@ struct Quiet final : platform::Sound, platform::Links, platform::System, platfor
 };
 
 platform::DevicePorts quiet_device() {
-    return {std::make_unique<Quiet>(), std::make_unique<Quiet>(), std::make_unique<Quiet>(),
-            std::make_unique<Quiet>(), nullptr};
+    platform::DevicePorts ports;
+    ports.sound = std::make_unique<Quiet>();
+    ports.links = std::make_unique<Quiet>();
+    ports.system = std::make_unique<Quiet>();
+    ports.log = std::make_unique<Quiet>();
+    return ports;
 }
 
 // A notification service that takes reminders while it is up.

@@ -9,6 +9,7 @@
 
 #include "loop/wiring.h"
 #include "platform/headless/headless_platform.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
 #include "test_files.h"
@@ -68,6 +69,16 @@ TEST_F(ResetTest, ConfirmAlsoRemovesTheCopyKeptOfAnUnreadableFile) {
     EXPECT_FALSE(
         said("message \"Your record could not be erased. It is still there; please try "
              "again.\""));
+}
+
+TEST_F(ResetTest, ConfirmReturnsTheOptionsToTheirDefaults) {
+    const fs::path options_path = dir_ / std::string(save::Options::file_name);
+    std::ofstream(options_path) << "[Options]\nVoice=off\nSounds=off\n";
+    save::SaveFile save(dir_ / "savedata.ini");
+
+    confirm_reset(save);
+    EXPECT_FALSE(fs::exists(options_path));
+    EXPECT_TRUE(save::Options(options_path).flag(save::option::voice));
 }
 
 TEST_F(ResetTest, AFailedDeletionLeavesTheRecordWholeAndSaysSo) {

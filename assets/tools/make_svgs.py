@@ -109,6 +109,31 @@ def choice(w, h, label, marked, size):
     return svg
 
 
+def option_row(w, h):
+    """The plain card behind a line of the options screen; its words are drawn over it."""
+    svg = Svg(w, h)
+    svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s" stroke="%s" '
+            'stroke-width="2"/>' % (w - 4, h - 4, c("surface"), c("outline")))
+    return svg
+
+
+def switch(w, h, on):
+    """A switch, on (filled, knob at the right) or off."""
+    svg = Svg(w, h)
+    r = (h - 4) / 2
+    if on:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="%s" fill="%s"/>'
+                % (w - 4, h - 4, num(r), c("primary")))
+        knob_x = w - 2 - r
+    else:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="%s" fill="%s" stroke="%s" '
+                'stroke-width="2"/>' % (w - 4, h - 4, num(r), c("outline"), c("outline")))
+        knob_x = 2 + r
+    svg.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="1.5"/>'
+            % (num(knob_x), num(h / 2), num(r - 4), c("surface"), c("outline")))
+    return svg
+
+
 def progress_bar(fraction):
     w, h = 500, 56
     svg = Svg(w, h)
@@ -323,9 +348,13 @@ def catalogue():
         "too_easy": (wide, "info", "Too Easy", "face_easy"),
         "fb": (wide, "info", "Share on Facebook", "share"),
         "reset_everthing": (wide, "danger", "Reset Everything", "reset"),
+        "options": ((520, 54), "secondary", "Options", "sliders"),
+        "back": (wide, "secondary", "Back", "back"),
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
         images[name] = [button(name, w, h, style, label, glyph, 30 if h > 70 else 27)]
+    images["option_row"] = [option_row(560, 60)]
+    images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, "More Apps", "grid")]
     images["setting"] = [tile("setting", 160, 68, "Settings", "gear")]
     images["fb_icon"] = [tile("fb_icon", 130, 68, "Our Page", "external")]

@@ -168,6 +168,10 @@ ICONS = {
     "info": lambda c: '<circle cx="12" cy="12" r="10"/><path d="M12 11 V17"/>'
                       '<circle cx="12" cy="7.3" r="1.5" fill="%s" stroke="none"/>' % c,
     "arrow": lambda c: '<path d="M4.5 12 H19"/><path d="M13 6 L19 12 L13 18"/>',
+    "back": lambda c: '<path d="M19.5 12 H5"/><path d="M11 6 L5 12 L11 18"/>',
+    "sliders": lambda c: ('<path d="M4 7 H20"/><path d="M4 17 H20"/>'
+                          '<circle cx="9" cy="7" r="2.6" fill="%s"/><circle cx="15" cy="17" r="2.6" fill="%s"/>'
+                          % (c, c)),
     "share": lambda c: ('<circle cx="18" cy="5.5" r="2.8" fill="%s"/><circle cx="6" cy="12" r="2.8" fill="%s"/>'
                         '<circle cx="18" cy="18.5" r="2.8" fill="%s"/>'
                         '<path d="M8.5 10.7 L15.5 6.8 M8.5 13.3 L15.5 17.2"/>' % (c, c, c)),

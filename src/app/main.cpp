@@ -18,6 +18,7 @@
 #include "app/window_loop.h"
 #include "base/atomic_file.h"
 #include "base/local_time.h"
+#include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
@@ -84,6 +85,14 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+std::vector<std::string> language_codes() {
+    std::vector<std::string> out;
+    for (const lang::Language& l : lang::languages) {
+        out.emplace_back(l.code);
+    }
+    return out;
+}
+
 // What the command line asked for.
 struct CommandLine {
     bool headless = false;
@@ -92,6 +101,7 @@ struct CommandLine {
     std::string assets_dir;
     std::string now_text;
     std::string os = "other";
+    std::string language = "en";
     std::optional<std::uint64_t> seed;
     std::string export_file;
     std::string backup_file;
@@ -123,6 +133,10 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
         ->needs(headless_opt);
     cli.add_option("--os", c.os, "Headless system type")
         ->check(CLI::IsMember({"ios", "other"}))
+        ->needs(headless_opt);
+    cli.add_option("--lang", c.language,
+                   "Headless device language: en, de, fr, es, it, pt_BR, nl, pl or ru")
+        ->check(CLI::IsMember(language_codes()))
         ->needs(headless_opt);
     cli.add_option("--seed", c.seed, "Seed of the random source");
     cli.set_version_flag("--version", std::string(shell::settings::app_version));
@@ -212,6 +226,7 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     options.script_name = "script";
     options.assets_dir = assets;
     options.ios = c.os == "ios";
+    options.language = c.language;
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {
         options.now = base::system_now();

@@ -114,7 +114,7 @@ public:
     Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
           headless_({options.now, options.ios, options.seed,
-                     options.data_dir / platform::FileNotifications::file_name}),
+                     options.data_dir / platform::FileNotifications::file_name, options.language}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {}
@@ -190,7 +190,8 @@ private:
             const shell::Area& a = live.button.area;
             out_ << "button " << quoted(live.button.name) << ' ' << coordinate(a.x) << ' '
                  << coordinate(a.y) << ' ' << coordinate(a.width) << ' ' << coordinate(a.height)
-                 << (live.button.chosen ? " chosen" : "") << '\n';
+                 << (live.button.chosen ? " chosen" : "")
+                 << (live.button.toggle ? (live.button.on ? " on" : " off") : "") << '\n';
         }
     }
     void act(const Tap& c) {

@@ -18,6 +18,7 @@ struct ScriptOptions {
     double now = 0;
     bool ios = false;
     std::uint64_t seed = 0;
+    std::string language = "en";
 };
 
 // One headless run of the app that carries out script lines as they come: what run_script does with

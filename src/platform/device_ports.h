@@ -7,10 +7,12 @@
 
 namespace platform {
 
-// The ports a device answers itself (the click, links, the system, the log, and the notification
-// service where it has one); a DeviceSession provides the rest.
+// The ports a device answers itself (the click and cues, links, the system, the log, and a voice,
+// a vibrator and the notification service where it has them); a DeviceSession provides the rest.
 struct DevicePorts {
     std::unique_ptr<Sound> sound;
+    std::unique_ptr<Speech> speech;      // none: the device stays silent
+    std::unique_ptr<Vibrator> vibrator;  // none: the device never vibrates
     std::unique_ptr<Links> links;
     std::unique_ptr<System> system;
     std::unique_ptr<DebugLog> log;

@@ -50,6 +50,20 @@ std::uint64_t seed_or_random(std::optional<std::uint64_t> seed) {
 
 }  // namespace
 
+namespace {
+
+class NoSpeech final : public Speech {
+public:
+    void speak(std::string_view /*text*/) override {}
+};
+
+class NoVibrator final : public Vibrator {
+public:
+    void vibrate(int /*milliseconds*/) override {}
+};
+
+}  // namespace
+
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed)
         : dialogs(cards),
@@ -57,6 +71,8 @@ struct DeviceSession::Services {
           facebook(cards, data_dir),
           ads(cards),
           random(seed) {}
+    NoSpeech no_speech;
+    NoVibrator no_vibrator;
     SystemClock clock;
     CardDialogs dialogs;
     FileNotifications notifications;
@@ -71,9 +87,19 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, seed_or_random(seed))),
-      platform_{*device_.sound, services_->clock, services_->dialogs,  services_->notifications,
-                *device_.links, *device_.system,  services_->facebook, services_->ads,
-                *device_.log,   services_->random} {}
+      platform_{
+          *device_.sound,
+          device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),
+          device_.vibrator ? *device_.vibrator : static_cast<Vibrator&>(services_->no_vibrator),
+          services_->clock,
+          services_->dialogs,
+          services_->notifications,
+          *device_.links,
+          *device_.system,
+          services_->facebook,
+          services_->ads,
+          *device_.log,
+          services_->random} {}
 
 DeviceSession::~DeviceSession() = default;
 

@@ -37,10 +37,35 @@ public:
     virtual void image(std::string_view name, int frame, Point at) = 0;
 };
 
+// The sounds that coach a workout by ear, apart from the click.
+enum class Cue {
+    chime,     // a set opens
+    tick,      // 3, 2 and 1 seconds before a rest ends
+    rest_end,  // the rest is over and the next set opens
+    finish,    // the day's sets are done
+};
+std::string_view cue_name(Cue cue);
+
 class Sound {
 public:
     virtual ~Sound() = default;
     virtual void click() = 0;
+    // Starts the cue and returns at once; a device without it stays silent.
+    virtual void cue(Cue /*cue*/) {}
+};
+
+// Says a short text aloud. Returns at once, never waiting for the voice: a text spoken while
+// another still sounds follows it.
+class Speech {
+public:
+    virtual ~Speech() = default;
+    virtual void speak(std::string_view text) = 0;
+};
+
+class Vibrator {
+public:
+    virtual ~Vibrator() = default;
+    virtual void vibrate(int milliseconds) = 0;
 };
 
 // A date-time is a number of days since 1970-01-01 00:00 UTC, with a fraction.
@@ -97,6 +122,10 @@ public:
     virtual void power_saving_off() = 0;
     // The user asked the system for less motion; a system that cannot say so never asks.
     virtual bool reduce_motion() const { return false; }
+    // Whether the device has a vibration motor the app can use.
+    virtual bool can_vibrate() const { return false; }
+    // The code of the language the device's settings choose (see lang::languages).
+    virtual std::string language() const { return "en"; }
     // Asks that the app's stored data be kept when space runs short, once a workout is booked; a
     // system that never clears it has nothing to do.
     virtual void keep_storage() {}
@@ -146,6 +175,8 @@ using base::Random;
 // One of each port, handed out by an adapter. The adapter owns them.
 struct Platform {
     Sound& sound;
+    Speech& speech;
+    Vibrator& vibrator;
     Clock& clock;
     Dialogs& dialogs;
     Notifications& notifications;

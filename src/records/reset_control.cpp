@@ -29,6 +29,9 @@ void ResetControl::act(Action action) {
         if (!shell_.save.remove()) {
             shell_.platform.dialogs.message_box(not_erased);
         }
+        // The options go back to their defaults with the record; a file left behind only keeps
+        // a choice the user made.
+        shell_.options.reset();
         shell_.globals.nextworkout = shell_.platform.clock.now();
     }
     shell_.runtime.restart();

@@ -4,6 +4,7 @@
 
 #include "plan/adjustment.h"
 #include "plan/progress_code.h"
+#include "records/options_control.h"
 #include "records/reset_control.h"
 #include "save/save_session.h"
 #include "shell/drawing.h"
@@ -38,8 +39,12 @@ constexpr Choice level(std::string_view name, double left, double right, std::st
         name, {shell::Rect::box(left, right, 570, 630), image, {left + 30, 600}}, {Kind::level, l}};
 }
 
+// In the free band between the levels and the reset.
+constexpr shell::Button options_button{
+    shell::Rect::rows(630, 700), "options", {shell::layout::centre_x, 665}};
+
 // In the order of the tests.
-constexpr std::array<Choice, 13> buttons{{
+constexpr std::array<Choice, 14> buttons{{
     {"Main Menu", shell::Button::band(800, "main_menu"), {Kind::back, 0}},
     difficulty("Easy", 140, "easy", 1),
     difficulty("Normal", 320, "normal", 2),
@@ -52,6 +57,7 @@ constexpr std::array<Choice, 13> buttons{{
     level("Level 6", 394, 454, "6", 6),
     level("Level 7", 460, 520, "7", 7),
     level("Level 8", 526, 586, "8", 8),
+    {"Options", options_button, {Kind::options, 0}},
     {"Reset Everything", shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
 }};
 
@@ -70,6 +76,7 @@ void SettingControl::act(Action action) {
     shell::AppGlobals& g = shell_.globals;
     switch (action.kind) {
         case Kind::back: shell_.runtime.switch_scene(shell::Scene::start); return;
+        case Kind::options: replace_with<OptionsControl>(); return;
         case Kind::reset: replace_with<ResetControl>(); return;
         case Kind::difficulty:
         case Kind::level: break;
@@ -123,6 +130,7 @@ shell::ScreenDescription SettingControl::description() const {
 void SettingControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     buttons.at(0).button.draw(canvas);
+    options_button.draw(canvas);
     buttons.back().button.draw(canvas);
     canvas.text(Font::heading, difficulty_heading_at, Align::left, Colour::black,
                 "Adjust Difficulty");

@@ -8,7 +8,7 @@ using shell::Canvas;
 using shell::Point;
 
 // The settings: the difficulty and the level the user stands at, each changeable by hand and
-// stored at once; leads back to the start menu or on to the reset. No input guard.
+// stored at once; leads back to the start menu, on to the options or to the reset. No input guard.
 class SettingControl final : public shell::Screen {
 public:
     using Screen::Screen;
@@ -19,7 +19,7 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    enum class Kind { back, difficulty, level, reset };
+    enum class Kind { back, difficulty, level, options, reset };
     struct Action {
         Kind kind;
         int choice;  // the difficulty (1 to 3) or level (1 to 8) a choice button gives

@@ -5,8 +5,8 @@
 
 namespace shell {
 
-// The 46 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 46> image_catalogue = {
+// The 50 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 50> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -53,17 +53,22 @@ inline constexpr std::array<std::string_view, 46> image_catalogue = {
     "7",
     "8",
     "reset_everthing",
+    "options",
+    "option_row",
+    "switch",
+    "back",
 };
 
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
-// (1) frame of each settings choice. Every other image has frame 0 only.
+// (1) frame of each settings choice, and an on (0) and an off (1) frame of a switch. Every other
+// image has frame 0 only.
 inline constexpr int icon_frame_count = 8;
 
 constexpr int frames_of(std::string_view name) {
     if (name == "icon") {
         return icon_frame_count;
     }
-    if (name == "easy" || name == "normal" || name == "hard" ||
+    if (name == "easy" || name == "normal" || name == "hard" || name == "switch" ||
         (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "shell/runtime.h"
 
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "shell/image_catalogue.h"
 
 #include <algorithm>
@@ -72,7 +74,9 @@ bool store_at_exit(save::SaveFile& save, std::ostream& err) {
 }
 
 Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
-    : platform_(platform), shell_{*this, globals_, save, platform} {
+    : platform_(platform),
+      options_(save.path().parent_path() / save::Options::file_name),
+      shell_{*this, globals_, save, options_, platform} {
     // A user who is not told loses the workouts at exit; once a run is enough to tell.
     save.on_store_failure([this](const save::StoreFailure& failure) {
         if (!told_store_failure_) {
@@ -106,7 +110,14 @@ void Runtime::set_scene(Scene scene, SceneOpener opener) {
 }
 
 void Runtime::launch() {
+    speak_chosen_language();
     open_scene(Scene::start);
+}
+
+void Runtime::speak_chosen_language() {
+    const std::string chosen = options_.text(save::option::language, "");
+    const std::optional<lang::Language> known = lang::find_language(chosen);
+    lang::use(known && known->code == chosen ? chosen : platform_.system.language());
 }
 
 void Runtime::open_scene(Scene scene) {
@@ -357,6 +368,7 @@ void Runtime::draw_screens() {
 
 void Runtime::apply_pending_scene() {
     std::optional<Scene> next;
+    const bool restarting = pending_restart_;
     if (pending_restart_) {
         next = Scene::start;
     } else if (pending_scene_) {
@@ -367,6 +379,9 @@ void Runtime::apply_pending_scene() {
     if (next) {
         end_screens();
         erase_dead();
+        if (restarting) {
+            speak_chosen_language();  // a reset may have taken the choice away
+        }
         open_scene(*next);
     }
 }

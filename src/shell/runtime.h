@@ -16,6 +16,7 @@
 #include "platform/display_list.h"
 #include "platform/key.h"
 #include "platform/platform.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"
 #include "shell/scene.h"
@@ -145,6 +146,8 @@ private:
             }
         }
     }
+    // The language the options name, else the device's.
+    void speak_chosen_language();
     void deliver_press(platform::Point at);
     void deliver_key(platform::Key key);
     void move_focus(const std::vector<LiveButton>& live, std::size_t to);
@@ -152,6 +155,7 @@ private:
 
     shell::AppGlobals globals_;
     platform::Platform& platform_;
+    save::Options options_;
     Shell shell_;
     std::vector<std::unique_ptr<Screen>> screens_;
     std::array<SceneOpener, 4> openers_;

@@ -28,6 +28,8 @@ struct DescribedButton {
     bool choice = false;  // one of a row of choices, of which one is marked
     bool chosen = false;  // the marked one
     int row = 0;          // choices of one row share a number above 0; arrows move along it
+    bool toggle = false;  // a switch, which each press turns on or off
+    bool on = false;      // the switch's state
 };
 
 // What a screen shows, apart from its pictures.

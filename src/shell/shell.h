@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"
 
@@ -8,11 +9,13 @@ namespace shell {
 
 class Runtime;
 
-// What every screen is handed: the runtime, the app-wide variables, the save file and the ports.
+// What every screen is handed: the runtime, the app-wide variables, the save file, the options and
+// the ports.
 struct Shell {
     Runtime& runtime;
     shell::AppGlobals& globals;
     save::SaveFile& save;
+    save::Options& options;
     platform::Platform& platform;
 };
 

@@ -39,7 +39,8 @@ void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
             }
             shell::DescribedButton& b = d.buttons[i];
             tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
-                                    b.area.height, b.choice, b.chosen});
+                                    // A switch reads as a toggle button, pressed while on.
+                                    b.area.height, b.choice || b.toggle, b.chosen || b.on});
         }
         for (std::string& t : d.texts) {
             tree.texts.push_back(std::move(t));

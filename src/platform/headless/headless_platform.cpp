@@ -33,6 +33,7 @@ class RecordingSound final : public Sound {
 public:
     explicit RecordingSound(HeadlessState& s) : s_(s) {}
     void click() override { s_.events.emplace_back("click"); }
+    void cue(Cue cue) override { s_.events.push_back("cue " + std::string(cue_name(cue))); }
 
 private:
     HeadlessState& s_;
@@ -111,6 +112,9 @@ class SetSystem final : public System {
 public:
     explicit SetSystem(HeadlessState& s) : s_(s) {}
     bool is_ios() const override { return s_.ios; }
+    // A script stands for a phone, which can.
+    bool can_vibrate() const override { return true; }
+    std::string language() const override { return s_.language; }
     void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
 
 private:
@@ -187,9 +191,31 @@ private:
 
 }  // namespace
 
+class RecordingSpeech final : public Speech {
+public:
+    explicit RecordingSpeech(HeadlessState& s) : s_(s) {}
+    void speak(std::string_view text) override { s_.events.push_back("speak " + quoted(text)); }
+
+private:
+    HeadlessState& s_;
+};
+
+class RecordingVibrator final : public Vibrator {
+public:
+    explicit RecordingVibrator(HeadlessState& s) : s_(s) {}
+    void vibrate(int milliseconds) override {
+        s_.events.push_back("vibrate " + std::to_string(milliseconds));
+    }
+
+private:
+    HeadlessState& s_;
+};
+
 struct HeadlessPlatform::Ports {
     Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file)
         : sound(s),
+          speech(s),
+          vibrator(s),
           clock(s),
           dialogs(s),
           notifications(s, reminders_file),
@@ -200,6 +226,8 @@ struct HeadlessPlatform::Ports {
           log(s),
           random(seed) {}
     RecordingSound sound;
+    RecordingSpeech speech;
+    RecordingVibrator vibrator;
     SetClock clock;
     RecordingDialogs dialogs;
     RecordingNotifications notifications;
@@ -214,11 +242,12 @@ struct HeadlessPlatform::Ports {
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
       ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file)),
-      platform_{ports_->sound, ports_->clock,  ports_->dialogs,  ports_->notifications,
-                ports_->links, ports_->system, ports_->facebook, ports_->ads,
-                ports_->log,   ports_->random} {
+      platform_{ports_->sound,    ports_->speech,        ports_->vibrator, ports_->clock,
+                ports_->dialogs,  ports_->notifications, ports_->links,    ports_->system,
+                ports_->facebook, ports_->ads,           ports_->log,      ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
+    state_.language = options.language;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

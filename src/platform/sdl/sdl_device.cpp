@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
 
 namespace platform::sdl {
@@ -58,6 +60,13 @@ class SdlSystem final : public System {
 public:
     bool is_ios() const override { return std::string_view(SDL_GetPlatform()) == "iOS"; }
     void power_saving_off() override { SDL_DisableScreenSaver(); }
+    // The locale variables, read here so that no system locale need be installed.
+    std::string language() const override {
+        return std::string(
+            lang::language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                        std::getenv("LC_MESSAGES"), std::getenv("LANG")})
+                .code);
+    }
 };
 
 class SdlLog final : public DebugLog {
@@ -68,9 +77,13 @@ public:
 }  // namespace
 
 DevicePorts sdl_device(const std::filesystem::path& assets_dir) {
-    return {std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav"),
-            std::make_unique<SdlLinks>(), std::make_unique<SdlSystem>(), std::make_unique<SdlLog>(),
-            std::make_unique<DesktopNotifier>()};
+    DevicePorts ports;
+    ports.sound = std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav");
+    ports.links = std::make_unique<SdlLinks>();
+    ports.system = std::make_unique<SdlSystem>();
+    ports.log = std::make_unique<SdlLog>();
+    ports.notifier = std::make_unique<DesktopNotifier>();
+    return ports;
 }
 
 }  // namespace platform::sdl

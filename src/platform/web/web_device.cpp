@@ -2,8 +2,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/language.h"
 
 namespace platform::web {
 
@@ -14,6 +20,13 @@ EM_JS(void, bw_js_click, (), { BW.click(); });
 EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url)); });
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
 EM_JS(int, bw_js_reduce_motion, (), { return BW.reduceMotion() ? 1 : 0; });
+EM_JS(int, bw_js_can_vibrate, (), { return BW.canVibrate() ? 1 : 0; });
+// The browser's preferences, most wanted first, one per line, into out; returns their length.
+EM_JS(int, bw_js_languages, (char* out, int size), {
+    const list = BW.languages();
+    stringToUTF8(list, out, size);
+    return lengthBytesUTF8(list);
+});
 EM_JS(void, bw_js_keep_awake, (), { BW.keepAwake(); });
 EM_JS(void, bw_js_keep_storage, (), { BW.keepStorage(); });
 EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); });
@@ -32,6 +45,21 @@ class BrowserSystem final : public System {
 public:
     bool is_ios() const override { return bw_js_is_ios() != 0; }
     bool reduce_motion() const override { return bw_js_reduce_motion() != 0; }
+    bool can_vibrate() const override { return bw_js_can_vibrate() != 0; }
+    std::string language() const override {
+        std::array<char, 512> list{};
+        const int length = bw_js_languages(list.data(), static_cast<int>(list.size()));
+        // A list too long for the buffer is cut; its first choices are what count.
+        std::vector<std::string> tags;
+        std::string_view rest(
+            list.data(), std::min<std::size_t>(static_cast<std::size_t>(length), list.size() - 1));
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            tags.emplace_back(rest.substr(0, end));
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        return std::string(lang::language_from_preferences({tags.begin(), tags.end()}).code);
+    }
     void power_saving_off() override { bw_js_keep_awake(); }
     void keep_storage() override { bw_js_keep_storage(); }
 };
@@ -44,8 +72,12 @@ public:
 }  // namespace
 
 DevicePorts web_device() {
-    return {std::make_unique<WebSound>(), std::make_unique<TabLinks>(),
-            std::make_unique<BrowserSystem>(), std::make_unique<ConsoleLog>(), nullptr};
+    DevicePorts ports;
+    ports.sound = std::make_unique<WebSound>();
+    ports.links = std::make_unique<TabLinks>();
+    ports.system = std::make_unique<BrowserSystem>();
+    ports.log = std::make_unique<ConsoleLog>();
+    return ports;
 }
 
 }  // namespace platform::web

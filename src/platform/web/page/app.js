@@ -984,8 +984,10 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
-    isIos, reduceMotion: () => motion !== null && motion.matches, keepAwake, keepStorage, persist,
-    persistSoon, mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
+    isIos, reduceMotion: () => motion !== null && motion.matches,
+    canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
+    languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
+    mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
     treeEnd, storageState: () => storage.state, persistedNow, keptAside,
   };
 })();

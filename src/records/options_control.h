@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "shell/screen.h"
+
+namespace records {
+
+using shell::Canvas;
+using shell::Point;
+
+// How the app behaves, apart from the record: one line a choice, each stored at once with the
+// other options. Opened from the settings screen, and leads back to it.
+class OptionsControl final : public shell::Screen {
+public:
+    using Screen::Screen;
+
+    std::string_view name() const override { return "options_control"; }
+    void created() override;
+    void pressed(Point at) override;
+    void drawn(Canvas& canvas) const override;
+    shell::ScreenDescription description() const override;
+
+    // A line of the screen: a switch of one option, or the language, which each press moves on.
+    enum class Kind { toggle, language };
+    struct Line {
+        std::string_view name;    // the words drawn on it, which also name its button
+        std::string_view option;  // the option it sets
+        Kind kind = Kind::toggle;
+        bool needs_vibration = false;
+    };
+
+private:
+    // The lines this device has, top to bottom.
+    std::vector<Line> lines() const;
+    void toggle(const Line& line);
+    void next_language();
+};
+
+}  // namespace records

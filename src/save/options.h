@@ -1,0 +1,54 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "save/ini_document.h"
+
+namespace save {
+
+// The user's choices of how the app behaves, kept apart from the record in options.ini beside it,
+// so that a damaged options file never touches the record and the record's bytes never change.
+// Read forgivingly: a missing file, key or unreadable value is its default. Every change is stored
+// at once, atomically and private, as the record is.
+class Options {
+public:
+    static constexpr std::string_view file_name = "options.ini";
+
+    explicit Options(std::filesystem::path path);
+
+    // On or off; every flag is on until the user turns it off.
+    bool flag(std::string_view name) const;
+    // Returns false when the change could not be stored; it holds in memory all the same, and the
+    // next change stores it too.
+    bool set_flag(std::string_view name, bool on);
+    std::string text(std::string_view name, std::string_view fallback) const;
+    bool set_text(std::string_view name, std::string_view value);
+
+    // Every option back to its default: the file is removed. False when it could not be.
+    bool reset();
+
+    const std::filesystem::path& path() const { return path_; }
+    const std::error_code& last_error() const { return last_error_; }
+
+private:
+    void load() const;
+    bool store();
+
+    std::filesystem::path path_;
+    mutable IniDocument doc_;
+    mutable bool loaded_ = false;
+    std::error_code last_error_;
+};
+
+namespace option {
+inline constexpr std::string_view sounds = "Sounds";
+inline constexpr std::string_view voice = "Voice";
+inline constexpr std::string_view vibration = "Vibration";
+// A language code the user chose; none, or one the app does not know: the device's language.
+inline constexpr std::string_view language = "Language";
+}  // namespace option
+
+}  // namespace save
