@@ -14,6 +14,7 @@
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
 #include "save/ini_document.h"
+#include "save/record_copies.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
 #include "save/saved_counts.h"
@@ -139,7 +140,10 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
             return OwnFile::kept_copy;
         }
     }
-    const std::vector<fs::path> kept = save::SaveFile(save_path).kept_copies();
+    std::vector<fs::path> kept = save::SaveFile(save_path).kept_copies();
+    for (save::DailyCopy& daily : save::daily_copies(save_path)) {
+        kept.push_back(std::move(daily.path));
+    }
     if (std::any_of(kept.begin(), kept.end(),
                     [&](const fs::path& copy) { return same_file(file, copy); })) {
         return OwnFile::kept_copy;
@@ -247,17 +251,16 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
     if (read.error) {
         return failure(1, "cannot read " + file.string() + ": " + read.error.message());
     }
-    const save::IniDocument doc = save::IniDocument::parse(read.text);
-    if (doc.unreadable_lines() > 0) {
-        return failure(2, file.string() +
-                              " is not a save file: it holds lines that are not "
-                              "text; nothing was changed");
-    }
-    const std::vector<std::string> main_keys = doc.keys(save::keys::main_section);
-    if (main_keys.empty()) {
-        return failure(2, file.string() +
-                              " is not a save file: it has no [save1] section; "
-                              "nothing was changed");
+    switch (save::record_fault(save::IniDocument::parse(read.text))) {
+        case save::RecordFault::not_text:
+            return failure(2, file.string() +
+                                  " is not a save file: it holds lines that are not "
+                                  "text; nothing was changed");
+        case save::RecordFault::no_main_section:
+            return failure(2, file.string() +
+                                  " is not a save file: it has no [save1] section; "
+                                  "nothing was changed");
+        case save::RecordFault::none: break;
     }
     if (const std::error_code ec = save::make_data_folder(data_dir)) {
         return failure(1, "cannot make the data folder " + data_dir.string() + ": " + ec.message());
@@ -268,19 +271,17 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
                               "; close it before restoring. Nothing was changed");
     }
     const fs::path save_path = data_dir / save_name;
-    std::string kept_line = "; there was no record before";
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(save_path, ec))) {
-        const base::KeptCopy kept = base::keep_copy(save_path, save::SaveFile::replaced_suffix);
-        if (kept.error) {
-            return failure(1, "cannot keep the current record aside: " + kept.error.message() +
-                                  "; nothing was changed");
-        }
-        kept_line = "; the one it replaced is kept as " + kept.path.string();
+    const save::Replaced replaced = save::replace_record(save_path, read.text);
+    if (replaced.keeping_failed) {
+        return failure(1, "cannot keep the current record aside: " + replaced.error.message() +
+                              "; nothing was changed");
     }
-    if (const base::FileResult written = base::write_atomically(save_path, read.text); !written) {
-        return failure(1, "cannot replace " + save_path.string() + ": " + written.error.message());
+    if (replaced.error) {
+        return failure(1, "cannot replace " + save_path.string() + ": " + replaced.error.message());
     }
+    const std::string kept_line =
+        replaced.kept.empty() ? "; there was no record before"
+                              : "; the one it replaced is kept as " + replaced.kept.string();
     save::SaveFile record(save_path);
     return {0, "restored the record (" + counts_text(summary_of(record)) + ") from " +
                    file.string() + kept_line};

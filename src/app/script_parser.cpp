@@ -207,7 +207,7 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 9> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -215,6 +215,7 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"globals", Globals{}},
         {"events", Events{}},
+        {"files", Files{}},
         {"buttons", Buttons{}},
     }};
     for (const auto& [name, command] : bare) {

@@ -38,6 +38,7 @@ struct Draw {};
 struct Screens {};
 struct Globals {};
 struct Events {};
+struct Files {};
 struct Shot {
     std::string file;
 };
@@ -52,9 +53,9 @@ struct KeyPress {
 struct Include {
     std::string file;
 };
-using Command =
-    std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
-                 AdReady, Draw, Screens, Globals, Events, Shot, Buttons, Tap, KeyPress, Include>;
+using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
+                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Files, Shot,
+                             Buttons, Tap, KeyPress, Include>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.

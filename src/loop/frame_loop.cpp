@@ -3,12 +3,15 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "records/restore_offer_control.h"
 
 namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
     : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
     wire(runtime_);
+    // Before anything writes the record: the first store keeps an unreadable one aside.
+    records::offer_restore(runtime_);
     runtime_.launch();
 }
 

@@ -22,6 +22,15 @@ int CardStack::ask_whole_number(std::string_view prompt, long long preset) {
     return id;
 }
 
+int CardStack::ask_yes_no(std::string_view question, std::string yes, std::string no) {
+    const int id = next_id_++;
+    std::vector<Choice> choices;
+    choices.push_back({std::move(yes), [this, id] { answers_.push_back({id, true, 0}); }});
+    choices.push_back({std::move(no), [this, id] { answers_.push_back({id, false, 0}); }});
+    card({}, std::string(question), std::move(choices));
+    return id;
+}
+
 void CardStack::card(std::string title, std::string text, std::vector<Choice> choices) {
     auto c = std::make_unique<Card>();
     c->title = std::move(title);

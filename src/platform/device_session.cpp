@@ -32,6 +32,9 @@ public:
         return cards_.ask_whole_number(prompt, preset);
     }
     void message_box(std::string_view text) override { cards_.card({}, std::string(text), {}); }
+    int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
+        return cards_.ask_yes_no(question, std::string(yes), std::string(no));
+    }
 
 private:
     CardStack& cards_;

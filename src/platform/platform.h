@@ -96,6 +96,10 @@ public:
     // handed to the runtime.
     virtual int ask_whole_number(std::string_view prompt, long long preset) = 0;
     virtual void message_box(std::string_view text) = 0;
+    // Asks a question with two answers; returns the request id. The answer arrives as a
+    // DialogAnswer, confirmed for yes.
+    virtual int ask_yes_no(std::string_view question, std::string_view yes,
+                           std::string_view no) = 0;
 };
 
 class Notifications {
@@ -122,6 +126,9 @@ public:
     virtual bool can_vibrate() const { return false; }
     // The code of the language the device's settings choose (see lang::languages).
     virtual std::string language() const { return "en"; }
+    // Asks that the app's stored data be kept when space runs short, once a workout is booked; a
+    // system that never clears it has nothing to do.
+    virtual void keep_storage() {}
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;

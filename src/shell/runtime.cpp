@@ -91,11 +91,19 @@ Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
             platform_.dialogs.message_box(crowded_copies_message(crowded));
         }
     });
+    // The record matters more than its copy: a copy that fails is only logged.
+    save.keep_daily_copies(
+        [this] { return platform_.clock.local_date(platform_.clock.now()); },
+        [this](const save::StoreFailure& failure) {
+            platform_.log.write("the day's copy of the record could not be kept as " +
+                                failure.path.string() + ": " + failure.error.message());
+        });
 }
 
 Runtime::~Runtime() {
     shell_.save.on_store_failure(nullptr);
     shell_.save.on_crowded_copies(nullptr);
+    shell_.save.keep_daily_copies(nullptr, nullptr);
 }
 
 void Runtime::set_scene(Scene scene, SceneOpener opener) {

@@ -117,6 +117,7 @@ void FeedbackControl::book_day() {
         file.write_log(entry.index, date_, static_cast<double>(g.dailytotal));
     }
     g.daysfollowed = save::saved_count(entry.next_count);
+    p.system.keep_storage();
 
     p.notifications.schedule(p.clock.add_days(now, reminder_days), lang::tr(reminder_title),
                              lang::tr(reminder_lines.at(p.random.choose(reminder_lines.size()))),

@@ -1188,3 +1188,61 @@ test("the browser draws the same screen as the headless shot", async (t) => {
     await context.close();
   }
 });
+
+// ---- the daily copies ----------------------------------------------------------------------------
+
+test("the daily copies live in IndexedDB, a damaged record offers the newest, storage is kept", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, {
+    // Counts the requests to keep the site's storage, whatever the browser answers them.
+    beforeLoad: () => {
+      window.persistAsked = 0;
+      const storage = navigator.storage;
+      if (storage && storage.persist) {
+        const ask = storage.persist.bind(storage);
+        storage.persist = () => { window.persistAsked++; return ask(); };
+      }
+    },
+  });
+  await load(page);
+  const record = "[save1]\nFirsttime=0\nProgress=111\nTotal=7\nDay=1\n\n[Date]\n0=1/1/2020\n\n" +
+    "[Dailytotal]\n0=7\n";
+  const old = [1, 2, 3, 4, 5, 6, 7].map((d) => `backups/savedata-2020-01-0${d}.ini`);
+  await page.evaluate((text, names) => {
+    Module.FS.writeFile("/data/savedata.ini", text);
+    Module.FS.mkdir("/data/backups", 0o700);
+    for (const n of names) Module.FS.writeFile("/data/" + n, text);
+  }, record, old);
+  await persisted(page);
+  await reload(page);
+  assert.equal(await savedFile(page, old[0]), record, "copies in a folder come back from IndexedDB");
+  assert.equal(await page.evaluate(() => window.persistAsked), 0, "nothing asked before a workout");
+
+  await trainDay(page);
+  await persisted(page);
+  const today = await page.evaluate(() => {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+  });
+  const copy = `backups/savedata-${today}.ini`;
+  assert.equal(await savedFile(page, copy), record, "the record as it was before the day's first store");
+  const stored = await storedNames(page);
+  assert.ok(stored.includes(copy), `today's copy is in IndexedDB: ${stored}`);
+  assert.ok(!stored.includes(old[0]), "the oldest, let go for the seventh, is gone from IndexedDB");
+  assert.equal(await page.evaluate(() => window.persistAsked), 1, "asked once, after the workout");
+  await tapAfterGuard(page, RECORD_CONTINUE);
+
+  await page.evaluate(() => Module.FS.writeFile("/data/savedata.ini", "\u0000damaged\n"));
+  await persisted(page);
+  await reload(page);
+  await page.waitForFunction((d) => document.getElementById("cards").innerText.includes(d),
+    { timeout: 5000 }, `Restore the copy of ${today}?`);
+  await shot(page, "26-restore-offer.png");
+  await tapCard(page, "Yes");
+  await frames(page, 3);
+  assert.equal(await savedFile(page), record, "the copy is the record again");
+  assert.equal(await savedFile(page, "savedata.ini.replaced"), "\u0000damaged\n");
+  assert.deepEqual(await recordPage(page, "27-record-after-restore.png"), { reps: "7", days: "1" });
+  await context.close();
+});

@@ -76,6 +76,8 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
             for (const OpenDialog& d : dialogs) {
                 if (d.is_question()) {
                     cards.ask_whole_number(d.text, d.preset);
+                } else if (d.is_yes_no()) {
+                    cards.ask_yes_no(d.text, d.answers.front(), d.answers.back());
                 } else {
                     cards.card({}, d.text, {});
                 }

@@ -28,6 +28,7 @@ EM_JS(int, bw_js_languages, (char* out, int size), {
     return lengthBytesUTF8(list);
 });
 EM_JS(void, bw_js_keep_awake, (), { BW.keepAwake(); });
+EM_JS(void, bw_js_keep_storage, (), { BW.keepStorage(); });
 EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); });
 
 class WebSound final : public Sound {
@@ -60,6 +61,7 @@ public:
         return std::string(lang::language_from_preferences({tags.begin(), tags.end()}).code);
     }
     void power_saving_off() override { bw_js_keep_awake(); }
+    void keep_storage() override { bw_js_keep_storage(); }
 };
 
 class ConsoleLog final : public DebugLog {

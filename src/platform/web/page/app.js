@@ -643,6 +643,16 @@ const BW = (() => {
     if (wakeWanted && document.visibilityState === "visible") keepAwake();
   });
 
+  // Unless asked, a browser may clear the site's storage, record and copies with it, when space
+  // runs short. Asked once a page, when a workout is booked; a browser that cannot is not asked.
+  let storageAsked = false;
+  function keepStorage() {
+    if (storageAsked || !navigator.storage || !navigator.storage.persist) return;
+    storageAsked = true;
+    stats.persistAsked = true;
+    navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  }
+
   // ---- the data folder -------------------------------------------------------------------------
 
   // The folder is kept in IndexedDB as emscripten's IDBFS keeps one, so that what earlier builds
@@ -696,12 +706,14 @@ const BW = (() => {
     return contents instanceof ArrayBuffer ? new Uint8Array(contents) : null;
   }
 
-  // A stored record as a file of the folder, or null for a record that is no file of it (another
-  // path, a folder). sound: it can be loaded and stored again as it is.
+  // A stored record as a file of the folder or of a folder in it (backups/), or null for a
+  // record that is no such file (another path, a folder). sound: it can be loaded and stored again
+  // as it is.
   function fileOf(FS, key, value) {
     if (typeof key !== "string" || !key.startsWith(DATA_DIR + "/")) return null;
     const name = key.slice(DATA_DIR.length + 1);
-    if (!/^[^/]+$/.test(name) || name === "." || name === "..") return null;
+    const parts = name.split("/");
+    if (parts.some((p) => p === "" || p === "." || p === "..")) return null;
     const v = value !== null && typeof value === "object" ? value : {};
     if (typeof v.mode === "number" && FS.isDir(v.mode)) return null;
     const sound = v.contents instanceof Uint8Array && v.timestamp instanceof Date &&
@@ -763,6 +775,7 @@ const BW = (() => {
         continue;
       }
       try {
+        makeFolders(FS, f.path);
         FS.writeFile(f.path, f.bytes);
         FS.chmod(f.path, f.sound ? f.mode : PRIVATE_MODE);
         if (f.sound) FS.utime(f.path, f.time, f.time);
@@ -783,6 +796,16 @@ const BW = (() => {
       storage.keptAside.push(copy.slice(DATA_DIR.length + 1));
     }
     return whole;
+  }
+
+  // The folders above a file of the data folder, private as the app makes its own.
+  function makeFolders(FS, path) {
+    const parts = path.slice(DATA_DIR.length + 1).split("/").slice(0, -1);
+    let folder = DATA_DIR;
+    for (const part of parts) {
+      folder += "/" + part;
+      if (!FS.analyzePath(folder).exists) FS.mkdir(folder, 0o700);
+    }
   }
 
   function versionOf(FS, path) {
@@ -839,15 +862,23 @@ const BW = (() => {
     }).catch(read);
   }
 
-  // What differs between the folder and the store: the files to put and the paths to delete.
+  // Every file of the folder and of the folders in it, with its version.
+  function listFiles(FS, folder, into) {
+    for (const name of FS.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const path = folder + "/" + name;
+      const st = FS.lstat(path);
+      if (FS.isDir(st.mode)) listFiles(FS, path, into);
+      else if (FS.isFile(st.mode)) into.set(path, versionOf(FS, path));
+    }
+    return into;
+  }
+
+  // What differs between the folder and the store: the files to put and the paths to delete (a
+  // daily copy the app let go goes from the store too).
   function changes() {
     const FS = app.FS;
-    const now = new Map();
-    for (const name of FS.readdir(DATA_DIR)) {
-      const path = DATA_DIR + "/" + name;
-      const version = name === "." || name === ".." ? null : versionOf(FS, path);
-      if (version) now.set(path, version);
-    }
+    const now = listFiles(FS, DATA_DIR, new Map());
     const put = [...now].filter(([path, version]) => storage.stored.get(path) !== version);
     const gone = [...storage.stored.keys()].filter((path) => !now.has(path));
     return { put, gone, empty: put.length === 0 && gone.length === 0 };
@@ -954,7 +985,7 @@ const BW = (() => {
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
     isIos, reduceMotion: () => motion !== null && motion.matches,
-    canVibrate: () => typeof navigator.vibrate === "function", keepAwake,
+    canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
     treeEnd, storageState: () => storage.state, persistedNow, keptAside,
