@@ -1,4 +1,5 @@
 #include "records/restore_offer_control.h"
+#include "lang/catalogue.h"
 
 #include <string>
 
@@ -7,13 +8,15 @@ namespace records {
 namespace {
 
 constexpr std::string_view not_restored =
-    "The copy could not be put back (%). Your record is as it was.";
+    lang::mark("The copy could not be put back ({1}). Your record is as it was.");
 
 }  // namespace
 
 void RestoreOfferControl::created() {
     question_ = shell_.platform.dialogs.ask_yes_no(
-        "Your record could not be read. Restore the copy of " + copy_.date + "?", "Yes", "No");
+        lang::fill(lang::tr("Your record could not be read. Restore the copy of {1}?"),
+                   {copy_.date}),
+        lang::tr("Yes"), lang::tr("No"));
 }
 
 void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
@@ -29,9 +32,7 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
         if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
             reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
         }
-        std::string text(not_restored);
-        text.replace(text.find('%'), 1, reason);
-        shell_.platform.dialogs.message_box(text);
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(not_restored), {reason}));
         return;
     }
     // Every screen reads the record afresh, as after a reset.
