@@ -353,6 +353,10 @@ def catalogue():
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
         images[name] = [button(name, w, h, style, label, glyph, 30 if h > 70 else 27)]
+    # The options screen's row of three: the record backed up, restored and exported.
+    for name, label, glyph in (("back_up", "Back up", "download"), ("restore", "Restore", "upload"),
+                               ("export", "Export", "table")):
+        images[name] = [button(name, 176, 60, "secondary", label, glyph, 24)]
     images["option_row"] = [option_row(560, 60)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, "More Apps", "grid")]

@@ -90,6 +90,7 @@ struct CommandLine {
     std::string script;
     std::string data_dir;
     std::string assets_dir;
+    std::string documents_dir;
     std::string now_text;
     std::string os = "other";
     std::optional<std::uint64_t> seed;
@@ -119,6 +120,10 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
         "--assets", c.assets_dir,
         "Folder of the built assets (default: beside the app, or share/back-workout once "
         "installed)");
+    cli.add_option("--documents", c.documents_dir,
+                   "Headless: where Back up and Export put their files (default: documents/ in "
+                   "the data folder)")
+        ->needs(headless_opt);
     cli.add_option("--now", c.now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
         ->needs(headless_opt);
     cli.add_option("--os", c.os, "Headless system type")
@@ -211,6 +216,7 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     app::ScriptOptions options;
     options.script_name = "script";
     options.assets_dir = assets;
+    options.documents_dir = c.documents_dir;
     options.ios = c.os == "ios";
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "shell/record_restore.h"
 
 namespace loop {
 
@@ -26,6 +27,13 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
             key(std::get<platform::Key>(event));
         }
     }
+    for (const platform::ChosenFile& f : input.files) {
+        file(f);
+    }
+}
+
+void FrameLoop::file(const platform::ChosenFile& file) {
+    shell::restore_record(runtime_.shell(), file);
 }
 
 bool FrameLoop::step() {

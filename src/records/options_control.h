@@ -33,6 +33,10 @@ private:
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
     void toggle(const Line& line);
+    void back_up();
+    void export_record();
+    // Says where a copy went, or why it did not; a device that shows it itself says nothing.
+    void told(const platform::HandedFile& handed, std::string_view done, std::string_view what);
 };
 
 }  // namespace records

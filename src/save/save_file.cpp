@@ -163,12 +163,16 @@ bool SaveFile::remove() {
     for (const auto& kept : kept_copies()) {
         ok = (std::filesystem::remove(kept, ec) || !ec) && ok;
     }
+    forget();
+    return ok;
+}
+
+void SaveFile::forget() {
     doc_ = IniDocument();
     loaded_ = false;
     damaged_ = false;
     pending_ = false;
     written_ = false;
-    return ok;
 }
 
 }  // namespace save

@@ -64,6 +64,9 @@ public:
     // Removes the file and the copies kept aside of it; a missing file is no error. Returns false
     // when one of them could not be removed. Only while the file is not open.
     bool remove();
+    // Drops what was read and what waits to be stored, so that the next open reads the disk
+    // again: for a file put in place from outside, as a restore does. Only while it is not open.
+    void forget();
 
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }

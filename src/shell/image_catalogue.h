@@ -5,8 +5,8 @@
 
 namespace shell {
 
-// The 50 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 50> image_catalogue = {
+// The 53 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -56,6 +56,9 @@ inline constexpr std::array<std::string_view, 50> image_catalogue = {
     "options",
     "option_row",
     "switch",
+    "back_up",
+    "restore",
+    "export",
     "back",
 };
 

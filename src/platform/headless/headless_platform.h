@@ -47,6 +47,9 @@ public:
         std::uint64_t seed = 0;
         // Where scheduled reminders are also kept, as the window keeps them; none when empty.
         std::filesystem::path reminders_file;
+        // Where a backup or an export goes, as the window's documents folder; made when missing.
+        // Without one they are only recorded.
+        std::filesystem::path documents_dir;
     };
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();
