@@ -111,7 +111,7 @@ class Visit {
 public:
     Visit(const ScreenCase& c, Drawing& drawing)
         : dir_(bench_dir() / "run"),
-          headless_({today, false, 1, {}}),
+          headless_({today, false, 1, {}, {}, "en"}),
           loop_(prepare(c), headless_.platform()),
           drawing_(drawing) {
         if (!c.taps.empty()) {

@@ -219,7 +219,7 @@ TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
             fs::create_directories(dir);
             write_record(dir / "savedata.ini", c.progress);
             platform::headless::HeadlessPlatform headless(
-                {today, false, 1, {}, std::string(language.code)});
+                {today, false, 1, {}, {}, std::string(language.code)});
             loop::FrameLoop loop(dir, headless.platform());
             const auto go_on = [&] {
                 for (int i = 0; i < frames_after_tap; ++i) {

@@ -354,6 +354,10 @@ def catalogue(tr=lambda text: text):
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
         images[name] = [button(name, w, h, style, tr(label), glyph, 30 if h > 70 else 27)]
+    # The options screen's row of three: the record backed up, restored and exported.
+    for name, label, glyph in (("back_up", "Back up", "download"), ("restore", "Restore", "upload"),
+                               ("export", "Export", "table")):
+        images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24)]
     images["option_row"] = [option_row(560, 60)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
@@ -386,7 +390,8 @@ def languages():
 # The images with words on them; every other image is the same in every language.
 WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
                "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
-               "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard"}
+               "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
+               "back_up", "restore", "export"}
 
 
 def all_languages():

@@ -99,6 +99,7 @@ struct CommandLine {
     std::string script;
     std::string data_dir;
     std::string assets_dir;
+    std::string documents_dir;
     std::string now_text;
     std::string os = "other";
     std::string language = "en";
@@ -129,6 +130,10 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
         "--assets", c.assets_dir,
         "Folder of the built assets (default: beside the app, or share/back-workout once "
         "installed)");
+    cli.add_option("--documents", c.documents_dir,
+                   "Headless: where Back up and Export put their files (default: documents/ in "
+                   "the data folder)")
+        ->needs(headless_opt);
     cli.add_option("--now", c.now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
         ->needs(headless_opt);
     cli.add_option("--os", c.os, "Headless system type")
@@ -218,13 +223,14 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!take_data_dir(dir, lock, true)) {
         return 1;
     }
-    return app::run_window({dir, assets, c.seed});
+    return app::run_window({dir, assets, c.seed, {}});
 }
 
 int run_headless(const CommandLine& c, const fs::path& assets) {
     app::ScriptOptions options;
     options.script_name = "script";
     options.assets_dir = assets;
+    options.documents_dir = c.documents_dir;
     options.ios = c.os == "ios";
     options.language = c.language;
     options.seed = c.seed.value_or(std::random_device{}());

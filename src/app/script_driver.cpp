@@ -17,6 +17,7 @@
 
 #include "agents/ad_control.h"
 #include "app/script_parser.h"
+#include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
 #include "loop/frame_loop.h"
@@ -24,6 +25,7 @@
 #include "platform/number_entry.h"
 #include "platform/reminder_file.h"
 #include "platform/sdl/sdl_app.h"
+#include "save/save_file.h"
 
 namespace app {
 
@@ -114,7 +116,10 @@ public:
     Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
           headless_({options.now, options.ios, options.seed,
-                     options.data_dir / platform::FileNotifications::file_name, options.language}),
+                     options.data_dir / platform::FileNotifications::file_name,
+                     options.documents_dir.empty() ? options.data_dir / "documents"
+                                                   : options.documents_dir,
+                     options.language}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {}
@@ -202,6 +207,19 @@ private:
             }
         }
         throw ScriptError("no button " + quote_for_terminal(c.name) + " on the screen");
+    }
+    // As the window takes a dropped file once the user agreed to restore it.
+    void act(const Drop& c) {
+        platform::ChosenFile file;
+        file.name = c.path;
+        file.path = (options_.script_dir / c.path).string();
+        base::FileText read = base::read_file(file.path, save::SaveFile::max_size);
+        if (read.error) {
+            file.unread = read.error.message();
+        } else {
+            file.content = std::move(read.text);
+        }
+        loop_.file(file);
     }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.

@@ -203,6 +203,10 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "shot FILE");
         return Shot{std::string(w[1])};
     }
+    if (verb == "drop") {
+        expect_args(w, 1, "drop PATH");
+        return Drop{std::string(w[1])};
+    }
     if (verb == "include") {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};

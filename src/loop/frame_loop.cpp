@@ -4,6 +4,7 @@
 
 #include "loop/wiring.h"
 #include "records/restore_offer_control.h"
+#include "shell/record_restore.h"
 
 namespace loop {
 
@@ -29,6 +30,13 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
             key(std::get<platform::Key>(event));
         }
     }
+    for (const platform::ChosenFile& f : input.files) {
+        file(f);
+    }
+}
+
+void FrameLoop::file(const platform::ChosenFile& file) {
+    shell::restore_record(runtime_.shell(), file);
 }
 
 bool FrameLoop::step() {

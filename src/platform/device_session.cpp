@@ -62,6 +62,14 @@ public:
     void vibrate(int /*milliseconds*/) override {}
 };
 
+class NoFiles final : public RecordFiles {
+public:
+    HandedFile hand_over(std::string_view /*name*/, std::string_view /*content*/) override {
+        return {false, {}, "this device keeps no files"};
+    }
+    void choose_file() override {}
+};
+
 }  // namespace
 
 struct DeviceSession::Services {
@@ -73,6 +81,7 @@ struct DeviceSession::Services {
           random(seed) {}
     NoSpeech no_speech;
     NoVibrator no_vibrator;
+    NoFiles no_files;
     SystemClock clock;
     CardDialogs dialogs;
     FileNotifications notifications;
@@ -98,6 +107,8 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
           *device_.system,
           services_->facebook,
           services_->ads,
+          device_.record_files ? *device_.record_files
+                               : static_cast<RecordFiles&>(services_->no_files),
           *device_.log,
           services_->random} {}
 
@@ -153,10 +164,15 @@ void DeviceSession::focus(std::size_t live_index) {
     }
 }
 
+void DeviceSession::hand_in(ChosenFile file) {
+    input_.files.push_back(std::move(file));
+}
+
 void DeviceSession::take_input(DeviceInput& input) {
     input.answers = cards_.take_answers();
     input.events = std::exchange(input_.events, {});
     input.focus = std::exchange(input_.focus, std::nullopt);
+    input.files = std::exchange(input_.files, {});
 }
 
 void DeviceSession::start_frames(std::uint64_t counts_per_second, std::uint64_t now) {

@@ -164,6 +164,33 @@ public:
     virtual void show_interstitial() = 0;
 };
 
+// A file the user handed the app to restore the record from.
+struct ChosenFile {
+    std::string name;     // as the user knows it: a path on a desktop, a file name in a browser
+    std::string path;     // where it lies, where the device knows; empty in a browser
+    std::string content;  // its bytes
+    std::string unread;   // why it could not be read; then content is empty
+};
+
+// What became of a file the app gave the user.
+struct HandedFile {
+    bool ok = false;
+    std::string where;    // the whole path it went to; empty where the device shows it itself
+    std::string why_not;  // when not ok
+};
+
+// The record as files in the user's hands: copies out, and a file to restore from.
+class RecordFiles {
+public:
+    virtual ~RecordFiles() = default;
+    // Gives the user a file of that name: a download or the share sheet in a browser, a file in
+    // the documents folder on a desktop. A name ending in .csv is a spreadsheet's.
+    virtual HandedFile hand_over(std::string_view name, std::string_view content) = 0;
+    // The user asked to restore: the device lets them choose a file, which comes in later with a
+    // frame's input (or never, when they change their mind).
+    virtual void choose_file() = 0;
+};
+
 class DebugLog {
 public:
     virtual ~DebugLog() = default;
@@ -184,6 +211,7 @@ struct Platform {
     System& system;
     FacebookClient& facebook;
     AdsClient& ads;
+    RecordFiles& record_files;
     DebugLog& log;
     Random& random;
 };

@@ -1,11 +1,16 @@
 #include "records/options_control.h"
 
 #include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "records/setting_control.h"
 #include "save/options.h"
+#include "save/record_copy.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 
@@ -44,6 +49,30 @@ constexpr double language_x = 470;
 constexpr shell::Button back = shell::Button::band(800, "back");
 
 constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
+// The record in the user's hands: one row of three under the switches.
+enum class FileAction { back_up, restore, export_csv };
+constexpr double file_row_y = 690;
+constexpr double file_button_width = 176;
+constexpr double file_button_half_height = 30;
+constexpr double file_button_gap = (line_right - line_left - 3 * file_button_width) / 2;
+
+constexpr shell::Button file_button(int index, std::string_view image) {
+    const double x0 = line_left + index * (file_button_width + file_button_gap);
+    return {shell::Rect::box(x0, x0 + file_button_width, file_row_y - file_button_half_height,
+                             file_row_y + file_button_half_height),
+            image,
+            {x0 + file_button_width / 2, file_row_y}};
+}
+
+using FileButton = shell::ActionButton<FileAction>;
+constexpr std::array<FileButton, 3> file_buttons{{
+    {lang::mark("Back up"), file_button(0, "back_up"), FileAction::back_up},
+    {lang::mark("Restore"), file_button(1, "restore"), FileAction::restore},
+    {lang::mark("Export"), file_button(2, "export"), FileAction::export_csv},
+}};
+
+constexpr std::string_view nothing_yet =
+    lang::mark("There is no record yet: it begins with your first workout.");
 
 double line_y(std::size_t index) {
     return first_line_y + line_step * static_cast<double>(index);
@@ -89,6 +118,58 @@ void OptionsControl::pressed(Point at) {
             }
         }
     }
+    shell::dispatch(file_buttons, at, [this](FileAction a) {
+        switch (a) {
+            case FileAction::back_up: back_up(); break;
+            case FileAction::restore: shell_.platform.record_files.choose_file(); break;
+            case FileAction::export_csv: export_record(); break;
+        }
+    });
+}
+
+void OptionsControl::back_up() {
+    save::SaveFile& save = shell_.save;
+    // A change still waiting for the disk belongs in the copy; a store that fails says so itself.
+    save.flush();
+    const base::FileText record = base::read_file(save.path(), save::SaveFile::max_size);
+    platform::Platform& p = shell_.platform;
+    if (record.error == std::errc::no_such_file_or_directory) {
+        p.dialogs.message_box(lang::tr(nothing_yet));
+        return;
+    }
+    if (record.error) {
+        p.dialogs.message_box(
+            lang::fill(lang::tr("Your record could not be read ({1}), so it was not backed up."),
+                       {record.error.message()}));
+        return;
+    }
+    const std::string name = save::backup_file_name(p.clock.local_date(p.clock.now()));
+    told(p.record_files.hand_over(name, record.text),
+         lang::mark("Your record is backed up to\n{1}"),
+         lang::mark("The backup could not be saved: {1}."));
+}
+
+void OptionsControl::export_record() {
+    save::SaveFile& save = shell_.save;
+    platform::Platform& p = shell_.platform;
+    std::error_code ec;
+    if (!std::filesystem::exists(save.path(), ec) && !save.pending()) {
+        p.dialogs.message_box(lang::tr(nothing_yet));
+        return;
+    }
+    const std::string name = save::export_file_name(p.clock.local_date(p.clock.now()));
+    told(p.record_files.hand_over(name, save::record_csv(save)),
+         lang::mark("Your record is exported to\n{1}"),
+         lang::mark("The export could not be saved: {1}."));
+}
+
+void OptionsControl::told(const platform::HandedFile& handed, std::string_view done,
+                          std::string_view failed) {
+    if (!handed.ok) {
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {handed.why_not}));
+    } else if (!handed.where.empty()) {
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(done), {handed.where}));
+    }
 }
 
 void OptionsControl::toggle(const Line& line) {
@@ -117,6 +198,7 @@ shell::ScreenDescription OptionsControl::description() const {
         }
         d.buttons.push_back(std::move(b));
     }
+    shell::describe_buttons(file_buttons, d.buttons);
     d.escape = d.buttons.size();
     d.buttons.push_back(shell::describe(lang::mark("Back"), back.hit));
     d.summary = lang::tr("Options");
@@ -142,6 +224,7 @@ void OptionsControl::drawn(Canvas& canvas) const {
                     on ? lang::tr("On") : lang::tr("Off"));
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
     }
+    shell::draw_buttons(file_buttons, canvas);
     back.draw(canvas);
 }
 

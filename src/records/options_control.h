@@ -36,6 +36,11 @@ private:
     std::vector<Line> lines() const;
     void toggle(const Line& line);
     void next_language();
+    void back_up();
+    void export_record();
+    // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the
+    // reason); a device that shows it itself says nothing.
+    void told(const platform::HandedFile& handed, std::string_view done, std::string_view failed);
 };
 
 }  // namespace records

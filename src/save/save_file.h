@@ -66,6 +66,9 @@ public:
     // Removes the file and the copies kept aside of it, the daily ones too; a missing file is no
     // error. Returns false when one of them could not be removed. Only while the file is not open.
     bool remove();
+    // Drops what was read and what waits to be stored, so that the next open reads the disk
+    // again: for a file put in place from outside, as a restore does. Only while it is not open.
+    void forget();
 
     // Before the first store of each day that today names, the file as it is on the disk is kept
     // as that day's copy (see record_copies.h), unless it could not be read as ours. A copy that
@@ -102,8 +105,6 @@ private:
     bool store();
     bool failed(const std::error_code& error);
     void keep_todays_copy();
-    // Drops what was read and written, so the next open reads the disk afresh.
-    void forget();
 
     std::filesystem::path path_;
     IniDocument doc_;

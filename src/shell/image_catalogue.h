@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The 50 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 50> image_catalogue = {
+// The 53 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -58,6 +58,9 @@ inline constexpr std::array<std::string_view, 50> image_catalogue = {
     "options",
     "option_row",
     "switch",
+    "back_up",
+    "restore",
+    "export",
     "back",
 };
 
@@ -68,12 +71,12 @@ inline constexpr int icon_frame_count = 8;
 
 // The images with words on them, made once more for every language but English as NAME.CODE
 // ("main_menu.de"); every other image is the same in every language.
-inline constexpr std::array<std::string_view, 21> word_images = {
+inline constexpr std::array<std::string_view, 24> word_images = {
     "training", "fullversion", "record",          "start_today", "main_menu",
     "done",     "tutorial",    "continue",        "too_hard",    "just_right",
     "too_easy", "fb",          "reset_everthing", "options",     "back",
     "moreapps", "setting",     "fb_icon",         "easy",        "normal",
-    "hard",
+    "hard",     "back_up",     "restore",         "export",
 };
 
 constexpr bool has_words(std::string_view name) {

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace shell {
 
@@ -147,6 +148,10 @@ void Runtime::switch_scene(Scene scene) {
 
 void Runtime::restart() {
     pending_restart_ = true;
+}
+
+void Runtime::rebuild(std::function<Scene()> between) {
+    pending_rebuild_ = std::move(between);
 }
 
 void Runtime::set_timer(Screen& screen, int n, int frames) {
@@ -403,6 +408,11 @@ void Runtime::apply_pending_scene() {
     }
     pending_restart_ = false;
     pending_scene_.reset();
+    if (const std::function<Scene()> between = std::exchange(pending_rebuild_, nullptr)) {
+        end_screens();
+        erase_dead();
+        next = between();
+    }
     if (next) {
         end_screens();
         erase_dead();

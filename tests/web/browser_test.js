@@ -1246,3 +1246,88 @@ test("the daily copies live in IndexedDB, a damaged record offers the newest, st
   assert.deepEqual(await recordPage(page, "27-record-after-restore.png"), { reps: "7", days: "1" });
   await context.close();
 });
+
+// ---- the record in the user's hands ------------------------------------------------------------
+
+test("the options back up and export as downloads and restore a picked file, shown on the record page", async () => {
+  const OPTIONS = [320, 631];
+  const BACK_UP = [128, 690];
+  const RESTORE = [320, 690];
+  const EXPORT = [512, 690];
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-files-"));
+  const context = await browser.createBrowserContext();
+  try {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior",
+      { behavior: "allow", browserContextId: context.id, downloadPath: dir });
+    const downloaded = async (name) => {
+      const file = path.join(dir, name);
+      for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(100);
+      assert.ok(fs.existsSync(file), `${name} was downloaded, not: ${fs.readdirSync(dir)}`);
+      return fs.readFileSync(file, "utf8");
+    };
+    const page = await openPhone(context);
+    await load(page);
+    const mine = "[save1]\nFirsttime=0\nProgress=212\nDay=2\nTotal=22\n[Date]\n0=20/12/2026\n" +
+      "1=21/12/2026\n[Dailytotal]\n0=10\n1=12\n";
+    await page.evaluate((t) => Module.FS.writeFile("/data/savedata.ini", t), mine);
+    await persisted(page);
+    await reload(page);
+    const today = await page.evaluate(() => {
+      const d = new Date();
+      const two = (n) => String(n).padStart(2, "0");
+      return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+    });
+
+    await tapAfterGuard(page, SETTINGS);
+    await tapAfterGuard(page, OPTIONS);
+    await shot(page, "40-options-record-files.png");
+    await tapAfterGuard(page, BACK_UP);
+    assert.equal(await downloaded(`back-workout-backup-${today}.ini`), mine);
+    await tapAfterGuard(page, EXPORT);
+    const csv = await downloaded(`back-workout-${today}.csv`);
+    assert.match(csv, /^index,date,reps\n0,20\/12\/2026,10\n1,21\/12\/2026,12\n/);
+    assert.match(csv, /total reps,22\ntraining days,2\n$/);
+    assert.equal(await cardOpen(page), false, "a download says nothing more");
+
+    // The card that says what became of a picked file, past an interstitial that may come first.
+    const pick = async (file, says) => {
+      await sleep(GUARD_MS);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+        touch(page, RESTORE)]);
+      assert.equal(chooser.isMultiple(), false);
+      await chooser.accept([file]);
+      for (let i = 0; i < 50 && !says.test(await cardText(page)); ++i) {
+        await dismissAd(page);
+        await sleep(100);
+      }
+      assert.match(await cardText(page), says);
+    };
+    const notRecord = path.join(dir, "notes.ini");
+    fs.writeFileSync(notRecord, "[other]\nTotal=5\n");
+    await pick(notRecord, /notes\.ini is not a Back Workout record/);
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), mine);
+
+    const theirs = "[save1]\nFirsttime=0\nProgress=322\nDay=3\nTotal=61\n[Date]\n0=18/12/2026\n" +
+      "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
+    const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
+    fs.writeFileSync(backup, theirs);
+    await pick(backup, /restored from back-workout-backup-2026-12-20\.ini/);
+    await frames(page, 3);
+    await shot(page, "41-restored-record.png");
+    const said = await texts(page);
+    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "61", said.join("|"));
+    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "3");
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), theirs);
+    assert.equal(await savedFile(page, "savedata.ini.replaced"), mine, "the old record is kept aside");
+    await persisted(page);
+    await reload(page);
+    assert.equal(await savedFile(page), theirs, "the restored record is what a reload brings back");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

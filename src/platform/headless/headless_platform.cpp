@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "base/local_time.h"
 #include "base/uniform_random.h"
 #include "platform/reminder_file.h"
@@ -180,6 +181,31 @@ private:
     HeadlessState& s_;
 };
 
+// Records each file with its contents, so a transcript shows what the user would get.
+class RecordingFiles final : public RecordFiles {
+public:
+    RecordingFiles(HeadlessState& s, std::filesystem::path folder)
+        : s_(s), folder_(std::move(folder)) {}
+    HandedFile hand_over(std::string_view name, std::string_view content) override {
+        s_.events.push_back("file " + quoted(name) + " " + quoted(content));
+        if (folder_.empty()) {
+            return {true, {}, {}};
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        const std::filesystem::path path = folder_ / std::filesystem::path(name).filename();
+        if (const base::FileResult written = base::write_atomically(path, content); !written) {
+            return {false, {}, written.error.message()};
+        }
+        return {true, path.string(), {}};
+    }
+    void choose_file() override { s_.events.emplace_back("choose-file"); }
+
+private:
+    HeadlessState& s_;
+    std::filesystem::path folder_;
+};
+
 class RecordingLog final : public DebugLog {
 public:
     explicit RecordingLog(HeadlessState& s) : s_(s) {}
@@ -212,7 +238,8 @@ private:
 };
 
 struct HeadlessPlatform::Ports {
-    Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file)
+    Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file,
+          const std::filesystem::path& documents_dir)
         : sound(s),
           speech(s),
           vibrator(s),
@@ -223,6 +250,7 @@ struct HeadlessPlatform::Ports {
           system(s),
           facebook(s),
           ads(s),
+          files(s, documents_dir),
           log(s),
           random(seed) {}
     RecordingSound sound;
@@ -235,16 +263,19 @@ struct HeadlessPlatform::Ports {
     SetSystem system;
     RecordingFacebook facebook;
     RecordingAds ads;
+    RecordingFiles files;
     RecordingLog log;
     base::UniformRandom random;
 };
 
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
-      ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file)),
+      ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file,
+                                     options.documents_dir)),
       platform_{ports_->sound,    ports_->speech,        ports_->vibrator, ports_->clock,
                 ports_->dialogs,  ports_->notifications, ports_->links,    ports_->system,
-                ports_->facebook, ports_->ads,           ports_->log,      ports_->random} {
+                ports_->facebook, ports_->ads,           ports_->files,    ports_->log,
+                ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
     state_.language = options.language;

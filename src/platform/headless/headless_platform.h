@@ -48,6 +48,9 @@ public:
         std::uint64_t seed = 0;
         // Where scheduled reminders are also kept, as the window keeps them; none when empty.
         std::filesystem::path reminders_file;
+        // Where a backup or an export goes, as the window's documents folder; made when missing.
+        // Without one they are only recorded.
+        std::filesystem::path documents_dir;
         // The language the script's device is set to: the same in every run, whatever the locale.
         std::string language = "en";
     };

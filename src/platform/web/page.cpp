@@ -4,9 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
+#include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "platform/card_stack.h"
 #include "platform/device_session.h"
@@ -103,6 +107,10 @@ std::string kept_aside() {
 }
 
 Page* current = nullptr;
+
+// A picked file is read no further than a record may be long; the page checks its size first.
+constexpr std::uintmax_t max_file = 8U << 20U;
+constexpr std::uintmax_t max_name = 4096;
 
 }  // namespace
 
@@ -241,6 +249,24 @@ void Page::card_key(int key, int digit) {
     state_->after_card();
 }
 
+void Page::file_chosen(int how) {
+    ChosenFile file;
+    std::error_code ec;
+    file.name = base::read_file(chosen_name, max_name).text;
+    if (how == 1) {
+        file.unread = "it is larger than a record can be";
+    } else if (how != 0) {
+        file.unread = "the browser would not read it";
+    } else if (base::FileText read = base::read_file(chosen_file, max_file); read.error) {
+        file.unread = read.error.message();
+    } else {
+        file.content = std::move(read.text);
+    }
+    std::filesystem::remove(chosen_file, ec);
+    std::filesystem::remove(chosen_name, ec);
+    state_->device.hand_in(std::move(file));
+}
+
 void Page::storage_failed() {
     State& s = *state_;
     if (!s.failure_shown) {
@@ -300,6 +326,12 @@ EMSCRIPTEN_KEEPALIVE void bw_card_button(int index) {
 EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
     if (platform::web::current != nullptr) {
         platform::web::current->card_key(key, digit);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_file_chosen(int how) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->file_chosen(how);
     }
 }
 

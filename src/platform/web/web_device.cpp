@@ -30,6 +30,9 @@ EM_JS(int, bw_js_languages, (char* out, int size), {
 EM_JS(void, bw_js_keep_awake, (), { BW.keepAwake(); });
 EM_JS(void, bw_js_keep_storage, (), { BW.keepStorage(); });
 EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); });
+EM_JS(void, bw_js_hand_over, (const char* name, const char* data, int size),
+      { BW.handOver(UTF8ToString(name), HEAPU8.slice(data, data + size)); });
+EM_JS(void, bw_js_choose_file, (), { BW.chooseFile(); });
 
 class WebSound final : public Sound {
 public:
@@ -64,6 +67,18 @@ public:
     void keep_storage() override { bw_js_keep_storage(); }
 };
 
+// A download, or the share sheet on a phone that offers it; the browser shows either itself.
+class PageFiles final : public RecordFiles {
+public:
+    HandedFile hand_over(std::string_view name, std::string_view content) override {
+        bw_js_hand_over(std::string(name).c_str(), content.data(),
+                        static_cast<int>(content.size()));
+        return {true, {}, {}};
+    }
+    // The page's file picker; the file comes in through bw_file_chosen.
+    void choose_file() override { bw_js_choose_file(); }
+};
+
 class ConsoleLog final : public DebugLog {
 public:
     void write(std::string_view line) override { bw_js_log(std::string(line).c_str()); }
@@ -77,6 +92,7 @@ DevicePorts web_device() {
     ports.links = std::make_unique<TabLinks>();
     ports.system = std::make_unique<BrowserSystem>();
     ports.log = std::make_unique<ConsoleLog>();
+    ports.record_files = std::make_unique<PageFiles>();
     return ports;
 }
 
