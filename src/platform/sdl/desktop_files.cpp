@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/atomic_file.h"
+#include "lang/catalogue.h"
 #include "platform/device_session.h"
 #include "save/data_folder.h"
 #include "save/record_copy.h"
@@ -16,8 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* replaces_text =
-    "It takes the place of the record you have now, which is kept aside.";
+constexpr std::string_view replaces_text =
+    lang::mark("It takes the place of the record you have now, which is kept aside.");
+constexpr std::string_view no_backup = lang::mark("No backup to restore");
 
 bool later(const base::CalendarDate& a, const base::CalendarDate& b) {
     if (a.year != b.year) {
@@ -86,31 +88,35 @@ void DesktopFiles::choose_file() {
     try {
         dir = folder();
     } catch (const std::exception& e) {
-        session_->cards().card("No backup to restore", e.what(), {});
+        session_->cards().card(std::string(lang::tr(no_backup)), e.what(), {});
         return;
     }
     const std::optional<FoundBackup> found = newest_backup(dir);
     if (!found) {
-        session_->cards().card("No backup to restore",
-                               "There is none in " + dir.string() +
-                                   ". Back up first, or drop a backup file on the window.",
-                               {});
+        session_->cards().card(
+            std::string(lang::tr(no_backup)),
+            lang::fill(
+                lang::tr(
+                    "There is none in {1}. Back up first, or drop a backup file on the window."),
+                {dir.string()}),
+            {});
         return;
     }
-    ask("Restore the backup of " + date_words(found->date) + "?",
-        found->path.string() + "\n" + replaces_text, found->path);
+    ask(lang::fill(lang::tr("Restore the backup of {1}?"), {date_words(found->date)}),
+        found->path.string() + "\n" + std::string(lang::tr(replaces_text)), found->path);
 }
 
 void DesktopFiles::dropped(const fs::path& path) {
-    ask("Restore the record from " + path.filename().string() + "?",
-        path.string() + "\n" + replaces_text, path);
+    ask(lang::fill(lang::tr("Restore the record from {1}?"), {path.filename().string()}),
+        path.string() + "\n" + std::string(lang::tr(replaces_text)), path);
 }
 
 void DesktopFiles::ask(std::string title, std::string text, const fs::path& path) {
     DeviceSession* session = session_;
-    session->cards().card(
-        std::move(title), std::move(text),
-        {{"Restore", [session, path] { session->hand_in(read_chosen(path)); }}, {"Cancel", {}}});
+    session->cards().card(std::move(title), std::move(text),
+                          {{std::string(lang::tr("Restore")),
+                            [session, path] { session->hand_in(read_chosen(path)); }},
+                           {std::string(lang::tr("Cancel")), {}}});
 }
 
 }  // namespace platform::sdl
