@@ -645,15 +645,15 @@ const BW = (() => {
   const synth = window.speechSynthesis || null;
   const SPEECH_RATE = 0.9; // calm: the user is counting reps
   let voice = null;
-  let voiceChosen = false;
+  let voiceFor = null; // the language the voice was chosen for; null: choose again
   let speechUnlocked = false;
 
   const primary = (tag) => tag.toLowerCase().replace("_", "-").split("-")[0];
+  const pageLanguage = () => (document.documentElement.lang || navigator.language || "").toLowerCase();
 
-  // A voice for the page's language, one on the device before one over the network; none leaves
-  // the browser's default voice.
-  function chooseVoice() {
-    const want = (document.documentElement.lang || navigator.language || "").toLowerCase();
+  // A voice for the language, one on the device before one over the network; none leaves the
+  // browser's default voice.
+  function chooseVoice(want) {
     if (!want) return null;
     const voices = synth.getVoices() || [];
     const exact = voices.filter((v) => (v.lang || "").toLowerCase().replace("_", "-") === want);
@@ -664,7 +664,7 @@ const BW = (() => {
 
   if (synth && typeof synth.addEventListener === "function") {
     // Many browsers list their voices only some time after the page loads.
-    synth.addEventListener("voiceschanged", () => { voiceChosen = false; });
+    synth.addEventListener("voiceschanged", () => { voiceFor = null; });
   }
 
   // Some browsers speak only after a first text spoken within a touch; an empty one serves.
@@ -684,9 +684,10 @@ const BW = (() => {
     if (!synth || typeof SpeechSynthesisUtterance !== "function") return;
     setTimeout(() => {
       try {
-        if (!voiceChosen) {
-          voice = chooseVoice();
-          voiceChosen = true;
+        const want = pageLanguage();
+        if (voiceFor !== want) {
+          voice = chooseVoice(want);
+          voiceFor = want;
         }
         const utterance = new SpeechSynthesisUtterance(text);
         if (voice) {
