@@ -1,6 +1,6 @@
-# The artwork, fonts, click and palette that the app loads, built into BW_ASSET_DIR from the sources
+# The artwork, fonts, sounds and palette that the app loads, built into BW_ASSET_DIR from the sources
 # in assets/: images/<name>/<frame>.png with images/manifest.txt, fonts/ with fonts.txt,
-# sounds/click.wav and palette.txt.
+# sounds/ (click.wav and the cues chime, tick, rest-end and finish .wav) and palette.txt.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(BW_RSVG_CONVERT rsvg-convert)
@@ -39,7 +39,7 @@ add_custom_command(
     --font-dir ${BW_LATO_DIR} --rsvg ${BW_RSVG_CONVERT} --out ${BW_ASSET_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_ASSET_STAMP}
   DEPENDS ${BW_ASSET_SOURCES} ${BW_ASSET_SOURCE_DIR}/fonts.txt ${BW_FONT_FILES} ${BW_CATALOGUES}
-  COMMENT "Building the artwork, fonts and click into ${BW_ASSET_DIR}"
+  COMMENT "Building the artwork, fonts and sounds into ${BW_ASSET_DIR}"
   VERBATIM)
 add_custom_target(bw_assets ALL DEPENDS ${BW_ASSET_STAMP})
 if(EMSCRIPTEN)

@@ -3,6 +3,7 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -292,6 +293,17 @@ TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
     ASSERT_EQ(top_screen(), "record_control");
     EXPECT_EQ(after("Total Number of Training Days"), "0");
     EXPECT_EQ(after("Total Number of Reps Done"), "0");
+}
+
+// The window's cues play through the mixer beside the click, each from its own file.
+TEST_F(WindowKeys, EachCueSoundsThroughTheMixer) {
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    for (const platform::Cue cue : {platform::Cue::chime, platform::Cue::tick,
+                                    platform::Cue::rest_end, platform::Cue::finish}) {
+        window_->platform().sound.cue(cue);
+        EXPECT_EQ(Mix_Playing(-1), 1) << platform::cue_name(cue);
+        Mix_HaltChannel(-1);
+    }
 }
 
 }  // namespace

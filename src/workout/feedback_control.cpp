@@ -5,6 +5,7 @@
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
@@ -96,6 +97,7 @@ std::optional<plan::FeedbackRating> rating_at(double y) {
 void FeedbackControl::created() {
     arm_guard(0);
     book_day();
+    Coach(shell_).day_done();
 }
 
 void FeedbackControl::book_day() {

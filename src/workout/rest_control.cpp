@@ -4,6 +4,7 @@
 #include "plan/progress_code.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/set_control.h"
 
 namespace workout {
@@ -28,6 +29,7 @@ void RestControl::created() {
     timer_ = seconds ? static_cast<long long>(*seconds) : fallback_rest_seconds;
     set_timer(countdown_timer, tick_frames);
     arm_guard(guard_timer);
+    Coach(shell_).rest_begins(timer_);
 }
 
 void RestControl::timer(int n) {
@@ -36,17 +38,19 @@ void RestControl::timer(int n) {
     }
     --timer_;
     if (timer_ == 0) {
-        next_set();
+        next_set(true);
+        return;
     }
+    Coach(shell_).rest_counts(timer_);
     set_timer(countdown_timer, tick_frames);
 }
 
 void RestControl::pressed(Point at) {
-    press_buttons(buttons_, at, [this](Action) { next_set(); });
+    press_buttons(buttons_, at, [this](Action) { next_set(false); });
 }
 
-void RestControl::next_set() {
-    replace_with<SetControl>();
+void RestControl::next_set(bool ran_out) {
+    replace_with<SetControl>(ran_out);
 }
 
 void RestControl::drawn(Canvas& canvas) const {

@@ -30,7 +30,7 @@ private:
         {lang::mark("Continue"), shell::Button::band(800, "continue"), continue_on},
     }};
 
-    void next_set();
+    void next_set(bool ran_out);
 
     long long timer_ = 0;  // seconds still to rest
 };

@@ -5,6 +5,7 @@
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/feedback_control.h"
 #include "workout/rest_control.h"
 #include "workout/tutorial_control.h"
@@ -26,6 +27,7 @@ void SetControl::created() {
     arm_guard(0);
     shell::AppGlobals& g = shell_.globals;
     g.dailytotal = g.set1 + g.set2 + g.set3;
+    Coach(shell_).set_opens(g.set, g.display, rest_ran_out_);
 }
 
 void SetControl::pressed(Point at) {

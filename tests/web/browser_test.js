@@ -1331,3 +1331,47 @@ test("the options back up and export as downloads and restore a picked file, sho
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+// ---- the coach by ear and by touch ---------------------------------------------------------------
+
+test("a day is coached through the page's speech and vibration, in a voice of the page's language", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    // The page's speech and vibration, recorded in place of a voice and a motor.
+    const page = await openPhone(context, { beforeLoad: () => {
+      const heard = { spoken: [], vibrations: [] };
+      window.coachHeard = heard;
+      const voices = [{ name: "French", lang: "fr-FR", localService: true },
+        { name: "English online", lang: "en-US", localService: false },
+        { name: "English here", lang: "en-GB", localService: true }];
+      window.SpeechSynthesisUtterance = class {
+        constructor(text) { this.text = text; this.voice = null; this.rate = 1; }
+      };
+      const synth = { speak: (u) => heard.spoken.push({ text: u.text, voice: u.voice?.name, rate: u.rate }),
+        getVoices: () => voices, cancel: () => {}, addEventListener: () => {} };
+      Object.defineProperty(window, "speechSynthesis", { value: synth, configurable: true });
+      Object.defineProperty(Navigator.prototype, "vibrate",
+        { value: (ms) => heard.vibrations.push(ms) > 0, configurable: true });
+    } });
+    await load(page);
+    assert.ok(await trainDay(page), "a first run, answered 3: 5, 5 and 2 reps");
+    await frames(page, 5);
+    const heard = await page.evaluate(() => window.coachHeard);
+    const said = heard.spoken.filter((s) => s.text !== "");
+    assert.deepEqual(said.map((s) => s.text), [
+      "Set 1 of 3, lower back. 5 repetitions.", "Rest for 60 seconds.",
+      "Set 2 of 3, neck. 5 repetitions.", "Rest for 60 seconds.",
+      "Set 3 of 3, upper back. 2 repetitions.", "Well done! That's today's workout.",
+    ], "each set, each rest and the day's end; no countdown after a rest cut short");
+    for (const s of said) {
+      assert.equal(s.voice, "English here", "a voice of the page's language, on the device");
+      assert.equal(s.rate, 0.9);
+    }
+    assert.deepEqual(heard.vibrations, [600], "a buzz when the day is done, none for rests cut short");
+    assert.deepEqual(await page.evaluate(() => BW.stats.cues), ["chime", "chime", "chime", "finish"],
+      "the cues sound through Web Audio");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});

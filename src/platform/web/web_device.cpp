@@ -17,6 +17,9 @@ namespace {
 
 // The page script (app.js) owns the audio context, the tab and the wake lock.
 EM_JS(void, bw_js_click, (), { BW.click(); });
+EM_JS(void, bw_js_cue, (const char* name), { BW.cue(UTF8ToString(name)); });
+EM_JS(void, bw_js_speak, (const char* text), { BW.speak(UTF8ToString(text)); });
+EM_JS(void, bw_js_vibrate, (int ms), { BW.vibrate(ms); });
 EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url)); });
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
 EM_JS(int, bw_js_reduce_motion, (), { return BW.reduceMotion() ? 1 : 0; });
@@ -37,6 +40,18 @@ EM_JS(void, bw_js_choose_file, (), { BW.chooseFile(); });
 class WebSound final : public Sound {
 public:
     void click() override { bw_js_click(); }
+    void cue(Cue cue) override { bw_js_cue(std::string(cue_name(cue)).c_str()); }
+};
+
+// The Web Speech API queues the text and speaks it in the page's language.
+class WebSpeech final : public Speech {
+public:
+    void speak(std::string_view text) override { bw_js_speak(std::string(text).c_str()); }
+};
+
+class WebVibrator final : public Vibrator {
+public:
+    void vibrate(int milliseconds) override { bw_js_vibrate(milliseconds); }
 };
 
 class TabLinks final : public Links {
@@ -89,6 +104,8 @@ public:
 DevicePorts web_device() {
     DevicePorts ports;
     ports.sound = std::make_unique<WebSound>();
+    ports.speech = std::make_unique<WebSpeech>();
+    ports.vibrator = std::make_unique<WebVibrator>();
     ports.links = std::make_unique<TabLinks>();
     ports.system = std::make_unique<BrowserSystem>();
     ports.log = std::make_unique<ConsoleLog>();

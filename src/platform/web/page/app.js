@@ -1,7 +1,7 @@
 "use strict";
-// The page around the app: the canvas it draws on, touches and keys, the cards, the click, the fonts
-// and artwork, and the data folder kept in IndexedDB. The app (back-workout.js) calls BW.*; the page
-// calls the app's exported _bw_* functions.
+// The page around the app: the canvas it draws on, touches and keys, the cards, the click and the
+// workout's cues, its voice and vibrations, the fonts and artwork, and the data folder kept in
+// IndexedDB. The app (back-workout.js) calls BW.*; the page calls the app's exported _bw_* functions.
 
 const LAYOUT_WIDTH = 640;
 const LAYOUT_HEIGHT = 960;
@@ -27,7 +27,7 @@ const BW = (() => {
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
   const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
-                  texts: [], clicks: 0, treeUpdates: 0, announced: [] };
+                  texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [] };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
 
@@ -591,14 +591,23 @@ const BW = (() => {
     }
   }
 
-  // ---- the click -------------------------------------------------------------------------------
+  // ---- the click and the cues -----------------------------------------------------------------
 
+  const CUES = ["chime", "tick", "rest-end", "finish"];
   let audio = null;
-  let clickBuffer = null;
+  const sounds = new Map(); // name -> decoded AudioBuffer
   const clickBytes = fetch("sounds/click.wav").then((r) => r.arrayBuffer()).catch(() => null);
 
-  // Browsers let a page make sound only after the user has touched it.
+  function decodeSound(name, bytes) {
+    bytes.then((b) => b && audio.decodeAudioData(b.slice(0)))
+      .then((buffer) => { if (buffer) sounds.set(name, buffer); })
+      .catch(() => {});
+  }
+
+  // Browsers let a page make sound only after the user has touched it. The cues are fetched then
+  // too: no set can open before a touch, and the first frame does not wait for them.
   function unlockAudio() {
+    unlockSpeech();
     if (audio) {
       if (audio.state === "suspended") audio.resume().catch(() => {});
       return;
@@ -606,18 +615,100 @@ const BW = (() => {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
-    clickBytes.then((bytes) => bytes && audio.decodeAudioData(bytes.slice(0)))
-      .then((buffer) => { clickBuffer = buffer || null; })
-      .catch(() => {});
+    decodeSound("click", clickBytes);
+    for (const name of CUES) {
+      decodeSound(name, fetch(`sounds/${name}.wav`).then((r) => (r.ok ? r.arrayBuffer() : null))
+        .catch(() => null));
+    }
+  }
+
+  function play(name) {
+    const buffer = sounds.get(name);
+    if (!audio || !buffer || audio.state !== "running") return false;
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start();
+    return true;
   }
 
   function click() {
-    if (!audio || !clickBuffer || audio.state !== "running") return;
-    stats.clicks++;
-    const source = audio.createBufferSource();
-    source.buffer = clickBuffer;
-    source.connect(audio.destination);
-    source.start();
+    if (play("click")) stats.clicks++;
+  }
+
+  function cue(name) {
+    if (CUES.includes(name) && play(name)) stats.cues.push(name);
+  }
+
+  // ---- the voice and the vibrator --------------------------------------------------------------
+
+  const synth = window.speechSynthesis || null;
+  const SPEECH_RATE = 0.9; // calm: the user is counting reps
+  let voice = null;
+  let voiceFor = null; // the language the voice was chosen for; null: choose again
+  let speechUnlocked = false;
+
+  const primary = (tag) => tag.toLowerCase().replace("_", "-").split("-")[0];
+  const pageLanguage = () => (document.documentElement.lang || navigator.language || "").toLowerCase();
+
+  // A voice for the language, one on the device before one over the network; none leaves the
+  // browser's default voice.
+  function chooseVoice(want) {
+    if (!want) return null;
+    const voices = synth.getVoices() || [];
+    const exact = voices.filter((v) => (v.lang || "").toLowerCase().replace("_", "-") === want);
+    const near = voices.filter((v) => primary(v.lang || "") === primary(want));
+    const local = (list) => list.find((v) => v.localService) || list[0];
+    return local(exact) || local(near) || null;
+  }
+
+  if (synth && typeof synth.addEventListener === "function") {
+    // Many browsers list their voices only some time after the page loads.
+    synth.addEventListener("voiceschanged", () => { voiceFor = null; });
+  }
+
+  // Some browsers speak only after a first text spoken within a touch; an empty one serves.
+  function unlockSpeech() {
+    if (speechUnlocked || !synth || typeof SpeechSynthesisUtterance !== "function") return;
+    speechUnlocked = true;
+    try {
+      synth.speak(new SpeechSynthesisUtterance(""));
+    } catch {
+      // no voice at all: the cues stay silent
+    }
+  }
+
+  // Queued, as the app expects: a text said while another sounds follows it. Handed over after the
+  // frame, so that a slow speech engine never holds one up.
+  function speak(text) {
+    if (!synth || typeof SpeechSynthesisUtterance !== "function") return;
+    setTimeout(() => {
+      try {
+        const want = pageLanguage();
+        if (voiceFor !== want) {
+          voice = chooseVoice(want);
+          voiceFor = want;
+        }
+        const utterance = new SpeechSynthesisUtterance(text);
+        if (voice) {
+          utterance.voice = voice;
+          utterance.lang = voice.lang;
+        }
+        utterance.rate = SPEECH_RATE;
+        synth.speak(utterance);
+      } catch {
+        // a browser that cannot speak stays silent
+      }
+    }, 0);
+  }
+
+  function vibrate(ms) {
+    if (typeof navigator.vibrate !== "function") return;
+    try {
+      navigator.vibrate(ms);
+    } catch {
+      // a device that refuses stays still
+    }
   }
 
   // ---- the system ------------------------------------------------------------------------------
@@ -1054,7 +1145,7 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
-    isIos, reduceMotion: () => motion !== null && motion.matches,
+    cue, speak, vibrate, isIos, reduceMotion: () => motion !== null && motion.matches,
     canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
