@@ -59,12 +59,59 @@ public:
     void vibrate(int /*milliseconds*/) override {}
 };
 
+constexpr const char* ask_title = "Reminders";
+constexpr const char* ask_text =
+    "Back Workout can remind you when your next workout is due, even while the app is closed.";
+
+// The booked reminders live in the data folder's file; the device's notifier says how far they
+// reach and asks the user to let them reach further.
+class DeviceNotifications final : public Notifications {
+public:
+    DeviceNotifications(const std::filesystem::path& file, ReminderNotifier* notifier,
+                        CardStack& cards)
+        : file_(file), notifier_(notifier), cards_(cards) {}
+    void schedule(double fire_time, std::string_view title, std::string_view text,
+                  std::string_view tag) override {
+        file_.schedule(fire_time, title, text, tag);
+    }
+    void cancel_all() override { file_.cancel_all(); }
+    Reach reach() const override { return notifier_ ? notifier_->reach() : Reach::in_app; }
+    bool can_ask() const override { return notifier_ && notifier_->can_ask(); }
+    void ask(Answered answered) override {
+        ReminderNotifier* notifier = notifier_;
+        if (notifier == nullptr) {
+            return;  // nothing could come of it
+        }
+        // The device's own question must follow a press of the user's; the card's press is one.
+        cards_.card(ask_title, ask_text,
+                    {{"Remind me",
+                      [notifier, answered] {
+                          notifier->ask();
+                          if (answered) {
+                              answered(true);
+                          }
+                      }},
+                     {"Not now", [answered] {
+                          if (answered) {
+                              answered(false);
+                          }
+                      }}});
+    }
+    ReminderFile& file() { return file_.file(); }
+
+private:
+    FileNotifications file_;
+    ReminderNotifier* notifier_;
+    CardStack& cards_;
+};
+
 }  // namespace
 
 struct DeviceSession::Services {
-    Services(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed)
+    Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
+             std::uint64_t seed)
         : dialogs(cards),
-          notifications(data_dir / FileNotifications::file_name),
+          notifications(data_dir / FileNotifications::file_name, notifier, cards),
           facebook(cards, data_dir),
           ads(cards),
           random(seed) {}
@@ -72,7 +119,7 @@ struct DeviceSession::Services {
     NoVibrator no_vibrator;
     SystemClock clock;
     CardDialogs dialogs;
-    FileNotifications notifications;
+    DeviceNotifications notifications;
     SimulatedFacebook facebook;
     SimulatedAds ads;
     base::UniformRandom random;
@@ -83,7 +130,8 @@ struct DeviceSession::Services {
 DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
-      services_(std::make_unique<Services>(cards_, data_dir, seed_or_random(seed))),
+      services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
+                                           seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),

@@ -28,11 +28,29 @@ constexpr double switch_x = 540;
 constexpr int on_frame = 0;
 constexpr int off_frame = 1;
 
-constexpr std::array<OptionsControl::Line, 3> all_lines{{
+constexpr std::array<OptionsControl::Line, 4> all_lines{{
     {"Sounds", save::option::sounds},
     {"Voice", save::option::voice},
     {"Vibration", save::option::vibration, true},
+    {"Reminders", save::option::reminders},
 }};
+
+// Where reminders cannot reach the user with the app closed, the words that say when they come,
+// in the band between the lines and the way back.
+constexpr double reach_note_y = 735;
+
+std::string_view reach_note(platform::Notifications::Reach reach) {
+    using Reach = platform::Notifications::Reach;
+    switch (reach) {
+        case Reach::anywhere: break;
+        case Reach::in_app: return "Reminders show when you open the app.";
+        case Reach::not_allowed:
+            return "Reminders show when you open the app:\nnotifications are off for it here.";
+        case Reach::while_open:
+            return "Reminders show while the app is open:\nthis browser cannot wake it for them.";
+    }
+    return {};
+}
 
 constexpr shell::Button back = shell::Button::band(800, "back");
 
@@ -82,9 +100,21 @@ void OptionsControl::pressed(Point at) {
 
 void OptionsControl::toggle(const Line& line) {
     save::Options& options = shell_.options;
-    if (!options.set_flag(line.option, !options.flag(line.option))) {
+    const bool on = !options.flag(line.option);
+    if (!options.set_flag(line.option, on)) {
         shell_.platform.dialogs.message_box(not_stored);
     }
+    // Off means none at all: those booked before go too, so none turns up later.
+    if (line.option == save::option::reminders && !on) {
+        shell_.platform.notifications.cancel_all();
+    }
+}
+
+std::string_view OptionsControl::note() const {
+    if (!shell_.options.flag(save::option::reminders)) {
+        return {};
+    }
+    return reach_note(shell_.platform.notifications.reach());
 }
 
 shell::ScreenDescription OptionsControl::description() const {
@@ -112,6 +142,10 @@ void OptionsControl::drawn(Canvas& canvas) const {
         canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black, shown[i].name);
         canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, on ? "On" : "Off");
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
+    }
+    if (const std::string_view words = note(); !words.empty()) {
+        canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
+                    Colour::black, words);
     }
     back.draw(canvas);
 }

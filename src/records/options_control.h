@@ -33,6 +33,8 @@ private:
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
     void toggle(const Line& line);
+    // When reminders come, where they cannot reach the user at any time; empty otherwise.
+    std::string_view note() const;
 };
 
 }  // namespace records

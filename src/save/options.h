@@ -47,6 +47,13 @@ namespace option {
 inline constexpr std::string_view sounds = "Sounds";
 inline constexpr std::string_view voice = "Voice";
 inline constexpr std::string_view vibration = "Vibration";
+inline constexpr std::string_view reminders = "Reminders";
+// A text: empty until the user was asked whether to be reminded outside the app, then their
+// answer (asked_reminders_* below).
+inline constexpr std::string_view asked_reminders = "Asked about reminders";
+inline constexpr std::string_view asked_reminders_pending = "asked";
+inline constexpr std::string_view asked_reminders_yes = "remind me";
+inline constexpr std::string_view asked_reminders_no = "not now";
 }  // namespace option
 
 }  // namespace save

@@ -1,5 +1,6 @@
 #include "workout/feedback_control.h"
 
+#include "save/options.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
@@ -117,9 +118,11 @@ void FeedbackControl::book_day() {
     }
     g.daysfollowed = save::saved_count(entry.next_count);
 
-    p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
-                             reminder_lines.at(p.random.choose(reminder_lines.size())),
-                             reminder_tag);
+    if (shell_.options.flag(save::option::reminders)) {
+        p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
+                                 reminder_lines.at(p.random.choose(reminder_lines.size())),
+                                 reminder_tag);
+    }
 }
 
 void FeedbackControl::pressed(Point at) {
