@@ -51,6 +51,17 @@ protected:
             loop.step();
         }
     }
+    // A whole day from the start menu, rests cut short, rated just right, back to the menu.
+    static void workout(loop::FrameLoop& loop) {
+        const platform::Point presses[] = {{320, 640}, {320, 750}, {320, 850}, {320, 850},
+                                           {320, 850}, {320, 850}, {320, 850}, {320, 750},
+                                           {320, 850}, {320, 850}};
+        for (const platform::Point at : presses) {
+            frames(loop, 16);
+            loop.press(at);
+        }
+        frames(loop, 2);
+    }
     static bool drew(const loop::FrameLoop& loop, const std::string& text) {
         for (const platform::DrawItem& item : loop.last_frame().items()) {
             const auto* t = std::get_if<platform::TextItem>(&item);
@@ -68,47 +79,40 @@ protected:
     platform::Platform platform_ = with_fake();
 };
 
-TEST_F(ReminderReachTest, TheStartMenuAsksOnceEverAfterABookedWorkoutAndKeepsTheAnswer) {
-    write_record("Day=1\n");
+TEST_F(ReminderReachTest, TheStartMenuAsksOnceEverAfterTheFirstBookedWorkoutAndKeepsTheAnswer) {
+    write_record("");
     {
         loop::FrameLoop loop(dir_, platform_);
         frames(loop, 2);
+        EXPECT_EQ(fake_.asked, 0);  // nothing booked yet
+        workout(loop);
+        ASSERT_EQ(loop.runtime().live_screens().back()->name(), "start_control");
         ASSERT_EQ(fake_.asked, 1);
         // Kept before any answer: a page closed over the question does not ask it again.
         EXPECT_EQ(options().text(save::option::asked_reminders, ""), "asked");
         fake_.answered(false);
         EXPECT_EQ(options().text(save::option::asked_reminders, ""), "not now");
-        // Back on the start menu later in the run: not asked again.
-        frames(loop, 15);
-        loop.press({320, 850});
-        frames(loop, 17);
-        loop.press({320, 850});
         frames(loop, 2);
-        EXPECT_EQ(loop.runtime().live_screens().back()->name(), "start_control");
+        workout(loop);
+        EXPECT_EQ(fake_.asked, 1);
     }
     loop::FrameLoop again(dir_, platform_);
     frames(again, 2);
     EXPECT_EQ(fake_.asked, 1);
 }
 
-TEST_F(ReminderReachTest, NoQuestionBeforeAWorkoutWithRemindersOffOrWhereNothingCanBeAsked) {
-    struct Case {
-        const char* name;
-        const char* record;
-        bool reminders;
-        bool askable;
-    };
-    for (const Case c :
-         {Case{"no workout yet", "", true, true}, Case{"reminders off", "Day=3\n", false, true},
-          Case{"nothing to ask", "Day=3\n", true, false}}) {
-        SCOPED_TRACE(c.name);
-        write_record(c.record);
+TEST_F(ReminderReachTest, NoQuestionWithRemindersOffOrWhereNothingCanBeAsked) {
+    for (const bool askable : {true, false}) {
+        SCOPED_TRACE(askable ? "reminders off" : "nothing to ask");
+        write_record("");
         std::filesystem::remove(dir_ / save::Options::file_name);
-        options().set_flag(save::option::reminders, c.reminders);
-        fake_.askable = c.askable;
+        options().set_flag(save::option::reminders, !askable);
+        fake_.askable = askable;
         fake_.asked = 0;
         loop::FrameLoop loop(dir_, platform_);
         frames(loop, 2);
+        workout(loop);
+        ASSERT_EQ(loop.runtime().live_screens().back()->name(), "start_control");
         EXPECT_EQ(fake_.asked, 0);
         EXPECT_EQ(options().text(save::option::asked_reminders, ""), "");
     }

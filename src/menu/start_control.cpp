@@ -4,7 +4,6 @@
 
 #include "save/options.h"
 #include "save/save_session.h"
-#include "save/saved_counts.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
@@ -41,18 +40,16 @@ void StartControl::created() {
     created_frame_ = shell_.runtime.frame_number();
     const save::SaveSession file(shell_.save);
     shell_.globals.nextworkout = file.number(save::keys::nextworkout, shell_.platform.clock.now());
-    if (save::read_day_count(file.file()) >= 1) {
-        ask_about_reminders();
-    }
+    ask_about_reminders();
 }
 
-// Once a workout has booked a reminder, a device that can show it with the app closed, once
-// allowed, asks the user whether to; once ever, whatever the answer.
+// After the first workout that booked a reminder, a device that can show reminders with the app
+// closed, once allowed, asks the user whether to; once ever, whatever the answer.
 void StartControl::ask_about_reminders() {
     save::Options& options = shell_.options;
     platform::Notifications& notifications = shell_.platform.notifications;
-    if (!options.flag(save::option::reminders) ||
-        !options.text(save::option::asked_reminders, "").empty() || !notifications.can_ask()) {
+    if (options.text(save::option::asked_reminders, "") != save::option::asked_reminders_due ||
+        !options.flag(save::option::reminders) || !notifications.can_ask()) {
         return;
     }
     // Stored first: a page closed over the question does not ask it again.

@@ -48,9 +48,10 @@ inline constexpr std::string_view sounds = "Sounds";
 inline constexpr std::string_view voice = "Voice";
 inline constexpr std::string_view vibration = "Vibration";
 inline constexpr std::string_view reminders = "Reminders";
-// A text: empty until the user was asked whether to be reminded outside the app, then their
-// answer (asked_reminders_* below).
+// A text: empty until a workout booked a reminder on a device that can ask whether to remind
+// outside the app, then the question's progress and the user's answer (asked_reminders_* below).
 inline constexpr std::string_view asked_reminders = "Asked about reminders";
+inline constexpr std::string_view asked_reminders_due = "to ask";
 inline constexpr std::string_view asked_reminders_pending = "asked";
 inline constexpr std::string_view asked_reminders_yes = "remind me";
 inline constexpr std::string_view asked_reminders_no = "not now";

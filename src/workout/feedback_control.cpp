@@ -118,10 +118,16 @@ void FeedbackControl::book_day() {
     }
     g.daysfollowed = save::saved_count(entry.next_count);
 
-    if (shell_.options.flag(save::option::reminders)) {
-        p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
-                                 reminder_lines.at(p.random.choose(reminder_lines.size())),
-                                 reminder_tag);
+    save::Options& options = shell_.options;
+    if (!options.flag(save::option::reminders)) {
+        return;
+    }
+    p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
+                             reminder_lines.at(p.random.choose(reminder_lines.size())),
+                             reminder_tag);
+    // The start menu asks, when it next shows, whether this one may come with the app closed.
+    if (options.text(save::option::asked_reminders, "").empty() && p.notifications.can_ask()) {
+        options.set_text(save::option::asked_reminders, save::option::asked_reminders_due);
     }
 }
 
