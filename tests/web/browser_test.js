@@ -831,7 +831,7 @@ test("a whole first day through the accessibility tree alone, announced, with ax
   assert.ok(!names.some((n) => /^(canvas|img|image)/i.test(n)), names.join());
   for (const [kind, violations] of checked) assert.deepEqual(violations, [], `axe on ${kind}`);
   assert.deepEqual([...checked.keys()].sort(), ["card", "day done", "overview", "rating",
-    "record page", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
+    "record page", "reminders card", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
   await context.close();
 });
 
