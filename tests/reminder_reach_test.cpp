@@ -29,9 +29,9 @@ struct FakeNotifications final : platform::Notifications {
     void cancel_all() override { ++cancelled; }
     Reach reach() const override { return reach_now; }
     bool can_ask() const override { return askable; }
-    void ask(Answered a) override {
+    void ask(const Answered& a) override {
         ++asked;
-        answered = std::move(a);
+        answered = a;
     }
 };
 

@@ -77,7 +77,7 @@ public:
     void cancel_all() override { file_.cancel_all(); }
     Reach reach() const override { return notifier_ ? notifier_->reach() : Reach::in_app; }
     bool can_ask() const override { return notifier_ && notifier_->can_ask(); }
-    void ask(Answered answered) override {
+    void ask(const Answered& answered) override {
         ReminderNotifier* notifier = notifier_;
         if (notifier == nullptr) {
             return;  // nothing could come of it

@@ -119,7 +119,7 @@ public:
     // Whether the user could still let reminders reach them outside the app, by asking.
     virtual bool can_ask() const { return false; }
     // Asks whether to remind them; answered, when it comes, is told what they said.
-    virtual void ask(Answered /*answered*/) {}
+    virtual void ask(const Answered& /*answered*/) {}
 };
 
 class Links {
