@@ -49,6 +49,7 @@ private:
                                                     setting,  more_apps,    facebook_page};
 
     void act(Action action);
+    void ask_about_reminders();
 
     long long created_frame_ = 0;
 };

@@ -4,6 +4,7 @@
 // screen runs the same in the window, in a script and in a test. No SDL type appears here.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,9 +105,25 @@ public:
 
 class Notifications {
 public:
+    // Where a due reminder reaches the user on this device.
+    enum class Reach {
+        anywhere,     // the system shows it, whether the app runs or not
+        in_app,       // only in the app, when it is next open: the device shows no notifications
+        not_allowed,  // only in the app: notifications are not allowed (yet) for it
+        while_open,   // as a notification, but only while the app runs: nothing wakes it
+    };
+    using Answered = std::function<void(bool remind)>;
+
     virtual ~Notifications() = default;
     virtual void schedule(double fire_time, std::string_view title, std::string_view text,
                           std::string_view tag) = 0;
+    // Drops every booked reminder not shown yet.
+    virtual void cancel_all() = 0;
+    virtual Reach reach() const { return Reach::anywhere; }
+    // Whether the user could still let reminders reach them outside the app, by asking.
+    virtual bool can_ask() const { return false; }
+    // Asks whether to remind them; answered, when it comes, is told what they said.
+    virtual void ask(const Answered& /*answered*/) {}
 };
 
 class Links {

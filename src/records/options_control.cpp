@@ -37,14 +37,34 @@ constexpr int off_frame = 1;
 
 using Kind = OptionsControl::Kind;
 
-constexpr std::array<OptionsControl::Line, 4> all_lines{{
+constexpr std::array<OptionsControl::Line, 5> all_lines{{
     {lang::mark("Sounds"), save::option::sounds},
     {lang::mark("Voice"), save::option::voice},
     {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
+    {lang::mark("Reminders"), save::option::reminders},
     {lang::mark("Language"), save::option::language, Kind::language},
 }};
 // Where a language's own name stands: room for the longest beside the label.
 constexpr double language_x = 470;
+
+// Where reminders cannot reach the user with the app closed, the words that say when they come,
+// in the band between the lines and the way back.
+constexpr double reach_note_y = 735;
+
+std::string_view reach_note(platform::Notifications::Reach reach) {
+    using Reach = platform::Notifications::Reach;
+    switch (reach) {
+        case Reach::anywhere: break;
+        case Reach::in_app: return lang::mark("Reminders show when you open the app.");
+        case Reach::not_allowed:
+            return lang::mark(
+                "Reminders show when you open the app:\nnotifications are off for it here.");
+        case Reach::while_open:
+            return lang::mark(
+                "Reminders show while the app is open:\nthis browser cannot wake it for them.");
+    }
+    return {};
+}
 
 constexpr shell::Button back = shell::Button::band(800, "back");
 
@@ -174,8 +194,13 @@ void OptionsControl::told(const platform::HandedFile& handed, std::string_view d
 
 void OptionsControl::toggle(const Line& line) {
     save::Options& options = shell_.options;
-    if (!options.set_flag(line.option, !options.flag(line.option))) {
+    const bool on = !options.flag(line.option);
+    if (!options.set_flag(line.option, on)) {
         shell_.platform.dialogs.message_box(lang::tr(not_stored));
+    }
+    // Off means none at all: those booked before go too, so none turns up later.
+    if (line.option == save::option::reminders && !on) {
+        shell_.platform.notifications.cancel_all();
     }
 }
 
@@ -185,6 +210,13 @@ void OptionsControl::next_language() {
     if (!shell_.options.set_text(save::option::language, next.code)) {
         shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
+}
+
+std::string_view OptionsControl::note() const {
+    if (!shell_.options.flag(save::option::reminders)) {
+        return {};
+    }
+    return reach_note(shell_.platform.notifications.reach());
 }
 
 shell::ScreenDescription OptionsControl::description() const {
@@ -225,6 +257,10 @@ void OptionsControl::drawn(Canvas& canvas) const {
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
     }
     shell::draw_buttons(file_buttons, canvas);
+    if (const std::string_view words = note(); !words.empty()) {
+        canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
+                    Colour::black, lang::tr(words));
+    }
     back.draw(canvas);
 }
 

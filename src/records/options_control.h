@@ -41,6 +41,8 @@ private:
     // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the
     // reason); a device that shows it itself says nothing.
     void told(const platform::HandedFile& handed, std::string_view done, std::string_view failed);
+    // When reminders come, where they cannot reach the user at any time; empty otherwise.
+    std::string_view note() const;
 };
 
 }  // namespace records

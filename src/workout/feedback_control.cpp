@@ -1,6 +1,7 @@
 #include "workout/feedback_control.h"
 
 #include "lang/catalogue.h"
+#include "save/options.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
@@ -121,9 +122,17 @@ void FeedbackControl::book_day() {
     g.daysfollowed = save::saved_count(entry.next_count);
     p.system.keep_storage();
 
+    save::Options& options = shell_.options;
+    if (!options.flag(save::option::reminders)) {
+        return;
+    }
     p.notifications.schedule(p.clock.add_days(now, reminder_days), lang::tr(reminder_title),
                              lang::tr(reminder_lines.at(p.random.choose(reminder_lines.size()))),
                              reminder_tag);
+    // The start menu asks, when it next shows, whether this one may come with the app closed.
+    if (options.text(save::option::asked_reminders, "").empty() && p.notifications.can_ask()) {
+        options.set_text(save::option::asked_reminders, save::option::asked_reminders_due);
+    }
 }
 
 void FeedbackControl::pressed(Point at) {

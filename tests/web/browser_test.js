@@ -316,6 +316,8 @@ test("after a reload the record page shows the day", async () => {
   const before = await savedFile(phone);
   await reload(phone);
   assert.equal(await savedFile(phone), before, "the record came back from IndexedDB whole");
+  // The start menu's first showing after the booked day asks about reminders.
+  await tapCard(phone, "Not now");
   await tapAfterGuard(phone, START_RECORDS);
   await frames(phone, 5);
   const said = await texts(phone);
@@ -507,6 +509,7 @@ test("a reset erases the record and its kept copies, in the page and in IndexedD
   assert.notEqual(await savedFile(page, "savedata.ini.unreadable"), null, "the damaged one is kept");
   await persisted(page);
   await tapAfterGuard(page, RECORD_CONTINUE);
+  await tapCard(page, "Not now");
 
   await tapAfterGuard(page, SETTINGS);
   await tapAfterGuard(page, SETTINGS_RESET);
@@ -774,6 +777,11 @@ test("a whole first day through the accessibility tree alone, announced, with ax
         await (await ariaButton(page, "Close")).evaluate((b) => b.click());
         continue;
       }
+      if (name === "Reminders") {
+        await check("reminders card");
+        await (await ariaButton(page, "Not now")).evaluate((b) => b.click());
+        continue;
+      }
       await check("card");
       await (await ariaButton(page, "3")).evaluate((b) => b.click());
       await (await ariaButton(page, "OK")).evaluate((b) => b.click());
@@ -823,7 +831,7 @@ test("a whole first day through the accessibility tree alone, announced, with ax
   assert.ok(!names.some((n) => /^(canvas|img|image)/i.test(n)), names.join());
   for (const [kind, violations] of checked) assert.deepEqual(violations, [], `axe on ${kind}`);
   assert.deepEqual([...checked.keys()].sort(), ["card", "day done", "overview", "rating",
-    "record page", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
+    "record page", "reminders card", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
   await context.close();
 });
 
@@ -1371,6 +1379,112 @@ test("a day is coached through the page's speech and vibration, in a voice of th
     assert.deepEqual(await page.evaluate(() => BW.stats.cues), ["chime", "chime", "chime", "finish"],
       "the cues sound through Web Audio");
     assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- reminders as the browser's notifications ----------------------------------------------------
+
+test("reminders: allowed on the card, shown by the service worker's periodic sync once, not again by the app", async () => {
+  const context = await browser.createBrowserContext();
+  const origin = new URL(base).origin;
+  await context.setPermission(origin, ...["notifications", "periodic-background-sync"]
+    .map((name) => ({ permission: { name }, state: "granted" })));
+  // The page's clock three days back, so that the reminder the day books is due by now.
+  const page = await openPhone(context, {
+    beforeLoad: () => {
+      const RealDate = Date;
+      const offset = -3 * 86400000;
+      globalThis.Date = class extends RealDate {
+        constructor(...args) {
+          if (args.length === 0) super(RealDate.now() + offset);
+          else super(...args);
+        }
+        static now() { return RealDate.now() + offset; }
+        static [Symbol.hasInstance](value) { return value instanceof RealDate; }
+      };
+    },
+  });
+  const cdp = await page.createCDPSession();
+  const registrations = new Map();
+  cdp.on("ServiceWorker.workerRegistrationUpdated", ({ registrations: list }) => {
+    for (const r of list) if (!r.isDeleted) registrations.set(r.scopeURL, r.registrationId);
+  });
+  await cdp.send("ServiceWorker.enable");
+  try {
+    await load(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.ok(await trainDay(page), "a first run");
+    const booked = await savedFile(page, "reminders.txt");
+    const [fire, , body] = booked.trim().split("\t");
+    assert.ok(Number(fire) * 86400000 < Date.now(), "the booked reminder is due by the real clock");
+    await tapAfterGuard(page, RECORD_CONTINUE);
+    await page.waitForFunction(() => /Remind me/.test(document.getElementById("cards").innerText),
+      { timeout: 5000 });
+    await shot(page, "30-remind-me.png");
+    await tapCard(page, "Remind me");
+    // Allowed, with the worker woken now and then: the options have nothing to explain.
+    await page.waitForFunction(() => BW.reminderReach() === 0, { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(async () =>
+      (await navigator.serviceWorker.ready).periodicSync.getTags()), ["reminders"]);
+    await frames(page, 2);
+    assert.match(await savedFile(page, "options.ini"), /^Asked about reminders=remind me$/m);
+    await persisted(page);
+
+    // The app closed, the browser wakes the worker.
+    await page.goto("about:blank");
+    const registrationId = registrations.get(base);
+    assert.ok(registrationId, "the worker is registered for the site");
+    const notifications = async () => {
+      await page.goto(base + "manifest.webmanifest");
+      const shown = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const list = await registration.getNotifications({ tag: "daily_reward" });
+        for (const n of list) n.close();
+        return list.map((n) => ({ title: n.title, body: n.body, icon: n.icon }));
+      });
+      await page.goto("about:blank");
+      return shown;
+    };
+    const sync = () => cdp.send("ServiceWorker.dispatchPeriodicSyncEvent",
+      { origin, registrationId, tag: "reminders" });
+    await sync();
+    let shown = [];
+    for (let tries = 0; tries < 20 && shown.length === 0; ++tries) {
+      await sleep(250);
+      shown = await notifications();
+    }
+    assert.deepEqual(shown, [{ title: "Time to Workout!", body, icon: base + "icon-192.png" }]);
+    // Marked shown: a second wake-up shows nothing.
+    await sync();
+    await sleep(1000);
+    assert.deepEqual(await notifications(), []);
+
+    // Opened again (on the real clock, when it is due for the app too), the app shows it neither
+    // as a card nor as a notification, and takes it out of the file.
+    const again = await openPhone(context);
+    await load(again);
+    await again.waitForFunction(() => {
+      try {
+        return new TextDecoder().decode(Module.FS.readFile("/data/reminders.txt")) === "";
+      } catch {
+        return false;
+      }
+    }, { timeout: 5000 });
+    assert.equal(await cardOpen(again), false);
+    await sleep(500);
+    assert.deepEqual(await again.evaluate(async () =>
+      (await (await navigator.serviceWorker.ready).getNotifications()).length), 0);
+
+    // Without the permission, the options say when reminders come.
+    await context.clearPermissionOverrides();
+    await tapAfterGuard(again, SETTINGS);
+    await tapAfterGuard(again, [320, 665]);
+    await frames(again, 3);
+    assert.ok((await texts(again)).includes(
+      "Reminders show when you open the app:\nnotifications are off for it here."), await texts(again));
+    await shot(again, "31-options-reminders-note.png");
   } finally {
     await context.close();
   }

@@ -94,6 +94,12 @@ public:
             file_->schedule(fire_time, title, text, tag);
         }
     }
+    void cancel_all() override {
+        s_.events.emplace_back("notify-cancel");
+        if (file_) {
+            file_->cancel_all();
+        }
+    }
 
 private:
     HeadlessState& s_;
