@@ -60,6 +60,16 @@ Language language_from_preferences(const std::vector<std::string_view>& tags) {
     return languages[0];
 }
 
+std::string web_tag(std::string_view code) {
+    std::string out(code);
+    for (char& c : out) {
+        if (c == '_') {
+            c = '-';
+        }
+    }
+    return out;
+}
+
 Language next_language(std::string_view code) {
     for (std::size_t i = 0; i < languages.size(); ++i) {
         if (languages[i].code == code) {

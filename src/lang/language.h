@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,9 @@ Language language_from_locale(const LocaleVariables& variables);
 
 // The first known language of a browser's list of preferences (BCP 47 tags); English if none.
 Language language_from_preferences(const std::vector<std::string_view>& tags);
+
+// The code as a web page names its language: "pt-BR" for "pt_BR".
+std::string web_tag(std::string_view code);
 
 // The language after code in the order of the list, back to English after the last: what a press
 // on the options screen's language button gives.

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/web/page.h"
 #include "shell/runtime.h"
@@ -29,6 +31,7 @@ std::unique_ptr<Run> run;
 // announced by the newest summary.
 void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
     tree = {};
+    tree.language = lang::web_tag(lang::current());
     const std::optional<shell::Runtime::Focus> focus = runtime.focus();
     for (const shell::Screen* s : runtime.live_screens()) {
         tree.screens.append(s->name()).append(" ").append(s->variant()).append(";");

@@ -46,8 +46,11 @@ EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
 // countdown is -1 when the screens show none, focus when no button has the focus.
 EM_JS(void, bw_js_tree_begin,
-      (const char* screens, const char* summary, int focus, double countdown),
-      { BW.treeBegin(UTF8ToString(screens), UTF8ToString(summary), focus, countdown); });
+      (const char* screens, const char* summary, int focus, double countdown, const char* language),
+      {
+          BW.treeBegin(UTF8ToString(screens), UTF8ToString(summary), focus, countdown,
+                       UTF8ToString(language));
+      });
 EM_JS(void, bw_js_tree_text, (const char* text), { BW.treeText(UTF8ToString(text)); });
 EM_JS(void, bw_js_tree_button,
       (const char* name, double x, double y, double w, double h, int choice, int chosen),
@@ -194,9 +197,9 @@ void Page::describe(const PageTree& tree) {
         return;
     }
     s.tree = tree;
-    bw_js_tree_begin(tree.screens.c_str(), tree.summary.c_str(),
-                     tree.focus ? static_cast<int>(*tree.focus) : -1,
-                     tree.countdown ? static_cast<double>(*tree.countdown) : -1);
+    bw_js_tree_begin(
+        tree.screens.c_str(), tree.summary.c_str(), tree.focus ? static_cast<int>(*tree.focus) : -1,
+        tree.countdown ? static_cast<double>(*tree.countdown) : -1, tree.language.c_str());
     for (const std::string& t : tree.texts) {
         bw_js_tree_text(t.c_str());
     }

@@ -35,7 +35,8 @@ struct PageTree {
         bool chosen = false;
         bool operator==(const Button&) const = default;
     };
-    std::string screens;  // the live screens by name: another value is another screen
+    std::string screens;   // the live screens by name: another value is another screen
+    std::string language;  // the app's, as the page names it ("pt-BR")
     std::string summary;
     std::vector<std::string> texts;  // in reading order
     std::vector<Button> buttons;     // in the order Tab goes through them

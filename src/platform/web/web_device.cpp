@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/catalogue.h"
 #include "lang/language.h"
 
 namespace platform::web {
@@ -18,7 +19,8 @@ namespace {
 // The page script (app.js) owns the audio context, the tab and the wake lock.
 EM_JS(void, bw_js_click, (), { BW.click(); });
 EM_JS(void, bw_js_cue, (const char* name), { BW.cue(UTF8ToString(name)); });
-EM_JS(void, bw_js_speak, (const char* text), { BW.speak(UTF8ToString(text)); });
+EM_JS(void, bw_js_speak, (const char* text, const char* language),
+      { BW.speak(UTF8ToString(text), UTF8ToString(language)); });
 EM_JS(void, bw_js_vibrate, (int ms), { BW.vibrate(ms); });
 EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url)); });
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
@@ -54,10 +56,12 @@ public:
     void cue(Cue cue) override { bw_js_cue(std::string(cue_name(cue)).c_str()); }
 };
 
-// The Web Speech API queues the text and speaks it in the page's language.
+// The Web Speech API queues the text and speaks it in the app's language.
 class WebSpeech final : public Speech {
 public:
-    void speak(std::string_view text) override { bw_js_speak(std::string(text).c_str()); }
+    void speak(std::string_view text) override {
+        bw_js_speak(std::string(text).c_str(), lang::web_tag(lang::current()).c_str());
+    }
 };
 
 class WebVibrator final : public Vibrator {

@@ -453,8 +453,10 @@ const BW = (() => {
     });
   }
 
-  function treeBegin(screens, summary, focusIndex, countdown) {
+  function treeBegin(screens, summary, focusIndex, countdown, language) {
     next = { screens, summary, focus: focusIndex, countdown, texts: [], buttons: [] };
+    // A reader reads the page in the app's language.
+    if (language && document.documentElement.lang !== language) document.documentElement.lang = language;
   }
   function treeText(str) { next.texts.push(str); }
   function treeButton(name, x, y, w, h, choice, chosen) {
@@ -680,11 +682,12 @@ const BW = (() => {
 
   // Queued, as the app expects: a text said while another sounds follows it. Handed over after the
   // frame, so that a slow speech engine never holds one up.
-  function speak(text) {
+  // In the app's language (a tag such as "pt-BR"); the page's where none is given.
+  function speak(text, language) {
     if (!synth || typeof SpeechSynthesisUtterance !== "function") return;
     setTimeout(() => {
       try {
-        const want = pageLanguage();
+        const want = (language || pageLanguage()).toLowerCase();
         if (voiceFor !== want) {
           voice = chooseVoice(want);
           voiceFor = want;
