@@ -227,18 +227,20 @@ void EspeakVoice::run(const std::string& language) {
         std::string text;
         {
             // The next text is taken only once the last has sounded, so that it is the newest.
+            // The mixer, which may wait for the audio thread, is asked outside speak()'s lock.
             std::unique_lock<std::mutex> lock(mutex_);
-            for (;;) {
-                if (stop_) {
-                    break;
-                }
+            while (!stop_) {
                 if (waiting_.empty()) {
                     wake_.wait(lock);
-                } else if (Mix_Playing(voice_channel) != 0) {
-                    wake_.wait_for(lock, finish_poll);
-                } else {
-                    break;
+                    continue;
                 }
+                lock.unlock();
+                const bool sounding = Mix_Playing(voice_channel) != 0;
+                lock.lock();
+                if (!sounding) {
+                    break;  // only this thread takes texts out, so one still waits
+                }
+                wake_.wait_for(lock, finish_poll);
             }
             if (stop_) {
                 break;
