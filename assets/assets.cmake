@@ -1,6 +1,6 @@
-# The artwork, fonts, click and palette that the app loads, built into BW_ASSET_DIR from the sources
+# The artwork, fonts, sounds and palette that the app loads, built into BW_ASSET_DIR from the sources
 # in assets/: images/<name>/<frame>.png with images/manifest.txt, fonts/ with fonts.txt,
-# sounds/click.wav and palette.txt.
+# sounds/ (click.wav and the cues chime, tick, rest-end and finish .wav) and palette.txt.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(BW_RSVG_CONVERT rsvg-convert)
@@ -27,14 +27,19 @@ foreach(line ${BW_FONT_LINES})
 endforeach()
 
 set(BW_ASSET_STAMP ${BW_ASSET_DIR}/.built)
+# The labels come from the catalogues: a translation that is not drawn yet, or one too wide for its
+# button, stops the build here rather than showing a stale or cut word.
+file(GLOB BW_CATALOGUES CONFIGURE_DEPENDS ${BW_ASSET_SOURCE_DIR}/../po/*.po)
 add_custom_command(
   OUTPUT ${BW_ASSET_STAMP}
+  COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_svgs.py --check
+    --out ${BW_ASSET_SOURCE_DIR}/svg
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/build_assets.py
     --svg ${BW_ASSET_SOURCE_DIR}/svg --fonts ${BW_ASSET_SOURCE_DIR}/fonts.txt
     --font-dir ${BW_LATO_DIR} --rsvg ${BW_RSVG_CONVERT} --out ${BW_ASSET_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_ASSET_STAMP}
-  DEPENDS ${BW_ASSET_SOURCES} ${BW_ASSET_SOURCE_DIR}/fonts.txt ${BW_FONT_FILES}
-  COMMENT "Building the artwork, fonts and click into ${BW_ASSET_DIR}"
+  DEPENDS ${BW_ASSET_SOURCES} ${BW_ASSET_SOURCE_DIR}/fonts.txt ${BW_FONT_FILES} ${BW_CATALOGUES}
+  COMMENT "Building the artwork, fonts and sounds into ${BW_ASSET_DIR}"
   VERBATIM)
 add_custom_target(bw_assets ALL DEPENDS ${BW_ASSET_STAMP})
 if(EMSCRIPTEN)

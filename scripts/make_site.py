@@ -73,8 +73,7 @@ def copy_fonts(fonts: Path, out: Path) -> None:
 def copy_assets(assets: Path, out: Path) -> None:
     shutil.copytree(assets / "images", out / "images")
     copy_fonts(assets / "fonts", out / "fonts")
-    (out / "sounds").mkdir()
-    shutil.copy2(assets / "sounds" / "click.wav", out / "sounds" / "click.wav")
+    shutil.copytree(assets / "sounds", out / "sounds")  # the click and the workout's cues
     shutil.copy2(assets / "palette.txt", out / "palette.txt")
 
 

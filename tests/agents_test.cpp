@@ -50,6 +50,7 @@ protected:
                               headless_.platform().system,
                               facebook_,
                               headless_.platform().ads,
+                              headless_.platform().record_files,
                               headless_.platform().log,
                               headless_.platform().random};
     test_support::TestFolder folder_{"bw-services-"};

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/language.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
 #include "shell/text_width.h"
@@ -153,9 +154,22 @@ protected:
     std::map<std::string, FontPtr> fonts_;
 };
 
+// Every image, and every language's variant of those with words.
+std::vector<std::string> every_image() {
+    std::vector<std::string> out(shell::image_catalogue.begin(), shell::image_catalogue.end());
+    for (const lang::Language& l : lang::languages) {
+        for (std::string_view name : shell::word_images) {
+            if (l.code != lang::english) {
+                out.push_back(std::string(name) + "." + std::string(l.code));
+            }
+        }
+    }
+    return out;
+}
+
 TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
-    for (std::string_view view : shell::image_catalogue) {
-        const std::string name(view);
+    for (const std::string& name : every_image()) {
+        const std::string_view view = name;
         for (int frame = 0; frame < shell::frames_of(view); ++frame) {
             SCOPED_TRACE(name + " frame " + std::to_string(frame));
             auto it = manifest_.find({name, frame});
@@ -505,6 +519,84 @@ TEST(AssetsSound, ClickIsShortAndAudible) {
     // Heard, yet soft: well under full scale.
     EXPECT_GT(peak, 32767 / 20);
     EXPECT_LT(peak, 32767 / 2);
+}
+
+struct Wav {
+    int rate = 0;
+    int channels = 0;
+    std::vector<int> samples;
+    double seconds() const { return double(samples.size()) / rate; }
+    // Sign changes a second over [from, to) seconds: twice the pitch of a plain tone.
+    double crossings(double from, double to) const {
+        const auto a = std::size_t(from * rate);
+        const auto b = std::min(samples.size(), std::size_t(to * rate));
+        int n = 0;
+        for (std::size_t i = a + 1; i < b; ++i) {
+            n += (samples[i - 1] < 0) != (samples[i] < 0);
+        }
+        return n / (double(b - a) / rate);
+    }
+};
+
+Wav load_s16(const std::string& name) {
+    Wav wav;
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV((asset_dir + "/sounds/" + name).c_str(), &spec, &buffer, &length) == nullptr) {
+        ADD_FAILURE() << name << ": " << SDL_GetError();
+        return wav;
+    }
+    EXPECT_EQ(spec.format, AUDIO_S16LSB) << name;
+    wav.rate = spec.freq;
+    wav.channels = spec.channels;
+    const auto* s = reinterpret_cast<const Sint16*>(buffer);
+    wav.samples.assign(s, s + length / 2);
+    SDL_FreeWAV(buffer);
+    return wav;
+}
+
+TEST(AssetsSound, CuesAreSmallSoftAndEndAtSilence) {
+    struct Want {
+        const char* name;
+        double min_s, max_s;
+    };
+    for (const Want& want : {Want{"chime.wav", 0.2, 0.8}, Want{"tick.wav", 0.02, 0.1},
+                             Want{"rest-end.wav", 0.3, 1.0}, Want{"finish.wav", 0.5, 1.5}}) {
+        SCOPED_TRACE(want.name);
+        const Wav wav = load_s16(want.name);
+        ASSERT_FALSE(wav.samples.empty());
+        EXPECT_EQ(wav.channels, 1);
+        EXPECT_GE(wav.seconds(), want.min_s);
+        EXPECT_LE(wav.seconds(), want.max_s);
+        EXPECT_LE(wav.samples.size() * 2, 32u * 1024);
+        int peak = 0;
+        for (int v : wav.samples) {
+            peak = std::max(peak, std::abs(v));
+        }
+        // Heard from the floor, never clipped.
+        EXPECT_GT(peak, 32767 / 5);
+        EXPECT_LT(peak, 32767 * 3 / 4);
+        // No pop at either end: it starts and stops at silence, and takes more than its first
+        // half millisecond to rise to half its peak.
+        EXPECT_LE(std::abs(wav.samples.front()), 64);
+        EXPECT_LE(std::abs(wav.samples.back()), 64);
+        for (std::size_t i = 0; i < std::size_t(wav.rate / 2000); ++i) {
+            EXPECT_LT(std::abs(wav.samples[i]), peak / 2) << "sample " << i;
+        }
+    }
+}
+
+TEST(AssetsSound, TickStandsApartFromTheRestEndAndTheFinishRises) {
+    const Wav tick = load_s16("tick.wav");
+    const Wav rest_end = load_s16("rest-end.wav");
+    const Wav finish = load_s16("finish.wav");
+    ASSERT_FALSE(tick.samples.empty() || rest_end.samples.empty() || finish.samples.empty());
+    EXPECT_LT(tick.seconds() * 4, rest_end.seconds());
+    // Higher, and far shorter: heard as a tick, not as a note.
+    EXPECT_GT(tick.crossings(0, 0.02), 1.3 * rest_end.crossings(0, 0.1));
+    // The arpeggio's last note stands above its first.
+    EXPECT_GT(finish.crossings(0.45, 0.6), 1.5 * finish.crossings(0.01, 0.1));
 }
 
 }  // namespace

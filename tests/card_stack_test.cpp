@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +100,25 @@ TEST(CardStack, ButtonsSayWhatTheyDoForEveryCardKind) {
     EXPECT_FALSE(pad[CardStack::delete_button].enabled);
     EXPECT_FALSE(pad[CardStack::ok_button].enabled);
     EXPECT_TRUE(pad[CardStack::cancel_button].enabled);
+}
+
+TEST(CardStack, AYesNoCardAnswersYesFirstAndNoLast) {
+    CardStack cards;
+    const int by_button = cards.ask_yes_no("Restore?", "Yes", "No");
+    EXPECT_EQ(cards.top()->buttons(),
+              (std::vector<CardStack::Button>{{"Yes", true, true}, {"No", true, false}}));
+    cards.activate(1);
+    const int by_enter = cards.ask_yes_no("Restore?", "Yes", "No");
+    cards.key(Key::enter);
+    const int by_escape = cards.ask_yes_no("Restore?", "Yes", "No");
+    cards.key(Key::escape);
+    EXPECT_FALSE(cards.open());
+    std::vector<std::pair<int, bool>> answers;
+    for (const platform::DialogAnswer& a : cards.take_answers()) {
+        answers.emplace_back(a.id, a.confirmed);
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{
+                           {by_button, false}, {by_enter, true}, {by_escape, false}}));
 }
 
 }  // namespace

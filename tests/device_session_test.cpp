@@ -157,6 +157,68 @@ TEST(DeviceSessionNotifier, ARunningAppShowsDueRemindersAsNotificationsAndCardsO
     EXPECT_FALSE(session.take_opened());
 }
 
+// A browser's notifications: shown with the app closed only once the user lets them.
+struct AskingNotifier final : platform::ReminderNotifier {
+    explicit AskingNotifier(int& a) : asks(&a) {}
+    int* asks;
+    bool show(const platform::Reminder& /*r*/) override { return true; }
+    bool take_opened() override { return false; }
+    platform::Notifications::Reach reach() const override {
+        return *asks > 0 ? platform::Notifications::Reach::anywhere
+                         : platform::Notifications::Reach::not_allowed;
+    }
+    bool can_ask() const override { return true; }
+    void ask() override { ++*asks; }
+};
+
+TEST(DeviceSessionNotifier, TheQuestionIsACardAndOnlyRemindMeAsksTheDevice) {
+    using Reach = platform::Notifications::Reach;
+    for (const bool remind : {true, false}) {
+        SCOPED_TRACE(remind ? "Remind me" : "Not now");
+        test_support::TestFolder dir{"bw-device-ask-"};
+        int asks = 0;
+        platform::DevicePorts ports = quiet_device();
+        ports.notifier = std::make_unique<AskingNotifier>(asks);
+        DeviceSession session(std::move(ports), dir.path(), 1);
+        platform::Notifications& n = session.platform().notifications;
+        EXPECT_TRUE(n.can_ask());
+        EXPECT_EQ(n.reach(), Reach::not_allowed);
+
+        std::vector<bool> answers;
+        n.ask([&answers](bool r) { answers.push_back(r); });
+        const CardStack::Card* card = session.cards().top();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->title, "Reminders");
+        ASSERT_EQ(card->buttons().size(), 2U);
+        EXPECT_EQ(card->buttons()[0], (CardStack::Button{"Remind me", true, true}));
+        EXPECT_EQ(card->buttons()[1], (CardStack::Button{"Not now", true, false}));
+        // Return takes the first, Escape the last, as on every card.
+        session.key(remind ? Key::enter : Key::escape);
+        EXPECT_FALSE(session.cards().open());
+        EXPECT_EQ(answers, std::vector<bool>{remind});
+        EXPECT_EQ(asks, remind ? 1 : 0);
+        EXPECT_EQ(n.reach(), remind ? Reach::anywhere : Reach::not_allowed);
+    }
+}
+
+TEST_F(DeviceSessionTest, CancelledRemindersNeverComeAndADeviceWithNoServiceShowsThemInTheApp) {
+    platform::Notifications& n = session_.platform().notifications;
+    EXPECT_EQ(n.reach(), platform::Notifications::Reach::in_app);
+    EXPECT_FALSE(n.can_ask());
+    n.ask({});  // nothing to ask here
+    EXPECT_FALSE(session_.cards().open());
+
+    const double now = base::system_now();
+    n.schedule(now - 1, "Time to Workout!", "Booked", "t");
+    n.schedule(now + 1, "Time to Workout!", "Later", "t");
+    n.cancel_all();
+    session_.poll_reminders();
+    EXPECT_FALSE(session_.cards().open());
+    EXPECT_TRUE(platform::ReminderFile(dir_.path() / platform::FileNotifications::file_name)
+                    .load()
+                    .empty());
+}
+
 TEST_F(DeviceSessionTest, FramesComeOnAFixedGridInTheDevicesCounter) {
     EXPECT_FALSE(session_.frames_started());
     session_.start_frames(3000, 9000);  // a frame is 100 counts

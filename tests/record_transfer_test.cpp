@@ -151,6 +151,8 @@ TEST_F(RecordTransfer, ExportAndBackupWriteOnlyPlainFilesOutsideTheAppsOwn) {
     spit(data / "back-workout.lock", "");
     spit(data / "savedata.ini.replaced", "[save1]\nTotal=1\n");
     spit(data / "savedata.ini.unreadable.2", "\xFF\n");
+    fs::create_directory(data / "backups");
+    spit(data / "backups" / "savedata-2026-12-20.ini", record);
     fs::create_directory(dir_ / "folder");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -182,6 +184,7 @@ TEST_F(RecordTransfer, ExportAndBackupWriteOnlyPlainFilesOutsideTheAppsOwn) {
         data / "savedata.ini.unreadable.2",
         data / "savedata.ini.unreadable",  // not there yet: still the app's name
         dir_ / "to-kept",
+        data / "backups" / "savedata-2026-12-20.ini",
     };
     if (root) {
         targets.push_back(dir_ / "null");

@@ -217,4 +217,40 @@ TEST(ScriptDriver, AnIncludeRunsInPlaceAndAFailureSaysWhereInEachFile) {
     EXPECT_NE(self.err.find("includes go deeper than 8 files"), std::string::npos) << self.err;
 }
 
+// The offer to restore a daily copy is the one yes/no question: ok and Return say yes, cancel and
+// Escape no; answer is only for a whole number.
+TEST(ScriptDriver, AYesNoQuestionIsAnsweredByOkCancelAndItsKeys) {
+    const test_support::TestFolder dir("bw-script-driver-");
+    const std::string copy = "[save1]\nFirsttime=0\nProgress=122\n";
+    const std::string damaged = "[save1]\nProgress=\xff\n";
+    struct Case {
+        const char* line;
+        bool restored;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"ok", true, ""},
+        {"key Return", true, ""},
+        {"cancel", false, ""},
+        {"key Escape", false, ""},
+        {"answer 3", false, "script:2: no whole-number dialog is open\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::filesystem::path data = dir.path() / "data";
+        std::filesystem::remove_all(data);
+        std::filesystem::create_directories(data / "backups");
+        test_support::spit(data / "savedata.ini", damaged);
+        test_support::spit(data / "backups" / "savedata-2026-12-20.ini", copy);
+        const ScriptRun run = run_in(dir.path(), "events\n" + std::string(c.line) + "\nframes 2\n");
+        EXPECT_NE(run.out.find("question 1 \"Your record could not be read. Restore the copy of "
+                               "2026-12-20?\" \"Yes\" \"No\"\n"),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(test_support::slurp(data / "savedata.ini"), c.restored ? copy : damaged);
+        EXPECT_EQ(std::filesystem::exists(data / "savedata.ini.replaced"), c.restored);
+    }
+}
+
 }  // namespace

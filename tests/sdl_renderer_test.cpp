@@ -155,8 +155,9 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
 TEST(Screenshot, DrawsTheBannerAndTheNewestOpenDialogOverTheFrame) {
     const test_support::TestFolder assets("bw-sdl-");
     make_assets(assets.path());
-    const platform::OpenDialog message{0, "Posted to your wall.", 0};
-    const platform::OpenDialog question{1, "How many pull ups can you do?", 4};
+    const platform::OpenDialog message{0, "Posted to your wall.", 0, {}};
+    const platform::OpenDialog question{1, "How many pull ups can you do?", 4, {}};
+    const platform::OpenDialog yes_no{2, "Restore the copy of 2026-12-20?", 0, {"Yes", "No"}};
     struct Case {
         const char* name;
         std::vector<platform::OpenDialog> open;
@@ -169,7 +170,8 @@ TEST(Screenshot, DrawsTheBannerAndTheNewestOpenDialogOverTheFrame) {
                           {"message", {message}, false, true, false},
                           {"question", {question}, false, true, true},
                           {"question over a message", {message, question}, false, true, true},
-                          {"message over a question", {question, message}, false, true, false}};
+                          {"message over a question", {question, message}, false, true, false},
+                          {"yes or no", {yes_no}, false, true, false}};
     int message_height = 0;
     for (const Case& c : cases) {
         const fs::path out = assets.path() / "shot.png";

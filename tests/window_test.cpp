@@ -3,6 +3,7 @@
 #include "platform/sdl/window.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -80,7 +81,8 @@ protected:
     }
 
     void SetUp() override {
-        const platform::sdl::WindowOptions options{dir_.path(), BW_ASSET_DIR, 3};
+        const platform::sdl::WindowOptions options{dir_.path(), BW_ASSET_DIR, 3,
+                                                   dir_.path() / "documents"};
         window_.emplace(options);
         loop_.emplace(dir_.path(), window_->platform());
     }
@@ -293,4 +295,75 @@ TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
     EXPECT_EQ(after("Total Number of Reps Done"), "0");
 }
 
+// The window's cues play through the mixer beside the click, each from its own file.
+TEST_F(WindowKeys, EachCueSoundsThroughTheMixer) {
+    ASSERT_EQ(Mix_Playing(-1), 0);
+    for (const platform::Cue cue : {platform::Cue::chime, platform::Cue::tick,
+                                    platform::Cue::rest_end, platform::Cue::finish}) {
+        window_->platform().sound.cue(cue);
+        EXPECT_EQ(Mix_Playing(-1), 1) << platform::cue_name(cue);
+        Mix_HaltChannel(-1);
+    }
+}
+
 }  // namespace
+
+TEST_F(WindowKeys, ADroppedFileRestoresOnceAskedAndTheOptionsBackUpAndRestoreTheNewestBackup) {
+    const std::string backup =
+        "[save1]\nFirsttime=0\nProgress=212\nDay=1\nTotal=12\n[Date]\n0=20/12/2026\n"
+        "[Dailytotal]\n0=12\n";
+    const std::filesystem::path elsewhere = dir_.path() / "elsewhere.ini";
+    test_support::spit(elsewhere, backup);
+    const auto drop = [](const std::filesystem::path& path) {
+        SDL_Event e{};
+        e.type = SDL_DROPFILE;
+        e.drop.file = SDL_strdup(path.c_str());
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    frames(15);
+
+    // Escape on the card restores nothing; Return on it restores and shows the record page.
+    drop(elsewhere);
+    frames(1);
+    key(SDLK_ESCAPE);
+    frames(2);
+    EXPECT_EQ(top_screen(), "start_control");
+    drop(dir_.path() / "missing.ini");
+    drop(elsewhere);
+    frames(1);
+    key(SDLK_RETURN);  // the newest card first: the file that is there
+    frames(2);
+    EXPECT_EQ(saved(), backup);
+    EXPECT_EQ(top_screen(), "record_control");
+    EXPECT_EQ(after("Total Number of Reps Done"), "12");
+    key(SDLK_RETURN);  // the message that says so
+    key(SDLK_RETURN);  // the card of the missing file: it cannot be read, and says so
+    frames(2);
+    key(SDLK_RETURN);
+    frames(1);
+    EXPECT_EQ(saved(), backup);
+
+    choose("Continue");
+    choose("Settings");
+    choose("Options");
+    choose("Back up");
+    const std::filesystem::path documents = dir_.path() / "documents";
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(documents)) {
+        written.push_back(entry.path());
+    }
+    ASSERT_EQ(written.size(), 1U);
+    EXPECT_EQ(written[0].filename().string().rfind("back-workout-backup-", 0), 0U);
+    EXPECT_EQ(test_support::slurp(written[0]), backup);
+    key(SDLK_RETURN);  // the message with the path
+
+    // An older backup is not the one offered; the newest replaces the record, kept aside.
+    test_support::spit(documents / "back-workout-backup-2001-01-01.ini", "[save1]\nTotal=1\n");
+    test_support::spit(dir_.path() / "savedata.ini", "[save1]\nTotal=99\n");
+    choose("Restore");
+    key(SDLK_RETURN);
+    frames(2);
+    EXPECT_EQ(saved(), backup);
+    EXPECT_EQ(test_support::slurp(dir_.path() / "savedata.ini.replaced"), "[save1]\nTotal=99\n");
+    EXPECT_EQ(top_screen(), "record_control");
+}

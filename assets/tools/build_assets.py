@@ -2,7 +2,7 @@
 """Turns the asset sources into what the app loads.
 
 images/<name>/<frame>.png at twice the layout size, images/manifest.txt, fonts/ with fonts.txt,
-sounds/click.wav and palette.txt, all under --out.
+sounds/ with click.wav and the workout's cues, and palette.txt, all under --out.
 """
 
 import argparse
@@ -15,6 +15,7 @@ import subprocess
 import sys
 
 import make_click
+import make_cues
 import palette
 
 
@@ -106,6 +107,7 @@ def main():
     build_fonts(args.fonts, args.font_dir, args.out)
     os.makedirs(os.path.join(args.out, "sounds"), exist_ok=True)
     make_click.write(os.path.join(args.out, "sounds", "click.wav"))
+    make_cues.write(os.path.join(args.out, "sounds"))
     build_palette(args.out)
 
 

@@ -11,6 +11,7 @@ import os
 import sys
 
 import figures
+import make_catalogues
 from palette import hex_of
 from svg_kit import Svg, capsule, icon, label_text, num, path_of, shadow_filter
 from ttf_metrics import Font
@@ -328,8 +329,8 @@ def emblem(frame):
     return svg
 
 
-def catalogue():
-    """Every image by name, each a list of its frames."""
+def catalogue(tr=lambda text: text):
+    """Every image by name, each a list of its frames, with its words as tr gives them."""
     images = {}
     images["icon"] = [emblem(f) for f in range(8)]
     wide = (560, 84)
@@ -352,12 +353,16 @@ def catalogue():
         "back": (wide, "secondary", "Back", "back"),
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
-        images[name] = [button(name, w, h, style, label, glyph, 30 if h > 70 else 27)]
+        images[name] = [button(name, w, h, style, tr(label), glyph, 30 if h > 70 else 27)]
+    # The options screen's row of three: the record backed up, restored and exported.
+    for name, label, glyph in (("back_up", "Back up", "download"), ("restore", "Restore", "upload"),
+                               ("export", "Export", "table")):
+        images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24)]
     images["option_row"] = [option_row(560, 60)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
-    images["moreapps"] = [tile("moreapps", 170, 68, "More Apps", "grid")]
-    images["setting"] = [tile("setting", 160, 68, "Settings", "gear")]
-    images["fb_icon"] = [tile("fb_icon", 130, 68, "Our Page", "external")]
+    images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
+    images["setting"] = [tile("setting", 160, 68, tr("Settings"), "gear")]
+    images["fb_icon"] = [tile("fb_icon", 130, 68, tr("Our Page"), "external")]
     for k, fraction in ((1, 0.0), (2, 1 / 3), (3, 2 / 3)):
         images["progress_bar_%d" % k] = [progress_bar(fraction)]
     for n in (1, 2, 3):
@@ -367,11 +372,39 @@ def catalogue():
         images["%d_musclecontraction" % n] = [exercise_picture(n, 560, 300, "end", 26, 22)]
         images["%d_muscleinvolved" % n] = [muscle_picture(n)]
     for name, label in (("easy", "Easy"), ("normal", "Normal"), ("hard", "Hard")):
-        images[name] = [choice(160, 60, label, True, 24), choice(160, 60, label, False, 24)]
+        images[name] = [choice(160, 60, tr(label), True, 24), choice(160, 60, tr(label), False, 24)]
     for level in range(1, 9):
         images[str(level)] = [choice(60, 60, str(level), True, 28),
                               choice(60, 60, str(level), False, 28)]
     return images
+
+
+def languages():
+    """Each language of po/LINGUAS with its translations."""
+    po = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
+    with open(os.path.join(po, "LINGUAS"), encoding="utf-8") as f:
+        codes = [w for line in f for w in line.split("#")[0].split()]
+    return [(code, make_catalogues.read_po(os.path.join(po, code + ".po"))) for code in codes]
+
+
+# The images with words on them; every other image is the same in every language.
+WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
+               "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
+               "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
+               "back_up", "restore", "export"}
+
+
+def all_languages():
+    """The images by name: English under its own name, and in every other language the images
+    that carry words, as NAME.CODE (in English where a label has no translation yet)."""
+    out = list(catalogue().items())
+    for code, entries in languages():
+        def tr(text, entries=entries):
+            return entries.get(text, text)
+        for name, frames in catalogue(tr).items():
+            if name in WORD_IMAGES:
+                out.append(("%s.%s" % (name, code), frames))
+    return out
 
 
 def main():
@@ -380,7 +413,7 @@ def main():
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
     stale = []
-    for name, frames in catalogue().items():
+    for name, frames in all_languages():
         for frame, svg in enumerate(frames):
             path = os.path.join(args.out, name, "%d.svg" % frame)
             text = svg.text()

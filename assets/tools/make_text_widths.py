@@ -21,8 +21,11 @@ FONTS_TXT = os.path.join(ROOT, "assets", "fonts.txt")
 OUT = os.path.join(ROOT, "src", "shell", "text_widths.inc")
 # In the order of platform::Font.
 FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"]
-# Printable ASCII and Latin-1.
-CODES = list(range(0x20, 0x7F)) + list(range(0xA0, 0x100))
+# Printable ASCII, Latin-1 and Latin Extended-A, Cyrillic, and the dashes, quotes and ellipsis
+# the catalogues use: every letter of the app's languages.
+RANGES = [(0x20, 0x7E), (0xA0, 0x17F), (0x400, 0x45F), (0x2013, 0x2014), (0x2018, 0x201E),
+          (0x2026, 0x2026)]
+CODES = [c for first, last in RANGES for c in range(first, last + 1)]
 
 
 def read_fonts():
@@ -45,20 +48,20 @@ def render():
         "// do not edit. Advances in font units, in the order of text_width_codes.",
         "",
     ]
-    out.append("inline constexpr char32_t text_width_codes[][2] = {{0x20, 0x7E}, {0xA0, 0xFF}};")
+    out.append("inline constexpr char32_t text_width_codes[][2] = {%s};"
+               % ", ".join("{0x%X, 0x%X}" % r for r in RANGES))
     out.append("")
     for name, (file_name, size) in zip(FONT_NAMES, read_fonts()):
         font = Font(find_font(file_name))
         notdef = font.advance(0)
         advances = [font.advance(font.cmap[c]) if c in font.cmap else notdef for c in CODES]
         out.append("// %s: %s at %g" % (name, file_name, size))
-        out.append("inline constexpr FaceWidths %s_widths{" % name)
-        out.append("    %g, %d, %d," % (size, font.units_per_em, widest_advance(font)))
-        out.append("    {")
+        out.append("inline constexpr std::uint16_t %s_advances[] = {" % name)
         for i in range(0, len(advances), 12):
-            out.append("        " + ", ".join(str(a) for a in advances[i:i + 12]) + ",")
-        out.append("    },")
+            out.append("    " + ", ".join(str(a) for a in advances[i:i + 12]) + ",")
         out.append("};")
+        out.append("inline constexpr FaceWidths %s_widths{%g, %d, %d, %s_advances};"
+                   % (name, size, font.units_per_em, widest_advance(font), name))
         out.append("")
     return "\n".join(out)
 

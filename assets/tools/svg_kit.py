@@ -176,6 +176,12 @@ ICONS = {
                         '<circle cx="18" cy="18.5" r="2.8" fill="%s"/>'
                         '<path d="M8.5 10.7 L15.5 6.8 M8.5 13.3 L15.5 17.2"/>' % (c, c, c)),
     "reset": lambda c: '<path d="M4.6 13.5 A7.6 7.6 0 1 0 6.8 6.4"/><path d="M4.8 2.8 V7.6 H9.6"/>',
+    "download": lambda c: '<path d="M12 3.5 V14.5"/><path d="M7 9.8 L12 14.8 L17 9.8"/>'
+                          '<path d="M4 15.5 V19 a1.5 1.5 0 0 0 1.5 1.5 H18.5 a1.5 1.5 0 0 0 1.5 -1.5 V15.5"/>',
+    "upload": lambda c: '<path d="M12 15 V4"/><path d="M7 8.7 L12 3.7 L17 8.7"/>'
+                        '<path d="M4 15.5 V19 a1.5 1.5 0 0 0 1.5 1.5 H18.5 a1.5 1.5 0 0 0 1.5 -1.5 V15.5"/>',
+    "table": lambda c: '<rect x="3.5" y="4.5" width="17" height="15" rx="1.8"/>'
+                       '<path d="M3.5 9.5 H20.5 M3.5 14.5 H20.5 M9.5 4.5 V19.5"/>',
     "face_hard": _face("M7.6 17 Q9.8 14.8 12 16.2 Q14.2 17.6 16.4 15.4"),
     "face_right": _face("M7.6 14.4 Q12 19 16.4 14.4"),
     "face_easy": _face("M7.6 15 H16.4"),

@@ -1,5 +1,6 @@
 #include "agents/facebook_post_control.h"
 
+#include "lang/catalogue.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
@@ -107,7 +108,7 @@ void FacebookPostControl::graph_answered(const shell::GraphResult& result) {
 }
 
 void FacebookPostControl::finish(const char* text) {
-    shell_.platform.dialogs.message_box(text);
+    shell_.platform.dialogs.message_box(lang::tr(text));
     remove_self();
 }
 

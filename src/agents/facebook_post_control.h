@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/catalogue.h"
 #include "shell/screen.h"
 
 namespace agents {
@@ -21,9 +22,10 @@ public:
     // How long an outcome may take before the post counts as failed: 30 seconds.
     static constexpr int outcome_frames = 900;
 
-    static constexpr const char* posted_text = "Your Record Have Been Posted To Facebook!";
+    static constexpr const char* posted_text =
+        lang::mark("Your Record Have Been Posted To Facebook!").data();
     static constexpr const char* failed_text =
-        "Your record could not be posted to Facebook. Please try again later.";
+        lang::mark("Your record could not be posted to Facebook. Please try again later.").data();
 
     FacebookPostControl(shell::Shell& shell, Variant variant) : Screen(shell), variant_(variant) {}
 

@@ -18,6 +18,7 @@
 #include "app/window_loop.h"
 #include "base/atomic_file.h"
 #include "base/local_time.h"
+#include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
@@ -84,14 +85,24 @@ struct TempDir {
     TempDir& operator=(const TempDir&) = delete;
 };
 
+std::vector<std::string> language_codes() {
+    std::vector<std::string> out;
+    for (const lang::Language& l : lang::languages) {
+        out.emplace_back(l.code);
+    }
+    return out;
+}
+
 // What the command line asked for.
 struct CommandLine {
     bool headless = false;
     std::string script;
     std::string data_dir;
     std::string assets_dir;
+    std::string documents_dir;
     std::string now_text;
     std::string os = "other";
+    std::string language = "en";
     std::optional<std::uint64_t> seed;
     std::string export_file;
     std::string backup_file;
@@ -119,10 +130,18 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
         "--assets", c.assets_dir,
         "Folder of the built assets (default: beside the app, or share/back-workout once "
         "installed)");
+    cli.add_option("--documents", c.documents_dir,
+                   "Headless: where Back up and Export put their files (default: documents/ in "
+                   "the data folder)")
+        ->needs(headless_opt);
     cli.add_option("--now", c.now_text, "Headless clock start, local time YYYY-MM-DDTHH:MM:SS")
         ->needs(headless_opt);
     cli.add_option("--os", c.os, "Headless system type")
         ->check(CLI::IsMember({"ios", "other"}))
+        ->needs(headless_opt);
+    cli.add_option("--lang", c.language,
+                   "Headless device language: en, de, fr, es, it, pt_BR, nl, pl or ru")
+        ->check(CLI::IsMember(language_codes()))
         ->needs(headless_opt);
     cli.add_option("--seed", c.seed, "Seed of the random source");
     cli.set_version_flag("--version", std::string(shell::settings::app_version));
@@ -204,14 +223,16 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!take_data_dir(dir, lock, true)) {
         return 1;
     }
-    return app::run_window({dir, assets, c.seed});
+    return app::run_window({dir, assets, c.seed, {}});
 }
 
 int run_headless(const CommandLine& c, const fs::path& assets) {
     app::ScriptOptions options;
     options.script_name = "script";
     options.assets_dir = assets;
+    options.documents_dir = c.documents_dir;
     options.ios = c.os == "ios";
+    options.language = c.language;
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {
         options.now = base::system_now();

@@ -1,10 +1,8 @@
 #include "app/record_transfer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "base/decimal.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
-#include "save/ini_document.h"
+#include "save/record_copy.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
 #include "save/saved_counts.h"
@@ -28,45 +26,6 @@ constexpr const char* save_name = "savedata.ini";
 
 TransferOutcome failure(int status, std::string line) {
     return {status, std::move(line)};
-}
-
-// A day index as the log writes it: decimal digits, no sign, no leading zero.
-std::optional<long long> day_index(std::string_view key) {
-    if (key.empty() || (key.size() > 1 && key.front() == '0')) {
-        return std::nullopt;
-    }
-    long long n = 0;
-    auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), n);
-    if (ec != std::errc{} || ptr != key.data() + key.size() || n < 0) {
-        return std::nullopt;
-    }
-    return n;
-}
-
-// RFC 4180: a field with a comma, a quote or a line break goes in quotes, quotes doubled.
-std::string csv_field(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string out = "\"";
-    for (const char c : text) {
-        out += c;
-        if (c == '"') {
-            out += '"';
-        }
-    }
-    out += '"';
-    return out;
-}
-
-// A text cell a spreadsheet would take for a formula goes out with a leading quote, which it shows
-// as text; the field's quoting then applies to the whole cell.
-std::string text_field(std::string_view text) {
-    if (!text.empty() &&
-        std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
-        return csv_field("'" + std::string(text));
-    }
-    return csv_field(text);
 }
 
 std::string number_field(double value) {
@@ -139,7 +98,10 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
             return OwnFile::kept_copy;
         }
     }
-    const std::vector<fs::path> kept = save::SaveFile(save_path).kept_copies();
+    std::vector<fs::path> kept = save::SaveFile(save_path).kept_copies();
+    for (save::DailyCopy& daily : save::daily_copies(save_path)) {
+        kept.push_back(std::move(daily.path));
+    }
     if (std::any_of(kept.begin(), kept.end(),
                     [&](const fs::path& copy) { return same_file(file, copy); })) {
         return OwnFile::kept_copy;
@@ -166,30 +128,6 @@ std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs:
         case fs::file_type::unknown: return "it is no plain file";
         default: return std::nullopt;
     }
-}
-
-std::string csv_of(save::SaveFile& file) {
-    file.open();
-    std::set<long long> indices;
-    for (const std::string_view section :
-         {save::keys::date_section, save::keys::dailytotal_section}) {
-        for (const std::string& key : file.keys(section)) {
-            if (const auto n = day_index(key)) {
-                indices.insert(*n);
-            }
-        }
-    }
-    std::string out = "index,date,reps\n";
-    for (const long long i : indices) {
-        const std::string key = save::keys::log_key(i);
-        out += key + "," +
-               text_field(file.read_text(save::keys::date_section, key, save::keys::no_date)) +
-               "," + number_field(file.read_number(save::keys::dailytotal_section, key, 0)) + "\n";
-    }
-    out += "\ntotal reps," + number_field(save::read_rep_total(file)) + "\n";
-    out += "training days," + number_field(save::read_day_count(file)) + "\n";
-    file.close();
-    return out;
 }
 
 // What export and backup write, and the words around the counts in the line that says so.
@@ -226,7 +164,7 @@ TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const 
 
 TransferOutcome export_record(const fs::path& data_dir, const fs::path& file) {
     return write_out(data_dir, file, [](save::SaveFile& record, const std::string&) {
-        return Written{csv_of(record), "exported ", " to "};
+        return Written{save::record_csv(record), "exported ", " to "};
     });
 }
 
@@ -247,17 +185,8 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
     if (read.error) {
         return failure(1, "cannot read " + file.string() + ": " + read.error.message());
     }
-    const save::IniDocument doc = save::IniDocument::parse(read.text);
-    if (doc.unreadable_lines() > 0) {
-        return failure(2, file.string() +
-                              " is not a save file: it holds lines that are not "
-                              "text; nothing was changed");
-    }
-    const std::vector<std::string> main_keys = doc.keys(save::keys::main_section);
-    if (main_keys.empty()) {
-        return failure(2, file.string() +
-                              " is not a save file: it has no [save1] section; "
-                              "nothing was changed");
+    if (const std::optional<std::string> why = save::why_not_a_record(read.text)) {
+        return failure(2, file.string() + " is not a save file: " + *why + "; nothing was changed");
     }
     if (const std::error_code ec = save::make_data_folder(data_dir)) {
         return failure(1, "cannot make the data folder " + data_dir.string() + ": " + ec.message());
@@ -268,19 +197,17 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
                               "; close it before restoring. Nothing was changed");
     }
     const fs::path save_path = data_dir / save_name;
-    std::string kept_line = "; there was no record before";
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(save_path, ec))) {
-        const base::KeptCopy kept = base::keep_copy(save_path, save::SaveFile::replaced_suffix);
-        if (kept.error) {
-            return failure(1, "cannot keep the current record aside: " + kept.error.message() +
-                                  "; nothing was changed");
-        }
-        kept_line = "; the one it replaced is kept as " + kept.path.string();
+    const save::Replaced replaced = save::replace_record(save_path, read.text);
+    if (replaced.keeping_failed) {
+        return failure(1, "cannot keep the current record aside: " + replaced.error.message() +
+                              "; nothing was changed");
     }
-    if (const base::FileResult written = base::write_atomically(save_path, read.text); !written) {
-        return failure(1, "cannot replace " + save_path.string() + ": " + written.error.message());
+    if (replaced.error) {
+        return failure(1, "cannot replace " + save_path.string() + ": " + replaced.error.message());
     }
+    const std::string kept_line =
+        replaced.kept.empty() ? "; there was no record before"
+                              : "; the one it replaced is kept as " + replaced.kept.string();
     save::SaveFile record(save_path);
     return {0, "restored the record (" + counts_text(summary_of(record)) + ") from " +
                    file.string() + kept_line};

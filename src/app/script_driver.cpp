@@ -1,6 +1,8 @@
 #include "app/script_driver.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -15,6 +17,7 @@
 
 #include "agents/ad_control.h"
 #include "app/script_parser.h"
+#include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
 #include "loop/frame_loop.h"
@@ -22,6 +25,7 @@
 #include "platform/number_entry.h"
 #include "platform/reminder_file.h"
 #include "platform/sdl/sdl_app.h"
+#include "save/save_file.h"
 
 namespace app {
 
@@ -112,7 +116,10 @@ public:
     Impl(const ScriptOptions& options, std::ostream& out)
         : options_(options),
           headless_({options.now, options.ios, options.seed,
-                     options.data_dir / platform::FileNotifications::file_name}),
+                     options.data_dir / platform::FileNotifications::file_name,
+                     options.documents_dir.empty() ? options.data_dir / "documents"
+                                                   : options.documents_dir,
+                     options.language}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {}
@@ -131,18 +138,25 @@ private:
         }
     }
     void act(const Press& c) { runtime_.queue_press({c.x, c.y}); }
-    void act(const Answer& c) { answer(true, c.value); }
-    void act(const Cancel&) { answer(false, 0); }
-    void answer(bool confirmed, long long value) {
-        const auto open = newest_open(true);
+    void act(const Answer& c) {
+        const auto open =
+            newest_open([](const platform::OpenDialog& d) { return d.is_question(); });
         if (!open) {
             throw ScriptError("no whole-number dialog is open");
         }
-        close(*open, confirmed, value);
+        close(*open, true, c.value);
+    }
+    // A yes/no question is cancelled as the whole-number one is: its answer is no.
+    void act(const Cancel&) {
+        const auto open = newest_open([](const platform::OpenDialog& d) { return d.id != 0; });
+        if (!open) {
+            throw ScriptError("no whole-number dialog is open");
+        }
+        close(*open, false, 0);
     }
     void close(std::vector<platform::OpenDialog>::iterator dialog, bool confirmed,
                long long value) {
-        if (dialog->is_question()) {
+        if (dialog->id != 0) {
             runtime_.queue_answer({dialog->id, confirmed, value});
             typed_.erase(dialog->id);
         }
@@ -159,8 +173,9 @@ private:
         const auto top = std::prev(open.end());
         using platform::Key;
         if (!top->is_question()) {
+            // Return says yes to a yes/no question, Escape no; either closes a message box.
             if (c.key == Key::enter || c.key == Key::escape) {
-                close(top, false, 0);
+                close(top, c.key == Key::enter, 0);
             }
             return;
         }
@@ -193,19 +208,35 @@ private:
         }
         throw ScriptError("no button " + quote_for_terminal(c.name) + " on the screen");
     }
+    // As the window takes a dropped file once the user agreed to restore it.
+    void act(const Drop& c) {
+        platform::ChosenFile file;
+        file.name = c.path;
+        file.path = (options_.script_dir / c.path).string();
+        base::FileText read = base::read_file(file.path, save::SaveFile::max_size);
+        if (read.error) {
+            file.unread = read.error.message();
+        } else {
+            file.content = std::move(read.text);
+        }
+        loop_.file(file);
+    }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
+    // Dismisses a message box, or says yes to a yes/no question.
     void act(const Ok&) {
-        const auto open = newest_open(false);
+        const auto open =
+            newest_open([](const platform::OpenDialog& d) { return !d.is_question(); });
         if (!open) {
             throw ScriptError("no message box is open");
         }
-        headless_.state().open_dialogs.erase(*open);
+        close(*open, true, 0);
     }
     using OpenDialogs = std::vector<platform::OpenDialog>;
-    std::optional<OpenDialogs::iterator> newest_open(bool question) {
+    template <class Pick>
+    std::optional<OpenDialogs::iterator> newest_open(const Pick& pick) {
         OpenDialogs& open = headless_.state().open_dialogs;
         for (auto it = open.end(); it != open.begin();) {
-            if ((--it)->is_question() == question) {
+            if (pick(*--it)) {
                 return it;
             }
         }
@@ -229,6 +260,29 @@ private:
     void act(const Events&) {
         for (const std::string& e : headless_.take_events()) {
             out_ << e << '\n';
+        }
+    }
+    // Everything in the data folder, by path: folders with their mode, files with mode and size.
+    void act(const Files&) {
+        std::error_code ec;
+        std::vector<fs::path> all;
+        for (fs::recursive_directory_iterator it(options_.data_dir, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            all.push_back(it->path());
+        }
+        std::sort(all.begin(), all.end());
+        for (const fs::path& p : all) {
+            const fs::file_status st = fs::symlink_status(p, ec);
+            char mode[8];
+            std::snprintf(mode, sizeof mode, "%04o",
+                          static_cast<unsigned>(st.permissions()) & 07777U);
+            const std::string name =
+                platform::headless::quoted(fs::relative(p, options_.data_dir, ec).string());
+            if (st.type() == fs::file_type::directory) {
+                out_ << "folder " << name << ' ' << mode << '\n';
+            } else {
+                out_ << "file " << name << ' ' << mode << ' ' << fs::file_size(p, ec) << '\n';
+            }
         }
     }
     void act(const Shot& c) {

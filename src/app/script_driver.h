@@ -15,9 +15,11 @@ struct ScriptOptions {
     std::filesystem::path script_dir;  // where the names of its includes are found
     std::filesystem::path data_dir;
     std::filesystem::path assets_dir;
+    std::filesystem::path documents_dir;  // where backups and exports go; empty: data_dir/documents
     double now = 0;
     bool ios = false;
     std::uint64_t seed = 0;
+    std::string language = "en";
 };
 
 // One headless run of the app that carries out script lines as they come: what run_script does with

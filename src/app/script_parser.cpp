@@ -203,11 +203,15 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "shot FILE");
         return Shot{std::string(w[1])};
     }
+    if (verb == "drop") {
+        expect_args(w, 1, "drop PATH");
+        return Drop{std::string(w[1])};
+    }
     if (verb == "include") {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 9> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -215,6 +219,7 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"globals", Globals{}},
         {"events", Events{}},
+        {"files", Files{}},
         {"buttons", Buttons{}},
     }};
     for (const auto& [name, command] : bare) {

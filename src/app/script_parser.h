@@ -38,6 +38,7 @@ struct Draw {};
 struct Screens {};
 struct Globals {};
 struct Events {};
+struct Files {};
 struct Shot {
     std::string file;
 };
@@ -48,13 +49,17 @@ struct Tap {
 struct KeyPress {
     platform::Key key;
 };
+// A file dropped on the window to restore the record from; a name is found beside the script.
+struct Drop {
+    std::string path;
+};
 // The lines of another file, run in its place; a name is found beside the file that names it.
 struct Include {
     std::string file;
 };
-using Command =
-    std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
-                 AdReady, Draw, Screens, Globals, Events, Shot, Buttons, Tap, KeyPress, Include>;
+using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
+                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Files, Shot,
+                             Buttons, Tap, KeyPress, Drop, Include>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.

@@ -7,6 +7,8 @@ struct CalendarDate {
     int day = 1;
     int month = 1;
     int year = 1970;
+
+    bool operator==(const CalendarDate&) const = default;
 };
 
 }  // namespace base

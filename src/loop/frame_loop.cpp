@@ -3,12 +3,16 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "records/restore_offer_control.h"
+#include "shell/record_restore.h"
 
 namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
     : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
     wire(runtime_);
+    // Before anything writes the record: the first store keeps an unreadable one aside.
+    records::offer_restore(runtime_);
     runtime_.launch();
 }
 
@@ -26,6 +30,13 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
             key(std::get<platform::Key>(event));
         }
     }
+    for (const platform::ChosenFile& f : input.files) {
+        file(f);
+    }
+}
+
+void FrameLoop::file(const platform::ChosenFile& file) {
+    shell::restore_record(runtime_.shell(), file);
 }
 
 bool FrameLoop::step() {

@@ -26,7 +26,10 @@ public:
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
     // A key for the screens; one an open card takes never comes here.
     void key(platform::Key key) { runtime_.queue_key(key); }
-    // What a device gathered for the next step: the answers, then the presses and keys in order.
+    // A file to restore the record from, chosen or dropped; see shell::restore_record.
+    void file(const platform::ChosenFile& file);
+    // What a device gathered for the next step: the answers, then the presses and keys in order,
+    // then the files.
     void feed(const platform::DeviceInput& input);
     // The adapter's own focus moved to a live button (see Runtime::focus_button).
     void focus(std::size_t live_index) { runtime_.focus_button(live_index); }

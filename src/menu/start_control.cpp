@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
+#include "save/options.h"
 #include "save/save_session.h"
 #include "shell/build_settings.h"
 #include "shell/drawing.h"
@@ -39,6 +41,26 @@ void StartControl::created() {
     created_frame_ = shell_.runtime.frame_number();
     const save::SaveSession file(shell_.save);
     shell_.globals.nextworkout = file.number(save::keys::nextworkout, shell_.platform.clock.now());
+    ask_about_reminders();
+}
+
+// After the first workout that booked a reminder, a device that can show reminders with the app
+// closed, once allowed, asks the user whether to; once ever, whatever the answer.
+void StartControl::ask_about_reminders() {
+    save::Options& options = shell_.options;
+    platform::Notifications& notifications = shell_.platform.notifications;
+    if (options.text(save::option::asked_reminders, "") != save::option::asked_reminders_due ||
+        !options.flag(save::option::reminders) || !notifications.can_ask()) {
+        return;
+    }
+    // Stored first: a page closed over the question does not ask it again.
+    if (!options.set_text(save::option::asked_reminders, save::option::asked_reminders_pending)) {
+        return;  // asked at every start otherwise
+    }
+    notifications.ask([&options](bool remind) {
+        options.set_text(save::option::asked_reminders, remind ? save::option::asked_reminders_yes
+                                                               : save::option::asked_reminders_no);
+    });
 }
 
 void StartControl::pressed(Point at) {
@@ -63,7 +85,7 @@ void StartControl::act(Action action) {
 shell::ScreenDescription StartControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    d.summary = "Main menu";
+    d.summary = lang::tr("Main menu");
     return d;
 }
 

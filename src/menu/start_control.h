@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -24,22 +25,22 @@ public:
 private:
     enum Action { training, full_version, record, facebook_page, more_apps, setting };
     static constexpr std::array<shell::ActionButton<Action>, 6> buttons_{{
-        {"Today's Training",
+        {lang::mark("Today's Training"),
          {shell::Rect::rows(600, 675), "training", {shell::layout::centre_x, 640}},
          training},
-        {"Full Version",
+        {lang::mark("Full Version"),
          {shell::Rect::rows(675, 745), "fullversion", {shell::layout::centre_x, 710}},
          full_version},
-        {"Records",
+        {lang::mark("Records"),
          {shell::Rect::rows(745, 815), "record", {shell::layout::centre_x, 780}},
          record},
-        {"Our Page",
+        {lang::mark("Our Page"),
          {shell::Rect::box(430, shell::Rect::open, 815, 900), "fb_icon", {500, 850}},
          facebook_page},
-        {"More Apps",
+        {lang::mark("More Apps"),
          {shell::Rect::box(-shell::Rect::open, 230, 815, 900), "moreapps", {140, 850}},
          more_apps},
-        {"Settings",
+        {lang::mark("Settings"),
          {shell::Rect::box(235, 405, 815, 900), "setting", {shell::layout::centre_x, 850}},
          setting},
     }};
@@ -48,6 +49,7 @@ private:
                                                     setting,  more_apps,    facebook_page};
 
     void act(Action action);
+    void ask_about_reminders();
 
     long long created_frame_ = 0;
 };

@@ -1,4 +1,5 @@
 #include "platform/card_stack.h"
+#include "lang/catalogue.h"
 
 #include <optional>
 #include <utility>
@@ -21,13 +22,22 @@ int CardStack::ask_whole_number(std::string_view prompt, long long preset) {
     return id;
 }
 
+int CardStack::ask_yes_no(std::string_view question, std::string yes, std::string no) {
+    const int id = next_id_++;
+    std::vector<Choice> choices;
+    choices.push_back({std::move(yes), [this, id] { answers_.push_back({id, true, 0}); }});
+    choices.push_back({std::move(no), [this, id] { answers_.push_back({id, false, 0}); }});
+    card({}, std::string(question), std::move(choices));
+    return id;
+}
+
 void CardStack::card(std::string title, std::string text, std::vector<Choice> choices) {
     auto c = std::make_unique<Card>();
     c->title = std::move(title);
     c->text = std::move(text);
     c->choices = std::move(choices);
     if (c->choices.empty()) {
-        c->choices.push_back({"OK", {}});
+        c->choices.push_back({std::string(lang::tr("OK")), {}});
     }
     push(std::move(c));
 }
@@ -36,7 +46,7 @@ void CardStack::full_screen_ad(std::string text) {
     auto c = std::make_unique<Card>();
     c->kind = Kind::ad;
     c->text = std::move(text);
-    c->choices.push_back({"Close", {}});
+    c->choices.push_back({std::string(lang::tr("Close")), {}});
     push(std::move(c));
 }
 
@@ -46,9 +56,9 @@ std::vector<CardStack::Button> CardStack::Card::buttons() const {
         for (int d = 0; d <= 9; ++d) {
             out.push_back({std::to_string(d), true, false});
         }
-        out.push_back({"Delete", !entry.text().empty(), false});
-        out.push_back({"OK", entry.can_confirm(), true});
-        out.push_back({"Cancel", true, false});
+        out.push_back({std::string(lang::tr("Delete")), !entry.text().empty(), false});
+        out.push_back({std::string(lang::tr("OK")), entry.can_confirm(), true});
+        out.push_back({std::string(lang::tr("Cancel")), true, false});
         return out;
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {

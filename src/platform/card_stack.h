@@ -52,6 +52,9 @@ public:
 
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
     int ask_whole_number(std::string_view prompt, long long preset);
+    // A card with the two answers as its choices (yes first, so Enter says yes and Escape no);
+    // the answer waits in take_answers() under the id returned.
+    int ask_yes_no(std::string_view question, std::string yes, std::string no);
     void card(std::string title, std::string text, std::vector<Choice> choices) override;
     void full_screen_ad(std::string text) override;
 

@@ -19,6 +19,8 @@ struct DeviceInput {
     // The adapter's own focus moved to this live button (by its place among them), before the
     // events: a screen reader put it there.
     std::optional<std::size_t> focus;
+    // Files the user chose or dropped to restore the record from, after the events.
+    std::vector<ChosenFile> files;
 };
 
 }  // namespace platform

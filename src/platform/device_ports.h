@@ -17,6 +17,7 @@ struct DevicePorts {
     std::unique_ptr<System> system;
     std::unique_ptr<DebugLog> log;
     std::unique_ptr<ReminderNotifier> notifier;  // none: due reminders are cards
+    std::unique_ptr<RecordFiles> record_files;   // none: no file goes out or comes in
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/device_session.h"
 
+#include "lang/catalogue.h"
+
 #include <algorithm>
 #include <random>
 #include <stdexcept>
@@ -8,6 +10,7 @@
 
 #include "base/local_time.h"
 #include "base/uniform_random.h"
+#include "lang/catalogue.h"
 #include "platform/frame_pacer.h"
 #include "platform/reminder_file.h"
 #include "platform/simulated_ads.h"
@@ -32,6 +35,9 @@ public:
         return cards_.ask_whole_number(prompt, preset);
     }
     void message_box(std::string_view text) override { cards_.card({}, std::string(text), {}); }
+    int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
+        return cards_.ask_yes_no(question, std::string(yes), std::string(no));
+    }
 
 private:
     CardStack& cards_;
@@ -59,20 +65,76 @@ public:
     void vibrate(int /*milliseconds*/) override {}
 };
 
+class NoFiles final : public RecordFiles {
+public:
+    HandedFile hand_over(std::string_view /*name*/, std::string_view /*content*/) override {
+        return {false, {}, "this device keeps no files"};
+    }
+    void choose_file() override {}
+};
+
+constexpr std::string_view ask_title = lang::mark("Reminders");
+constexpr std::string_view ask_text = lang::mark(
+    "Back Workout can remind you when your next workout is due, even while the app is closed.");
+
+// The booked reminders live in the data folder's file; the device's notifier says how far they
+// reach and asks the user to let them reach further.
+class DeviceNotifications final : public Notifications {
+public:
+    DeviceNotifications(const std::filesystem::path& file, ReminderNotifier* notifier,
+                        CardStack& cards)
+        : file_(file), notifier_(notifier), cards_(cards) {}
+    void schedule(double fire_time, std::string_view title, std::string_view text,
+                  std::string_view tag) override {
+        file_.schedule(fire_time, title, text, tag);
+    }
+    void cancel_all() override { file_.cancel_all(); }
+    Reach reach() const override { return notifier_ ? notifier_->reach() : Reach::in_app; }
+    bool can_ask() const override { return notifier_ && notifier_->can_ask(); }
+    void ask(const Answered& answered) override {
+        ReminderNotifier* notifier = notifier_;
+        if (notifier == nullptr) {
+            return;  // nothing could come of it
+        }
+        // The device's own question must follow a press of the user's; the card's press is one.
+        cards_.card(std::string(lang::tr(ask_title)), std::string(lang::tr(ask_text)),
+                    {{std::string(lang::tr("Remind me")),
+                      [notifier, answered] {
+                          notifier->ask();
+                          if (answered) {
+                              answered(true);
+                          }
+                      }},
+                     {std::string(lang::tr("Not now")), [answered] {
+                          if (answered) {
+                              answered(false);
+                          }
+                      }}});
+    }
+    ReminderFile& file() { return file_.file(); }
+
+private:
+    FileNotifications file_;
+    ReminderNotifier* notifier_;
+    CardStack& cards_;
+};
+
 }  // namespace
 
 struct DeviceSession::Services {
-    Services(CardStack& cards, const std::filesystem::path& data_dir, std::uint64_t seed)
+    Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
+             std::uint64_t seed)
         : dialogs(cards),
-          notifications(data_dir / FileNotifications::file_name),
+          notifications(data_dir / FileNotifications::file_name, notifier, cards),
           facebook(cards, data_dir),
           ads(cards),
           random(seed) {}
     NoSpeech no_speech;
     NoVibrator no_vibrator;
+    NoFiles no_files;
     SystemClock clock;
     CardDialogs dialogs;
-    FileNotifications notifications;
+    DeviceNotifications notifications;
     SimulatedFacebook facebook;
     SimulatedAds ads;
     base::UniformRandom random;
@@ -83,7 +145,8 @@ struct DeviceSession::Services {
 DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
-      services_(std::make_unique<Services>(cards_, data_dir, seed_or_random(seed))),
+      services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
+                                           seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),
@@ -95,6 +158,8 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
           *device_.system,
           services_->facebook,
           services_->ads,
+          device_.record_files ? *device_.record_files
+                               : static_cast<RecordFiles&>(services_->no_files),
           *device_.log,
           services_->random} {}
 
@@ -150,10 +215,15 @@ void DeviceSession::focus(std::size_t live_index) {
     }
 }
 
+void DeviceSession::hand_in(ChosenFile file) {
+    input_.files.push_back(std::move(file));
+}
+
 void DeviceSession::take_input(DeviceInput& input) {
     input.answers = cards_.take_answers();
     input.events = std::exchange(input_.events, {});
     input.focus = std::exchange(input_.focus, std::nullopt);
+    input.files = std::exchange(input_.files, {});
 }
 
 void DeviceSession::start_frames(std::uint64_t counts_per_second, std::uint64_t now) {

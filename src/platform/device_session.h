@@ -54,6 +54,8 @@ public:
     // The adapter's own focus moved to a live button (a screen reader put it there); not while a
     // card is open.
     void focus(std::size_t live_index);
+    // A file the user chose or dropped, for the app to restore the record from.
+    void hand_in(ChosenFile file);
     // Clears and fills input with what came since the last call, the cards' answers first.
     void take_input(DeviceInput& input);
 

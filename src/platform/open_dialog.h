@@ -1,17 +1,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
-// A dialog that is open over the app's frame: a whole-number question or a message box. The
-// headless adapter keeps them so that a screenshot draws the same card the window would.
+// A dialog that is open over the app's frame: a whole-number question, a yes/no question or a
+// message box. The headless adapter keeps them so that a screenshot draws the same card the window
+// would.
 struct OpenDialog {
-    int id = 0;  // the whole-number question's id; 0 for a message box
+    int id = 0;  // the question's id; 0 for a message box
     std::string text;
     long long preset = 0;
+    std::vector<std::string> answers;  // a yes/no question's two, yes first
 
-    bool is_question() const { return id != 0; }
+    bool is_question() const { return id != 0 && answers.empty(); }
+    bool is_yes_no() const { return id != 0 && !answers.empty(); }
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 // screen runs the same in the window, in a script and in a test. No SDL type appears here.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,13 +97,33 @@ public:
     // handed to the runtime.
     virtual int ask_whole_number(std::string_view prompt, long long preset) = 0;
     virtual void message_box(std::string_view text) = 0;
+    // Asks a question with two answers; returns the request id. The answer arrives as a
+    // DialogAnswer, confirmed for yes.
+    virtual int ask_yes_no(std::string_view question, std::string_view yes,
+                           std::string_view no) = 0;
 };
 
 class Notifications {
 public:
+    // Where a due reminder reaches the user on this device.
+    enum class Reach {
+        anywhere,     // the system shows it, whether the app runs or not
+        in_app,       // only in the app, when it is next open: the device shows no notifications
+        not_allowed,  // only in the app: notifications are not allowed (yet) for it
+        while_open,   // as a notification, but only while the app runs: nothing wakes it
+    };
+    using Answered = std::function<void(bool remind)>;
+
     virtual ~Notifications() = default;
     virtual void schedule(double fire_time, std::string_view title, std::string_view text,
                           std::string_view tag) = 0;
+    // Drops every booked reminder not shown yet.
+    virtual void cancel_all() = 0;
+    virtual Reach reach() const { return Reach::anywhere; }
+    // Whether the user could still let reminders reach them outside the app, by asking.
+    virtual bool can_ask() const { return false; }
+    // Asks whether to remind them; answered, when it comes, is told what they said.
+    virtual void ask(const Answered& /*answered*/) {}
 };
 
 class Links {
@@ -120,6 +141,11 @@ public:
     virtual bool reduce_motion() const { return false; }
     // Whether the device has a vibration motor the app can use.
     virtual bool can_vibrate() const { return false; }
+    // The code of the language the device's settings choose (see lang::languages).
+    virtual std::string language() const { return "en"; }
+    // Asks that the app's stored data be kept when space runs short, once a workout is booked; a
+    // system that never clears it has nothing to do.
+    virtual void keep_storage() {}
 };
 
 using PostFields = std::vector<std::pair<std::string, std::string>>;
@@ -155,6 +181,33 @@ public:
     virtual void show_interstitial() = 0;
 };
 
+// A file the user handed the app to restore the record from.
+struct ChosenFile {
+    std::string name;     // as the user knows it: a path on a desktop, a file name in a browser
+    std::string path;     // where it lies, where the device knows; empty in a browser
+    std::string content;  // its bytes
+    std::string unread;   // why it could not be read; then content is empty
+};
+
+// What became of a file the app gave the user.
+struct HandedFile {
+    bool ok = false;
+    std::string where;    // the whole path it went to; empty where the device shows it itself
+    std::string why_not;  // when not ok
+};
+
+// The record as files in the user's hands: copies out, and a file to restore from.
+class RecordFiles {
+public:
+    virtual ~RecordFiles() = default;
+    // Gives the user a file of that name: a download or the share sheet in a browser, a file in
+    // the documents folder on a desktop. A name ending in .csv is a spreadsheet's.
+    virtual HandedFile hand_over(std::string_view name, std::string_view content) = 0;
+    // The user asked to restore: the device lets them choose a file, which comes in later with a
+    // frame's input (or never, when they change their mind).
+    virtual void choose_file() = 0;
+};
+
 class DebugLog {
 public:
     virtual ~DebugLog() = default;
@@ -175,6 +228,7 @@ struct Platform {
     System& system;
     FacebookClient& facebook;
     AdsClient& ads;
+    RecordFiles& record_files;
     DebugLog& log;
     Random& random;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
@@ -73,6 +74,14 @@ bool ReminderFile::add(const Reminder& reminder) {
     std::vector<Reminder> all = load();
     all.push_back(reminder);
     return store(all);
+}
+
+bool ReminderFile::clear() {
+    std::error_code error;
+    if (!std::filesystem::exists(path_, error) && shown_.empty()) {
+        return !error;
+    }
+    return store({});
 }
 
 std::vector<Reminder> ReminderFile::take_due(double now) {

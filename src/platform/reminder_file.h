@@ -41,6 +41,8 @@ public:
     // Hands the reminders due at now to show, oldest fire time first, until show fails, and takes
     // the shown ones out of the file; the rest stay for a later try.
     Delivery deliver_due(double now, const std::function<bool(const Reminder&)>& show);
+    // Empties the file. Returns false when it could not be written.
+    bool clear();
     // The reminders in the file that have not been handed out.
     std::vector<Reminder> load() const;
 
@@ -69,6 +71,7 @@ public:
                   std::string_view tag) override {
         file_.add({fire_time, std::string(title), std::string(text), std::string(tag)});
     }
+    void cancel_all() override { file_.clear(); }
     ReminderFile& file() { return file_; }
 
 private:

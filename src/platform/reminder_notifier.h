@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/platform.h"
 #include "platform/reminder_file.h"
 
 namespace platform {
 
-// A desktop's own notification service, where there is one: a due reminder goes there instead of
+// A device's own notification service, where there is one: a due reminder goes there instead of
 // onto a card over the app.
 class ReminderNotifier {
 public:
@@ -14,6 +15,11 @@ public:
     // Whether the user opened one of the notifications shown since the last call, which asks for
     // the app's window.
     virtual bool take_opened() = 0;
+    virtual Notifications::Reach reach() const { return Notifications::Reach::anywhere; }
+    // Whether the user has yet to be asked to let the service show reminders with the app closed.
+    virtual bool can_ask() const { return false; }
+    // Asks the device itself (its permission, its background wake-ups); returns at once.
+    virtual void ask() {}
 };
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/simulated_ads.h"
+#include "lang/catalogue.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ void SimulatedAds::show_interstitial() {
         return;
     }
     ready_at_.reset();
-    cards_.full_screen_ad(interstitial_text);
+    cards_.full_screen_ad(std::string(lang::tr(interstitial_text)));
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "lang/catalogue.h"
 #include "platform/cards.h"
 #include "platform/platform.h"
 
@@ -19,9 +20,9 @@ public:
     static constexpr std::chrono::seconds load_time{3};
     // What the simulated ads say, in every adapter: the banner strip's text, and the
     // interstitial's lines (who it is from, what it is, what it stands for).
-    static constexpr const char* banner_text = "Ad (simulated)";
+    static constexpr const char* banner_text = lang::mark("Ad (simulated)").data();
     static constexpr const char* interstitial_text =
-        "Advertisement\nAd (simulated)\nA full-screen ad would be shown here.";
+        lang::mark("Advertisement\nAd (simulated)\nA full-screen ad would be shown here.").data();
 
     explicit SimulatedAds(Cards& cards) : cards_(cards) {}
 

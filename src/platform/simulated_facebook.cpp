@@ -4,6 +4,7 @@
 
 #include "base/atomic_file.h"
 #include "base/line_fields.h"
+#include "lang/catalogue.h"
 
 namespace platform {
 
@@ -39,12 +40,13 @@ void SimulatedFacebook::login(const std::vector<std::string>& permissions) {
     asking_ = true;
     // Not "IDLE" or "DENIED" while the user decides, so the agent neither asks again nor gives up.
     status_ = "OPENING";
-    std::string text = "Back Workout asks to:";
+    std::string text(lang::tr("Back Workout asks to:"));
     for (const std::string& p : permissions) {
         text += "\n" + p;
     }
-    cards_.card("Log in to Facebook (simulated)", text,
-                {{"Allow", [this] { answer(true); }}, {"Don't allow", [this] { answer(false); }}});
+    cards_.card(std::string(lang::tr("Log in to Facebook (simulated)")), text,
+                {{std::string(lang::tr("Allow")), [this] { answer(true); }},
+                 {std::string(lang::tr("Don't allow")), [this] { answer(false); }}});
 }
 
 void SimulatedFacebook::answer(bool allowed) {

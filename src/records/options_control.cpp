@@ -1,9 +1,16 @@
 #include "records/options_control.h"
 
 #include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
+#include "base/atomic_file.h"
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "records/setting_control.h"
 #include "save/options.h"
+#include "save/record_copy.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 
@@ -28,15 +35,64 @@ constexpr double switch_x = 540;
 constexpr int on_frame = 0;
 constexpr int off_frame = 1;
 
-constexpr std::array<OptionsControl::Line, 3> all_lines{{
-    {"Sounds", save::option::sounds},
-    {"Voice", save::option::voice},
-    {"Vibration", save::option::vibration, true},
+using Kind = OptionsControl::Kind;
+
+constexpr std::array<OptionsControl::Line, 5> all_lines{{
+    {lang::mark("Sounds"), save::option::sounds},
+    {lang::mark("Voice"), save::option::voice},
+    {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
+    {lang::mark("Reminders"), save::option::reminders},
+    {lang::mark("Language"), save::option::language, Kind::language},
 }};
+// Where a language's own name stands: room for the longest beside the label.
+constexpr double language_x = 470;
+
+// Where reminders cannot reach the user with the app closed, the words that say when they come,
+// in the band between the lines and the way back.
+constexpr double reach_note_y = 735;
+
+std::string_view reach_note(platform::Notifications::Reach reach) {
+    using Reach = platform::Notifications::Reach;
+    switch (reach) {
+        case Reach::anywhere: break;
+        case Reach::in_app: return lang::mark("Reminders show when you open the app.");
+        case Reach::not_allowed:
+            return lang::mark(
+                "Reminders show when you open the app:\nnotifications are off for it here.");
+        case Reach::while_open:
+            return lang::mark(
+                "Reminders show while the app is open:\nthis browser cannot wake it for them.");
+    }
+    return {};
+}
 
 constexpr shell::Button back = shell::Button::band(800, "back");
 
-constexpr std::string_view not_stored = "The options could not be saved.";
+constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
+// The record in the user's hands: one row of three under the switches.
+enum class FileAction { back_up, restore, export_csv };
+constexpr double file_row_y = 690;
+constexpr double file_button_width = 176;
+constexpr double file_button_half_height = 30;
+constexpr double file_button_gap = (line_right - line_left - 3 * file_button_width) / 2;
+
+constexpr shell::Button file_button(int index, std::string_view image) {
+    const double x0 = line_left + index * (file_button_width + file_button_gap);
+    return {shell::Rect::box(x0, x0 + file_button_width, file_row_y - file_button_half_height,
+                             file_row_y + file_button_half_height),
+            image,
+            {x0 + file_button_width / 2, file_row_y}};
+}
+
+using FileButton = shell::ActionButton<FileAction>;
+constexpr std::array<FileButton, 3> file_buttons{{
+    {lang::mark("Back up"), file_button(0, "back_up"), FileAction::back_up},
+    {lang::mark("Restore"), file_button(1, "restore"), FileAction::restore},
+    {lang::mark("Export"), file_button(2, "export"), FileAction::export_csv},
+}};
+
+constexpr std::string_view nothing_yet =
+    lang::mark("There is no record yet: it begins with your first workout.");
 
 double line_y(std::size_t index) {
     return first_line_y + line_step * static_cast<double>(index);
@@ -75,16 +131,92 @@ void OptionsControl::pressed(Point at) {
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (line_hit(i).contains(at)) {
-            toggle(shown[i]);
+            if (shown[i].kind == Kind::language) {
+                next_language();
+            } else {
+                toggle(shown[i]);
+            }
         }
+    }
+    shell::dispatch(file_buttons, at, [this](FileAction a) {
+        switch (a) {
+            case FileAction::back_up: back_up(); break;
+            case FileAction::restore: shell_.platform.record_files.choose_file(); break;
+            case FileAction::export_csv: export_record(); break;
+        }
+    });
+}
+
+void OptionsControl::back_up() {
+    save::SaveFile& save = shell_.save;
+    // A change still waiting for the disk belongs in the copy; a store that fails says so itself.
+    save.flush();
+    const base::FileText record = base::read_file(save.path(), save::SaveFile::max_size);
+    platform::Platform& p = shell_.platform;
+    if (record.error == std::errc::no_such_file_or_directory) {
+        p.dialogs.message_box(lang::tr(nothing_yet));
+        return;
+    }
+    if (record.error) {
+        p.dialogs.message_box(
+            lang::fill(lang::tr("Your record could not be read ({1}), so it was not backed up."),
+                       {record.error.message()}));
+        return;
+    }
+    const std::string name = save::backup_file_name(p.clock.local_date(p.clock.now()));
+    told(p.record_files.hand_over(name, record.text),
+         lang::mark("Your record is backed up to\n{1}"),
+         lang::mark("The backup could not be saved: {1}."));
+}
+
+void OptionsControl::export_record() {
+    save::SaveFile& save = shell_.save;
+    platform::Platform& p = shell_.platform;
+    std::error_code ec;
+    if (!std::filesystem::exists(save.path(), ec) && !save.pending()) {
+        p.dialogs.message_box(lang::tr(nothing_yet));
+        return;
+    }
+    const std::string name = save::export_file_name(p.clock.local_date(p.clock.now()));
+    told(p.record_files.hand_over(name, save::record_csv(save)),
+         lang::mark("Your record is exported to\n{1}"),
+         lang::mark("The export could not be saved: {1}."));
+}
+
+void OptionsControl::told(const platform::HandedFile& handed, std::string_view done,
+                          std::string_view failed) {
+    if (!handed.ok) {
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {handed.why_not}));
+    } else if (!handed.where.empty()) {
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(done), {handed.where}));
     }
 }
 
 void OptionsControl::toggle(const Line& line) {
     save::Options& options = shell_.options;
-    if (!options.set_flag(line.option, !options.flag(line.option))) {
-        shell_.platform.dialogs.message_box(not_stored);
+    const bool on = !options.flag(line.option);
+    if (!options.set_flag(line.option, on)) {
+        shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
+    // Off means none at all: those booked before go too, so none turns up later.
+    if (line.option == save::option::reminders && !on) {
+        shell_.platform.notifications.cancel_all();
+    }
+}
+
+void OptionsControl::next_language() {
+    const lang::Language next = lang::next_language(lang::current());
+    lang::use(next.code);
+    if (!shell_.options.set_text(save::option::language, next.code)) {
+        shell_.platform.dialogs.message_box(lang::tr(not_stored));
+    }
+}
+
+std::string_view OptionsControl::note() const {
+    if (!shell_.options.flag(save::option::reminders)) {
+        return {};
+    }
+    return reach_note(shell_.platform.notifications.reach());
 }
 
 shell::ScreenDescription OptionsControl::description() const {
@@ -92,13 +224,16 @@ shell::ScreenDescription OptionsControl::description() const {
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         shell::DescribedButton b = shell::describe(shown[i].name, line_hit(i));
-        b.toggle = true;
-        b.on = shell_.options.flag(shown[i].option);
+        if (shown[i].kind == Kind::toggle) {
+            b.toggle = true;
+            b.on = shell_.options.flag(shown[i].option);
+        }
         d.buttons.push_back(std::move(b));
     }
+    shell::describe_buttons(file_buttons, d.buttons);
     d.escape = d.buttons.size();
-    d.buttons.push_back(shell::describe("Back", back.hit));
-    d.summary = "Options";
+    d.buttons.push_back(shell::describe(lang::mark("Back"), back.hit));
+    d.summary = lang::tr("Options");
     return d;
 }
 
@@ -107,11 +242,24 @@ void OptionsControl::drawn(Canvas& canvas) const {
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const double y = line_y(i);
-        const bool on = shell_.options.flag(shown[i].option);
         canvas.image("option_row", 0, {shell::layout::centre_x, y});
-        canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black, shown[i].name);
-        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, on ? "On" : "Off");
+        canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black,
+                    lang::tr(shown[i].name));
+        if (shown[i].kind == Kind::language) {
+            const std::optional<lang::Language> l = lang::find_language(lang::current());
+            canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                        l ? l->own_name : lang::languages[0].own_name);
+            continue;
+        }
+        const bool on = shell_.options.flag(shown[i].option);
+        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
+                    on ? lang::tr("On") : lang::tr("Off"));
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
+    }
+    shell::draw_buttons(file_buttons, canvas);
+    if (const std::string_view words = note(); !words.empty()) {
+        canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
+                    Colour::black, lang::tr(words));
     }
     back.draw(canvas);
 }

@@ -22,10 +22,12 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option.
+    // A line of the screen: a switch of one option, or the language, which each press moves on.
+    enum class Kind { toggle, language };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
-        std::string_view option;  // the option it switches
+        std::string_view option;  // the option it sets
+        Kind kind = Kind::toggle;
         bool needs_vibration = false;
     };
 
@@ -33,6 +35,14 @@ private:
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
     void toggle(const Line& line);
+    void next_language();
+    void back_up();
+    void export_record();
+    // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the
+    // reason); a device that shows it itself says nothing.
+    void told(const platform::HandedFile& handed, std::string_view done, std::string_view failed);
+    // When reminders come, where they cannot reach the user at any time; empty otherwise.
+    std::string_view note() const;
 };
 
 }  // namespace records

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "agents/facebook_post_control.h"
+#include "lang/catalogue.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
@@ -31,8 +32,9 @@ constexpr double max_shown_reps = 1e12;
 using PageButton = shell::ActionRect<Action>;
 
 // Named after the images drawn over them.
-constexpr PageButton continue_button{"Continue", Rect::rows(800, 900), Action::continue_on};
-constexpr PageButton facebook_button{"Share on Facebook", Rect::rows(700, 800),
+constexpr PageButton continue_button{lang::mark("Continue"), Rect::rows(800, 900),
+                                     Action::continue_on};
+constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows(700, 800),
                                      Action::facebook_post};
 
 // The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
@@ -40,18 +42,18 @@ constexpr PageButton facebook_button{"Share on Facebook", Rect::rows(700, 800),
 constexpr std::array<PageButton, 3> page1_buttons{{
     continue_button,
     facebook_button,
-    {"Next", Rect::rows(600, 699), Action::next},
+    {lang::mark("Next"), Rect::rows(600, 699), Action::next},
 }};
 constexpr std::array<PageButton, 4> middle_buttons{{
     continue_button,
     facebook_button,
-    {"Next", Rect::box(370, Rect::open, 645, 699), Action::next},
-    {"Previous", Rect::box(-Rect::open, 370, 645, 699), Action::previous},
+    {lang::mark("Next"), Rect::box(370, Rect::open, 645, 699), Action::next},
+    {lang::mark("Previous"), Rect::box(-Rect::open, 370, 645, 699), Action::previous},
 }};
 constexpr std::array<PageButton, 3> page4_buttons{{
     continue_button,
     facebook_button,
-    {"Previous", Rect::box(-Rect::open, 370, 645, 675), Action::previous},
+    {lang::mark("Previous"), Rect::box(-Rect::open, 370, 645, 675), Action::previous},
 }};
 
 struct Page {
@@ -75,7 +77,7 @@ const Page& page_of(int page) {
 
 constexpr double page_button_y = 660;
 
-constexpr const char* log_heading = "Last 35 Training Days";
+constexpr std::string_view log_heading = lang::mark("Last 35 Training Days");
 
 // A date row is no wider than its column's heading: any real date text fits, and a hand-edited
 // one is cut well clear of the reps column and the page's edge, whatever its letters.
@@ -139,24 +141,26 @@ shell::ScreenDescription RecordControl::description() const {
             d.escape = i;
         }
     }
-    d.summary = "Record, page " + std::to_string(page_) + " of " + std::to_string(last_page);
+    d.summary = lang::fill(lang::tr("Record, page {1} of {2}"),
+                           {std::to_string(page_), std::to_string(last_page)});
     return d;
 }
 
 void RecordControl::drawn(Canvas& canvas) const {
     const Page& page = page_of(page_);
-    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black, "Record");
+    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black,
+                lang::tr("Record"));
     if (page_ == first_page) {
         draw_totals(canvas);
     }
-    text(canvas, label_x, page.heading_y, log_heading);
-    text(canvas, value_x, page.heading_y, "Reps Done");
+    text(canvas, label_x, page.heading_y, lang::tr(log_heading));
+    text(canvas, value_x, page.heading_y, lang::tr("Reps Done"));
     draw_log(canvas);
     if (page_ > first_page) {
-        text(canvas, label_x, page_button_y, "<<< Previous");
+        text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
     }
     if (page_ < last_page) {
-        text(canvas, value_x, page.next_y, "Next >>>");
+        text(canvas, value_x, page.next_y, lang::tr("Next >>>"));
     }
     canvas.image("fb", 0, {shell::layout::centre_x, 750});
     canvas.image("continue", 0, {shell::layout::centre_x, 850});
@@ -164,11 +168,11 @@ void RecordControl::drawn(Canvas& canvas) const {
 
 void RecordControl::draw_totals(Canvas& canvas) const {
     const shell::AppGlobals& g = shell_.globals;
-    text(canvas, label_x, 330, "Total Number of Reps Done");
+    text(canvas, label_x, 330, lang::tr("Total Number of Reps Done"));
     text(canvas, value_x, 330, shell::whole(g.total));
-    text(canvas, label_x, 360, "Total Number of Training Days");
+    text(canvas, label_x, 360, lang::tr("Total Number of Training Days"));
     text(canvas, value_x, 360, shell::whole(g.daysfollowed));
-    text(canvas, label_x, 390, "Next Training Day");
+    text(canvas, label_x, 390, lang::tr("Next Training Day"));
     text(canvas, value_x, 390, shell::date_text(shell_.platform.clock.local_date(g.nextworkout)));
 }
 

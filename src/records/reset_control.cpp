@@ -1,5 +1,6 @@
 #include "records/reset_control.h"
 
+#include "lang/catalogue.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 
@@ -7,10 +8,10 @@ namespace records {
 
 namespace {
 
-constexpr std::string_view question = "Are You Sure \r\nYou Want To Reset Everything?";
+constexpr std::string_view question = lang::mark("Are You Sure \r\nYou Want To Reset Everything?");
 constexpr platform::Point question_at{shell::layout::centre_x, 380};
 constexpr std::string_view not_erased =
-    "Your record could not be erased. It is still there; please try again.";
+    lang::mark("Your record could not be erased. It is still there; please try again.");
 
 }  // namespace
 
@@ -27,7 +28,7 @@ void ResetControl::act(Action action) {
         // Whatever could not be removed is read again after the restart: the record is never
         // half erased, and the user is told it is still there.
         if (!shell_.save.remove()) {
-            shell_.platform.dialogs.message_box(not_erased);
+            shell_.platform.dialogs.message_box(lang::tr(not_erased));
         }
         // The options go back to their defaults with the record; a file left behind only keeps
         // a choice the user made.
@@ -41,7 +42,7 @@ shell::ScreenDescription ResetControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
     d.escape = 1;  // the main menu, erasing nothing
-    d.summary = "Reset everything?";
+    d.summary = lang::tr("Reset everything?");
     return d;
 }
 
@@ -50,7 +51,7 @@ void ResetControl::drawn(Canvas& canvas) const {
     buttons_.back().button.draw(canvas);
     buttons_.front().button.draw(canvas);
     canvas.text(platform::Font::heading, question_at, platform::Align::centre,
-                platform::Colour::black, question);
+                platform::Colour::black, lang::tr(question));
 }
 
 }  // namespace records

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -26,8 +27,9 @@ private:
     enum class Action { confirm, cancel };
     // Where the settings screen drew its reset and back buttons.
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {"Reset Everything", shell::Button::band(700, "reset_everthing"), Action::confirm},
-        {"Main Menu", shell::Button::band(800, "main_menu"), Action::cancel},
+        {lang::mark("Reset Everything"), shell::Button::band(700, "reset_everthing"),
+         Action::confirm},
+        {lang::mark("Main Menu"), shell::Button::band(800, "main_menu"), Action::cancel},
     }};
 
     void act(Action action);

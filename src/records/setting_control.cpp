@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "plan/adjustment.h"
 #include "plan/progress_code.h"
 #include "records/options_control.h"
@@ -45,20 +46,20 @@ constexpr shell::Button options_button{
 
 // In the order of the tests.
 constexpr std::array<Choice, 14> buttons{{
-    {"Main Menu", shell::Button::band(800, "main_menu"), {Kind::back, 0}},
-    difficulty("Easy", 140, "easy", 1),
-    difficulty("Normal", 320, "normal", 2),
-    difficulty("Hard", 500, "hard", 3),
-    level("Level 1", 60, 120, "1", 1),
-    level("Level 2", 127, 187, "2", 2),
-    level("Level 3", 194, 254, "3", 3),
-    level("Level 4", 261, 321, "4", 4),
-    level("Level 5", 328, 388, "5", 5),
-    level("Level 6", 394, 454, "6", 6),
-    level("Level 7", 460, 520, "7", 7),
-    level("Level 8", 526, 586, "8", 8),
-    {"Options", options_button, {Kind::options, 0}},
-    {"Reset Everything", shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
+    {lang::mark("Main Menu"), shell::Button::band(800, "main_menu"), {Kind::back, 0}},
+    difficulty(lang::mark("Easy"), 140, "easy", 1),
+    difficulty(lang::mark("Normal"), 320, "normal", 2),
+    difficulty(lang::mark("Hard"), 500, "hard", 3),
+    level(lang::mark("Level 1"), 60, 120, "1", 1),
+    level(lang::mark("Level 2"), 127, 187, "2", 2),
+    level(lang::mark("Level 3"), 194, 254, "3", 3),
+    level(lang::mark("Level 4"), 261, 321, "4", 4),
+    level(lang::mark("Level 5"), 328, 388, "5", 5),
+    level(lang::mark("Level 6"), 394, 454, "6", 6),
+    level(lang::mark("Level 7"), 460, 520, "7", 7),
+    level(lang::mark("Level 8"), 526, 586, "8", 8),
+    {lang::mark("Options"), options_button, {Kind::options, 0}},
+    {lang::mark("Reset Everything"), shell::Button::band(700, "reset_everthing"), {Kind::reset, 0}},
 }};
 
 }  // namespace
@@ -123,7 +124,7 @@ shell::ScreenDescription SettingControl::description() const {
         }
         d.buttons.push_back(std::move(b));
     }
-    d.summary = "Settings";
+    d.summary = lang::tr("Settings");
     return d;
 }
 
@@ -133,8 +134,9 @@ void SettingControl::drawn(Canvas& canvas) const {
     options_button.draw(canvas);
     buttons.back().button.draw(canvas);
     canvas.text(Font::heading, difficulty_heading_at, Align::left, Colour::black,
-                "Adjust Difficulty");
-    canvas.text(Font::heading, level_heading_at, Align::left, Colour::black, "Adjust Level");
+                lang::tr("Adjust Difficulty"));
+    canvas.text(Font::heading, level_heading_at, Align::left, Colour::black,
+                lang::tr("Adjust Level"));
 
     const double code = shell_.globals.progress;
     if (!plan::is_progress_code(code)) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace save {
@@ -46,6 +48,88 @@ std::filesystem::path user_data_folder(const char* xdg_data_home,
     }
     // With the closing separator, as the folder has always been written in messages.
     return base / "Quendra" / "BackWorkout" / "";
+}
+
+std::filesystem::path user_dirs_file(const char* xdg_config_home,
+                                     const std::filesystem::path& home) {
+    std::filesystem::path base = home / ".config";
+    if (xdg_config_home != nullptr && std::filesystem::path(xdg_config_home).is_absolute()) {
+        base = xdg_config_home;
+    }
+    return base / "user-dirs.dirs";
+}
+
+namespace {
+
+std::string_view without_blanks(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The folder one line of user-dirs.dirs sets for name, as the desktop's own readers take it: a
+// double-quoted value, backslash escaping the next character, "$HOME" standing for home.
+std::optional<std::filesystem::path> user_dir_line(std::string_view line, std::string_view name,
+                                                   const std::filesystem::path& home) {
+    line = without_blanks(line);
+    if (line.substr(0, name.size()) != name) {
+        return std::nullopt;
+    }
+    line = without_blanks(line.substr(name.size()));
+    if (line.empty() || line.front() != '=') {
+        return std::nullopt;
+    }
+    line = without_blanks(line.substr(1));
+    if (line.size() < 2 || line.front() != '"') {
+        return std::nullopt;
+    }
+    std::string value;
+    bool closed = false;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) {
+            value += line[++i];
+        } else if (line[i] == '"') {
+            closed = true;
+            break;
+        } else {
+            value += line[i];
+        }
+    }
+    constexpr std::string_view home_word = "$HOME";
+    std::filesystem::path folder;
+    if (!closed) {
+        return std::nullopt;
+    }
+    if (value.rfind(home_word, 0) == 0 &&
+        (value.size() == home_word.size() || value[home_word.size()] == '/')) {
+        const std::string rest = value.substr(home_word.size());
+        folder = rest.find_first_not_of('/') == std::string::npos
+                     ? home
+                     : home / std::filesystem::path(rest).relative_path();
+    } else if (!value.empty() && value.front() == '/') {
+        folder = value;
+    } else {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::filesystem::path documents_folder(std::string_view user_dirs,
+                                       const std::filesystem::path& home) {
+    std::filesystem::path folder = home / "Documents";
+    while (!user_dirs.empty()) {
+        const auto end = user_dirs.find('\n');
+        const std::string_view line = user_dirs.substr(0, end);
+        user_dirs = end == std::string_view::npos ? std::string_view() : user_dirs.substr(end + 1);
+        if (auto named = user_dir_line(line, "XDG_DOCUMENTS_DIR", home)) {
+            folder = std::move(*named);
+        }
+    }
+    return folder;
 }
 
 }  // namespace save

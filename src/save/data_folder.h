@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace save {
@@ -14,6 +15,17 @@ std::error_code make_data_folder(const std::filesystem::path& folder);
 // an absolute path (unset, empty or relative, it is ignored), else under HOME's .local/share. Only
 // named here, never made: a command that just reads must leave no folder behind.
 std::filesystem::path user_data_folder(const char* xdg_data_home,
+                                       const std::filesystem::path& home);
+
+// Where the XDG user folders are named: user-dirs.dirs under XDG_CONFIG_HOME when that is an
+// absolute path, else under HOME's .config.
+std::filesystem::path user_dirs_file(const char* xdg_config_home,
+                                     const std::filesystem::path& home);
+
+// The user's documents folder from the text of user-dirs.dirs: its last XDG_DOCUMENTS_DIR line that
+// names "$HOME/..." or an absolute path, quoted as the file has it; home's Documents when no line
+// does (none, a relative path, no quotes). Only named here, never made.
+std::filesystem::path documents_folder(std::string_view user_dirs,
                                        const std::filesystem::path& home);
 
 }  // namespace save

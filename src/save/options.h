@@ -47,6 +47,16 @@ namespace option {
 inline constexpr std::string_view sounds = "Sounds";
 inline constexpr std::string_view voice = "Voice";
 inline constexpr std::string_view vibration = "Vibration";
+// A language code the user chose; none, or one the app does not know: the device's language.
+inline constexpr std::string_view language = "Language";
+inline constexpr std::string_view reminders = "Reminders";
+// A text: empty until a workout booked a reminder on a device that can ask whether to remind
+// outside the app, then the question's progress and the user's answer (asked_reminders_* below).
+inline constexpr std::string_view asked_reminders = "Asked about reminders";
+inline constexpr std::string_view asked_reminders_due = "to ask";
+inline constexpr std::string_view asked_reminders_pending = "asked";
+inline constexpr std::string_view asked_reminders_yes = "remind me";
+inline constexpr std::string_view asked_reminders_no = "not now";
 }  // namespace option
 
 }  // namespace save

@@ -7,6 +7,7 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "save/record_copies.h"
 
 namespace save {
 
@@ -55,10 +56,12 @@ void SaveFile::load() {
         // permission) may still be someone's record: it is kept before it is ever replaced.
         damaged_ = file.error != std::errc::no_such_file_or_directory &&
                    file.error != std::errc::is_a_directory;
+        unreadable_ = damaged_;
         return;
     }
     doc_ = IniDocument::parse(file.text);
     damaged_ = doc_.unreadable_lines() > 0;
+    unreadable_ = record_fault(doc_) != RecordFault::none;
 }
 
 void SaveFile::open() {
@@ -129,6 +132,7 @@ bool SaveFile::store() {
         // The next open would refuse it: the old file is worth more than one that never reads.
         return failed(std::make_error_code(std::errc::file_too_large));
     }
+    keep_todays_copy();
     if (damaged_) {
         // Never replace what could not be kept.
         if (const base::KeptCopy kept = base::keep_copy(path_, unreadable_suffix); kept.error) {
@@ -146,6 +150,7 @@ bool SaveFile::store() {
         return failed(written.error);
     }
     pending_ = false;
+    unreadable_ = false;
     return true;
 }
 
@@ -157,18 +162,75 @@ bool SaveFile::failed(const std::error_code& error) {
     return false;
 }
 
+void SaveFile::keep_daily_copies(DateSource today, FailureHandler on_failure) {
+    today_ = std::move(today);
+    on_copy_failure_ = std::move(on_failure);
+}
+
+void SaveFile::keep_todays_copy() {
+    // A file that is not ours is kept aside already; as a daily copy it would push good ones out.
+    if (!today_ || damaged_) {
+        return;
+    }
+    const base::CalendarDate today = today_();
+    if (copied_on_ == today) {
+        return;
+    }
+    copied_on_ = today;
+    const base::FileText file = base::read_file(path_, max_size);
+    std::error_code error = file.error;
+    if (error == std::errc::no_such_file_or_directory) {
+        return;  // no record yet, nothing to keep
+    }
+    if (!error) {
+        error = keep_daily_copy(path_, today, file.text);
+    }
+    if (error && on_copy_failure_) {
+        on_copy_failure_({daily_copy_path(path_, today), error});
+    }
+}
+
+std::error_code SaveFile::restore_from(const std::filesystem::path& copy) {
+    const base::FileText read = base::read_file(copy, max_size);
+    if (read.error) {
+        return read.error;
+    }
+    if (record_fault(IniDocument::parse(read.text)) != RecordFault::none) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    if (const Replaced replaced = replace_record(path_, read.text); replaced.error) {
+        return replaced.error;
+    }
+    forget();
+    return {};
+}
+
 bool SaveFile::remove() {
     std::error_code ec;
     bool ok = std::filesystem::remove(path_, ec) || !ec;
     for (const auto& kept : kept_copies()) {
         ok = (std::filesystem::remove(kept, ec) || !ec) && ok;
     }
+    for (const auto& daily : daily_copies(path_)) {
+        ok = (std::filesystem::remove(daily.path, ec) || !ec) && ok;
+    }
+    // The folder goes too once it is empty; anything else the user put there stays.
+    if (const std::filesystem::path folder = backups_folder(path_);
+        std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {
+        std::filesystem::remove(folder, ec);
+    }
+    forget();
+    copied_on_.reset();
+    return ok;
+}
+
+void SaveFile::forget() {
     doc_ = IniDocument();
     loaded_ = false;
     damaged_ = false;
+    unreadable_ = false;
     pending_ = false;
     written_ = false;
-    return ok;
 }
 
 }  // namespace save

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/calendar_date.h"
 #include "save/ini_document.h"
 
 namespace save {
@@ -33,6 +34,7 @@ class SaveFile {
 public:
     using FailureHandler = std::function<void(const StoreFailure&)>;
     using CrowdedHandler = std::function<void(const CrowdedCopies&)>;
+    using DateSource = std::function<base::CalendarDate()>;
 
     explicit SaveFile(std::filesystem::path path);
     SaveFile(const SaveFile&) = delete;
@@ -61,9 +63,24 @@ public:
     bool pending() const { return pending_; }
     // Why the last store that failed did.
     const std::error_code& last_error() const { return last_error_; }
-    // Removes the file and the copies kept aside of it; a missing file is no error. Returns false
-    // when one of them could not be removed. Only while the file is not open.
+    // Removes the file and the copies kept aside of it, the daily ones too; a missing file is no
+    // error. Returns false when one of them could not be removed. Only while the file is not open.
     bool remove();
+    // Drops what was read and what waits to be stored, so that the next open reads the disk
+    // again: for a file put in place from outside, as a restore does. Only while it is not open.
+    void forget();
+
+    // Before the first store of each day that today names, the file as it is on the disk is kept
+    // as that day's copy (see record_copies.h), unless it could not be read as ours. A copy that
+    // cannot be kept never holds up the store: the handler is told, and the store goes on.
+    void keep_daily_copies(DateSource today, FailureHandler on_failure);
+    // The file was there at the first open but is no save file as a restore checks one. Only
+    // meaningful before the first write.
+    bool unreadable() const { return unreadable_; }
+    // Replaces the file with the text of copy as a restore does (keeping the old one as
+    // .replaced) and reads it afresh at the next open; changes not stored are dropped. Only while
+    // the file is not open.
+    std::error_code restore_from(const std::filesystem::path& copy);
 
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
@@ -87,16 +104,22 @@ private:
     void load();
     bool store();
     bool failed(const std::error_code& error);
+    void keep_todays_copy();
 
     std::filesystem::path path_;
     IniDocument doc_;
     FailureHandler on_failure_;
     CrowdedHandler on_crowded_;
+    DateSource today_;
+    FailureHandler on_copy_failure_;
+    // The day of the last store that the daily copy was seen to; one a day is enough.
+    std::optional<base::CalendarDate> copied_on_;
     std::error_code last_error_;
     bool loaded_ = false;
     // The file on disk could not be read as ours, in part or at all; it is kept aside before the
     // first write replaces it.
     bool damaged_ = false;
+    bool unreadable_ = false;
     bool open_ = false;
     // Changes that are not on the disk yet.
     bool pending_ = false;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/catalogue.h"
 #include "platform/platform.h"
 #include "shell/geometry.h"
 #include "shell/layout.h"
@@ -81,8 +82,9 @@ constexpr Area area_of(const Rect& hit) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// The name is English in the table and in the user's language here.
 inline DescribedButton describe(std::string_view name, const Rect& hit) {
-    return {std::string(name), area_of(hit)};
+    return {std::string(lang::tr(name)), area_of(hit)};
 }
 
 // Every row of a table as a plain button, in table order.

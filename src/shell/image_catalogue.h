@@ -3,10 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "lang/language.h"
+
 namespace shell {
 
-// The 50 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 50> image_catalogue = {
+// The 53 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -56,6 +58,9 @@ inline constexpr std::array<std::string_view, 50> image_catalogue = {
     "options",
     "option_row",
     "switch",
+    "back_up",
+    "restore",
+    "export",
     "back",
 };
 
@@ -64,7 +69,43 @@ inline constexpr std::array<std::string_view, 50> image_catalogue = {
 // image has frame 0 only.
 inline constexpr int icon_frame_count = 8;
 
-constexpr int frames_of(std::string_view name) {
+// The images with words on them, made once more for every language but English as NAME.CODE
+// ("main_menu.de"); every other image is the same in every language.
+inline constexpr std::array<std::string_view, 24> word_images = {
+    "training", "fullversion", "record",          "start_today", "main_menu",
+    "done",     "tutorial",    "continue",        "too_hard",    "just_right",
+    "too_easy", "fb",          "reset_everthing", "options",     "back",
+    "moreapps", "setting",     "fb_icon",         "easy",        "normal",
+    "hard",     "back_up",     "restore",         "export",
+};
+
+constexpr bool has_words(std::string_view name) {
+    for (std::string_view n : word_images) {
+        if (n == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The image a language's variant is made from: "main_menu" for "main_menu.de" (a language code
+// has no dot), the name itself for every other.
+constexpr std::string_view base_image(std::string_view name) {
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) {
+        return name;
+    }
+    const std::string_view code = name.substr(dot + 1);
+    for (const lang::Language& l : lang::languages) {
+        if (l.code == code && code != lang::english && has_words(name.substr(0, dot))) {
+            return name.substr(0, dot);
+        }
+    }
+    return name;
+}
+
+constexpr int frames_of(std::string_view full_name) {
+    const std::string_view name = base_image(full_name);
     if (name == "icon") {
         return icon_frame_count;
     }
@@ -75,7 +116,8 @@ constexpr int frames_of(std::string_view name) {
     return 1;
 }
 
-constexpr bool is_catalogue_image(std::string_view name) {
+constexpr bool is_catalogue_image(std::string_view full_name) {
+    const std::string_view name = base_image(full_name);
     for (std::string_view n : image_catalogue) {
         if (n == name) {
             return true;

@@ -1,11 +1,14 @@
 #include "shell/runtime.h"
 
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "shell/image_catalogue.h"
 
 #include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace shell {
 
@@ -50,16 +53,17 @@ std::string store_failure_message(const save::StoreFailure& failure) {
     if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
         reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
     }
-    return "Your training record cannot be saved (" + reason + ").\nIt should be in\n" +
-           failure.path.string() +
-           "\nWhile the app stays open it keeps your workouts and tries again with each change.";
+    return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
+                               "\nWhile the app stays open it keeps your workouts and tries again "
+                               "with each change."),
+                      {reason, failure.path.string()});
 }
 
 std::string crowded_copies_message(const save::CrowdedCopies& crowded) {
-    return "Old copies of your training record fill the folder\n" + crowded.folder.string() +
-           "\n(" + std::to_string(crowded.count) +
-           " of them). They never stop your record being saved, and only a reset removes "
-           "them: delete those you no longer need.";
+    return lang::fill(lang::tr("Old copies of your training record fill the folder\n{1}\n({2} of "
+                               "them). They never stop your record being saved, and only a reset "
+                               "removes them: delete those you no longer need."),
+                      {crowded.folder.string(), std::to_string(crowded.count)});
 }
 
 bool store_at_exit(save::SaveFile& save, std::ostream& err) {
@@ -88,11 +92,19 @@ Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
             platform_.dialogs.message_box(crowded_copies_message(crowded));
         }
     });
+    // The record matters more than its copy: a copy that fails is only logged.
+    save.keep_daily_copies(
+        [this] { return platform_.clock.local_date(platform_.clock.now()); },
+        [this](const save::StoreFailure& failure) {
+            platform_.log.write("the day's copy of the record could not be kept as " +
+                                failure.path.string() + ": " + failure.error.message());
+        });
 }
 
 Runtime::~Runtime() {
     shell_.save.on_store_failure(nullptr);
     shell_.save.on_crowded_copies(nullptr);
+    shell_.save.keep_daily_copies(nullptr, nullptr);
 }
 
 void Runtime::set_scene(Scene scene, SceneOpener opener) {
@@ -100,7 +112,14 @@ void Runtime::set_scene(Scene scene, SceneOpener opener) {
 }
 
 void Runtime::launch() {
+    speak_chosen_language();
     open_scene(Scene::start);
+}
+
+void Runtime::speak_chosen_language() {
+    const std::string chosen = options_.text(save::option::language, "");
+    const std::optional<lang::Language> known = lang::find_language(chosen);
+    lang::use(known && known->code == chosen ? chosen : platform_.system.language());
 }
 
 void Runtime::open_scene(Scene scene) {
@@ -129,6 +148,10 @@ void Runtime::switch_scene(Scene scene) {
 
 void Runtime::restart() {
     pending_restart_ = true;
+}
+
+void Runtime::rebuild(std::function<Scene()> between) {
+    pending_rebuild_ = std::move(between);
 }
 
 void Runtime::set_timer(Screen& screen, int n, int frames) {
@@ -338,11 +361,37 @@ void Runtime::deliver_inputs() {
     }
 }
 
+namespace {
+
+// Draws a screen in the language the app speaks: an image with words as that language's variant.
+class LanguageCanvas final : public platform::Canvas {
+public:
+    explicit LanguageCanvas(platform::Canvas& to) : to_(to), code_(lang::current()) {}
+    void text(platform::Font font, Point at, platform::Align align, platform::Colour colour,
+              std::string_view text) override {
+        to_.text(font, at, align, colour, text);
+    }
+    void image(std::string_view name, int frame, Point at) override {
+        if (code_ == lang::english || !has_words(name)) {
+            to_.image(name, frame, at);
+            return;
+        }
+        to_.image(std::string(name) + "." + std::string(code_), frame, at);
+    }
+
+private:
+    platform::Canvas& to_;
+    std::string_view code_;
+};
+
+}  // namespace
+
 void Runtime::draw_screens() {
     display_.clear();
+    LanguageCanvas canvas(display_);
     for (const auto& s : screens_) {
         if (s->alive()) {
-            s->drawn(display_);
+            s->drawn(canvas);
         }
     }
     draw_focus();
@@ -351,6 +400,7 @@ void Runtime::draw_screens() {
 
 void Runtime::apply_pending_scene() {
     std::optional<Scene> next;
+    const bool restarting = pending_restart_;
     if (pending_restart_) {
         next = Scene::start;
     } else if (pending_scene_) {
@@ -358,9 +408,17 @@ void Runtime::apply_pending_scene() {
     }
     pending_restart_ = false;
     pending_scene_.reset();
+    if (const std::function<Scene()> between = std::exchange(pending_rebuild_, nullptr)) {
+        end_screens();
+        erase_dead();
+        next = between();
+    }
     if (next) {
         end_screens();
         erase_dead();
+        if (restarting) {
+            speak_chosen_language();  // a reset may have taken the choice away
+        }
         open_scene(*next);
     }
 }

@@ -72,6 +72,10 @@ public:
     // Both take effect once the running frame's handlers are done.
     void switch_scene(Scene scene);
     void restart();
+    // Also once the running frame's handlers are done: ends the screens as a switch does, runs
+    // between while none of them is alive, and opens the scene it gives. For a change that every
+    // screen must read afresh, such as a restored record.
+    void rebuild(std::function<Scene()> between);
 
     // Fires in the timer stage of the frame that is frames on; 0 (or less) once this frame's timers
     // have run means the next frame.
@@ -146,6 +150,8 @@ private:
             }
         }
     }
+    // The language the options name, else the device's.
+    void speak_chosen_language();
     void deliver_press(platform::Point at);
     void deliver_key(platform::Key key);
     void move_focus(const std::vector<LiveButton>& live, std::size_t to);
@@ -160,6 +166,7 @@ private:
     std::optional<Scene> scene_;
     std::optional<Scene> pending_scene_;
     bool pending_restart_ = false;
+    std::function<Scene()> pending_rebuild_;
     std::deque<std::variant<platform::Point, platform::Key>> inputs_;
     std::optional<Focus> focus_;
     std::deque<platform::DialogAnswer> answers_;

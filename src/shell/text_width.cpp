@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "base/utf8.h"
 
@@ -10,13 +11,11 @@ namespace shell {
 
 namespace {
 
-constexpr std::size_t table_size = (0x7E - 0x20 + 1) + (0xFF - 0xA0 + 1);
-
 struct FaceWidths {
     double size;
     double units_per_em;
     double widest;
-    std::array<std::uint16_t, table_size> advances;
+    std::span<const std::uint16_t> advances;  // in the order of text_width_codes
 };
 
 #include "shell/text_widths.inc"
@@ -35,7 +34,7 @@ double advance(const FaceWidths& face, char32_t code) {
     std::size_t offset = 0;
     for (const auto& [first, last] : text_width_codes) {
         if (code >= first && code <= last) {
-            return face.advances.at(offset + (code - first));
+            return face.advances[offset + (code - first)];
         }
         offset += last - first + 1;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "workout/end_of_workout_control.h"
 
 namespace workout {
@@ -15,12 +16,12 @@ public:
 
 protected:
     std::string message() const override;
-    std::string summary() const override { return "Done for today"; }
+    std::string summary() const override { return std::string(lang::tr("Done for today")); }
 
 private:
     static constexpr std::array<EndButton, 2> buttons_{{
-        {"Full Version", shell::Button::band(700, "fullversion"), Action::full_version},
-        {"Continue", shell::Button::band(800, "continue"), Action::continue_on},
+        {lang::mark("Full Version"), shell::Button::band(700, "fullversion"), Action::full_version},
+        {lang::mark("Continue"), shell::Button::band(800, "continue"), Action::continue_on},
     }};
 };
 

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -37,9 +38,9 @@ protected:
 
     // The row of the level-done and program-done screens, which also offer a post.
     static constexpr std::array<EndButton, 3> buttons_with_post_{{
-        {"Full Version", shell::Button::band(600, "fullversion"), Action::full_version},
-        {"Share on Facebook", shell::Button::band(700, "fb"), Action::facebook_post},
-        {"Continue", shell::Button::band(800, "continue"), Action::continue_on},
+        {lang::mark("Full Version"), shell::Button::band(600, "fullversion"), Action::full_version},
+        {lang::mark("Share on Facebook"), shell::Button::band(700, "fb"), Action::facebook_post},
+        {lang::mark("Continue"), shell::Button::band(800, "continue"), Action::continue_on},
     }};
 
 private:

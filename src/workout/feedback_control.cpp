@@ -1,9 +1,12 @@
 #include "workout/feedback_control.h"
 
+#include "lang/catalogue.h"
+#include "save/options.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
@@ -16,34 +19,34 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
-constexpr std::string_view message =
+constexpr std::string_view message = lang::mark(
     "Just like a real personal trainer,\n"
     "the app adjusts the exercise regimen based on \n"
     "how taxing you think the workout was, \n"
-    "which you just completed";
+    "which you just completed");
 
-constexpr std::string_view reminder_title = "Time to Workout!";
+constexpr std::string_view reminder_title = lang::mark("Time to Workout!");
 constexpr std::string_view reminder_tag = "daily_reward";
 constexpr int reminder_days = 2;
 constexpr int next_workout_days = 1;
 
 constexpr std::array<std::string_view, 16> reminder_lines{
-    "Fail to prepare is prepare to fail.",
-    "When it starts to hurt, thats when the set starts.",
-    "Ain\u2019t nothing to it but to do it.",
-    "Strength Within, Pride Throughout.",
-    "Winners Train, Losers Complain.",
-    "A winner never whines.",
-    "You don\u2019t demand respect, you earn it.",
-    "Good is not enough if better is possible.",
-    "Character is who you are when no one\u2019s watching.",
-    "I had the goal to be the best from day one.",
-    "No pain, no gain!",
-    "Be proud, but never satisfied.",
-    "Build your body, build your character.",
-    "When the going gets tough the tough gets going.",
-    "You want results, then train like it.",
-    "The best way to predict your future is to create it.",
+    lang::mark("Fail to prepare is prepare to fail."),
+    lang::mark("When it starts to hurt, thats when the set starts."),
+    lang::mark("Ain’t nothing to it but to do it."),
+    lang::mark("Strength Within, Pride Throughout."),
+    lang::mark("Winners Train, Losers Complain."),
+    lang::mark("A winner never whines."),
+    lang::mark("You don’t demand respect, you earn it."),
+    lang::mark("Good is not enough if better is possible."),
+    lang::mark("Character is who you are when no one’s watching."),
+    lang::mark("I had the goal to be the best from day one."),
+    lang::mark("No pain, no gain!"),
+    lang::mark("Be proud, but never satisfied."),
+    lang::mark("Build your body, build your character."),
+    lang::mark("When the going gets tough the tough gets going."),
+    lang::mark("You want results, then train like it."),
+    lang::mark("The best way to predict your future is to create it."),
 };
 
 // The rating bands, top to bottom, each spanning the full width, with the button drawn in it.
@@ -56,19 +59,19 @@ struct Band {
     platform::Point at;
 };
 constexpr std::array<Band, 3> bands{{
-    {"Too Hard",
+    {lang::mark("Too Hard"),
      600,
      700,
      plan::FeedbackRating::too_hard,
      "too_hard",
      {shell::layout::centre_x, 650}},
-    {"Just Right",
+    {lang::mark("Just Right"),
      700,
      800,
      plan::FeedbackRating::just_right,
      "just_right",
      {shell::layout::centre_x, 750}},
-    {"Too Easy",
+    {lang::mark("Too Easy"),
      800,
      900,
      plan::FeedbackRating::too_easy,
@@ -95,6 +98,7 @@ std::optional<plan::FeedbackRating> rating_at(double y) {
 void FeedbackControl::created() {
     arm_guard(0);
     book_day();
+    Coach(shell_).day_done();
 }
 
 void FeedbackControl::book_day() {
@@ -116,10 +120,19 @@ void FeedbackControl::book_day() {
         file.write_log(entry.index, date_, static_cast<double>(g.dailytotal));
     }
     g.daysfollowed = save::saved_count(entry.next_count);
+    p.system.keep_storage();
 
-    p.notifications.schedule(p.clock.add_days(now, reminder_days), reminder_title,
-                             reminder_lines.at(p.random.choose(reminder_lines.size())),
+    save::Options& options = shell_.options;
+    if (!options.flag(save::option::reminders)) {
+        return;
+    }
+    p.notifications.schedule(p.clock.add_days(now, reminder_days), lang::tr(reminder_title),
+                             lang::tr(reminder_lines.at(p.random.choose(reminder_lines.size()))),
                              reminder_tag);
+    // The start menu asks, when it next shows, whether this one may come with the app closed.
+    if (options.text(save::option::asked_reminders, "").empty() && p.notifications.can_ask()) {
+        options.set_text(save::option::asked_reminders, save::option::asked_reminders_due);
+    }
 }
 
 void FeedbackControl::pressed(Point at) {
@@ -155,13 +168,14 @@ shell::ScreenDescription FeedbackControl::description() const {
         // The band's middle is inside it by either rule of bounds.
         d.buttons.push_back(shell::describe(band.name, shell::Rect::rows(band.top, band.bottom)));
     }
-    d.summary = "Rate the workout";
+    d.summary = lang::tr("Rate the workout");
     return d;
 }
 
 void FeedbackControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
-    canvas.text(Font::text, {shell::layout::centre_x, 350}, Align::centre, Colour::black, message);
+    canvas.text(Font::text, {shell::layout::centre_x, 350}, Align::centre, Colour::black,
+                lang::tr(message));
     for (const Band& band : bands) {
         canvas.image(band.image, 0, band.at);
     }

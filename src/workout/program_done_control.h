@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lang/catalogue.h"
 #include "workout/end_of_workout_control.h"
 
 namespace workout {
@@ -14,7 +15,7 @@ public:
 
 protected:
     std::string message() const override;
-    std::string summary() const override { return "Program completed"; }
+    std::string summary() const override { return std::string(lang::tr("Program completed")); }
 };
 
 }  // namespace workout

@@ -1,8 +1,10 @@
 #include "workout/rest_control.h"
 
+#include "lang/catalogue.h"
 #include "plan/progress_code.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/set_control.h"
 
 namespace workout {
@@ -27,6 +29,7 @@ void RestControl::created() {
     timer_ = seconds ? static_cast<long long>(*seconds) : fallback_rest_seconds;
     set_timer(countdown_timer, tick_frames);
     arm_guard(guard_timer);
+    Coach(shell_).rest_begins(timer_);
 }
 
 void RestControl::timer(int n) {
@@ -35,31 +38,35 @@ void RestControl::timer(int n) {
     }
     --timer_;
     if (timer_ == 0) {
-        next_set();
+        next_set(true);
+        return;
     }
+    Coach(shell_).rest_counts(timer_);
     set_timer(countdown_timer, tick_frames);
 }
 
 void RestControl::pressed(Point at) {
-    press_buttons(buttons_, at, [this](Action) { next_set(); });
+    press_buttons(buttons_, at, [this](Action) { next_set(false); });
 }
 
-void RestControl::next_set() {
-    replace_with<SetControl>();
+void RestControl::next_set(bool ran_out) {
+    replace_with<SetControl>(ran_out);
 }
 
 void RestControl::drawn(Canvas& canvas) const {
-    canvas.text(Font::heading, {centre_x, 385}, Align::centre, Colour::black, "Now Rest For");
+    canvas.text(Font::heading, {centre_x, 385}, Align::centre, Colour::black,
+                lang::tr("Now Rest For"));
     canvas.text(Font::big, {centre_x, 480}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(timer_)));
-    canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, "Seconds");
+    canvas.text(Font::heading, {centre_x, 630}, Align::centre, Colour::black, lang::tr("Seconds"));
     shell::draw_buttons(buttons_, canvas);
 }
 
 shell::ScreenDescription RestControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    d.summary = "Rest, " + shell::whole(static_cast<double>(timer_)) + " seconds";
+    d.summary =
+        lang::fill(lang::tr("Rest, {1} seconds"), {shell::whole(static_cast<double>(timer_))});
     d.countdown = timer_;
     return d;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -26,10 +27,10 @@ public:
 private:
     enum Action { continue_on };
     static constexpr std::array<shell::ActionButton<Action>, 1> buttons_{{
-        {"Continue", shell::Button::band(800, "continue"), continue_on},
+        {lang::mark("Continue"), shell::Button::band(800, "continue"), continue_on},
     }};
 
-    void next_set();
+    void next_set(bool ran_out);
 
     long long timer_ = 0;  // seconds still to rest
 };

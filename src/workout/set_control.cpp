@@ -1,9 +1,11 @@
 #include "workout/set_control.h"
 
+#include "lang/catalogue.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/coach.h"
 #include "workout/feedback_control.h"
 #include "workout/rest_control.h"
 #include "workout/tutorial_control.h"
@@ -25,6 +27,7 @@ void SetControl::created() {
     arm_guard(0);
     shell::AppGlobals& g = shell_.globals;
     g.dailytotal = g.set1 + g.set2 + g.set3;
+    Coach(shell_).set_opens(g.set, g.display, rest_ran_out_);
 }
 
 void SetControl::pressed(Point at) {
@@ -78,14 +81,15 @@ shell::ScreenDescription SetControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
     const shell::AppGlobals& g = shell_.globals;
-    d.summary = "Set " + std::to_string(g.set) + " of 3, " +
-                shell::whole(static_cast<double>(g.display)) + " reps";
+    d.summary = lang::fill(lang::tr("Set {1} of 3, {2} reps"),
+                           {std::to_string(g.set), shell::whole(static_cast<double>(g.display))});
     return d;
 }
 
 void SetControl::drawn(Canvas& canvas) const {
     const shell::AppGlobals& g = shell_.globals;
-    canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black, "Please Complete");
+    canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black,
+                lang::tr("Please Complete"));
     canvas.text(Font::big, {centre_x, 400}, Align::centre, Colour::black,
                 shell::whole(static_cast<double>(g.display)));
     canvas.image(exercise_pictures.at(static_cast<std::size_t>(g.set - 1)), 0, {centre_x, 580});

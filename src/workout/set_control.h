@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -14,7 +15,9 @@ using shell::Point;
 // total and moves on; the tutorial button opens the guide to this set's exercise.
 class SetControl final : public shell::Screen {
 public:
-    using Screen::Screen;
+    // `rest_ran_out`: the set follows a rest that counted down to its end.
+    explicit SetControl(shell::Shell& shell, bool rest_ran_out = false)
+        : Screen(shell), rest_ran_out_(rest_ran_out) {}
 
     std::string_view name() const override { return "set_control"; }
     void created() override;
@@ -25,14 +28,16 @@ public:
 private:
     enum Action { done, tutorial };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {"Done", shell::Button::band(800, "done"), done},
-        {"Tutorial", shell::Button::band(700, "tutorial"), tutorial},
+        {lang::mark("Done"), shell::Button::band(800, "done"), done},
+        {lang::mark("Tutorial"), shell::Button::band(700, "tutorial"), tutorial},
     }};
 
     void act(Action action);
     void finish_set();
     // Reads the saved total, adds the reps and writes it back; `total` follows.
     void add_to_total(long long reps);
+
+    bool rest_ran_out_;
 };
 
 }  // namespace workout

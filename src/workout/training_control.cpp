@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "lang/catalogue.h"
 #include "plan/placement.h"
 #include "plan/progress_code.h"
 #include "save/save_session.h"
@@ -18,8 +19,8 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
-constexpr std::string_view first_run_prompt =
-    "To determine how fit you are, please tell us how many pull ups you can do nonstop :";
+constexpr std::string_view first_run_prompt = lang::mark(
+    "To determine how fit you are, please tell us how many pull ups you can do nonstop :");
 constexpr long long first_run_preset = 2;
 constexpr double centre_x = shell::layout::centre_x;
 
@@ -45,7 +46,8 @@ void TrainingControl::created() {
     update();
 
     if (g.firsttime) {
-        msg_ = shell_.platform.dialogs.ask_whole_number(first_run_prompt, first_run_preset);
+        msg_ =
+            shell_.platform.dialogs.ask_whole_number(lang::tr(first_run_prompt), first_run_preset);
     }
 }
 
@@ -91,7 +93,8 @@ shell::ScreenDescription TrainingControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
     d.escape = main_menu;
-    d.summary = "Training, level " + shell::whole(static_cast<double>(shell_.globals.level));
+    d.summary = lang::fill(lang::tr("Training, level {1}"),
+                           {shell::whole(static_cast<double>(shell_.globals.level))});
     return d;
 }
 
@@ -99,14 +102,16 @@ void TrainingControl::drawn(Canvas& canvas) const {
     const shell::AppGlobals& g = shell_.globals;
     shell::draw_title_header(canvas, g);
     canvas.text(Font::heading, {centre_x, 350}, Align::centre, Colour::black,
-                "Progress of Level " + shell::whole(static_cast<double>(g.level)));
+                lang::fill(lang::tr("Progress of Level {1}"),
+                           {shell::whole(static_cast<double>(g.level))}));
     if (const auto bar = plan::progress_image_of(g.progress)) {
         canvas.image(*bar, 0, {centre_x, 450});
     }
     if (const auto percent = plan::progress_percent_of(g.progress)) {
         canvas.text(Font::heading, {centre_x, 430}, Align::centre, Colour::white, *percent);
     }
-    canvas.text(Font::heading, {centre_x, 550}, Align::centre, Colour::black, "Workout For Today");
+    canvas.text(Font::heading, {centre_x, 550}, Align::centre, Colour::black,
+                lang::tr("Workout For Today"));
     const auto label = [&canvas](long long reps, Point at) {
         canvas.text(Font::heading, at, Align::centre, Colour::black,
                     shell::whole(static_cast<double>(reps)) + "x");

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -30,8 +31,8 @@ public:
 private:
     enum Action { start_today, main_menu };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {"Start Today", shell::Button::band(700, "start_today"), start_today},
-        {"Main Menu", shell::Button::band(800, "main_menu"), main_menu},
+        {lang::mark("Start Today"), shell::Button::band(700, "start_today"), start_today},
+        {lang::mark("Main Menu"), shell::Button::band(800, "main_menu"), main_menu},
     }};
 
     void act(Action action);

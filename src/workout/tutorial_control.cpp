@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lang/catalogue.h"
 #include "shell/runtime.h"
 #include "workout/set_control.h"
 
@@ -25,16 +26,17 @@ struct Exercise {
 };
 
 constexpr std::array<Exercise, 3> exercises{{
-    {"Lower Back Workout",
+    {lang::mark("Lower Back Workout"),
      {{{"1_startingposition", 530}, {"1_musclecontraction", 542}, {"1_muscleinvolved", 530}}}},
-    {"Neck Workout",
+    {lang::mark("Neck Workout"),
      {{{"2_startingposition", 530}, {"2_musclecontraction", 530}, {"2_muscleinvolved", 530}}}},
-    {"Upper Back Workout",
+    {lang::mark("Upper Back Workout"),
      {{{"3_startingposition", 530}, {"3_musclecontraction", 530}, {"3_muscleinvolved", 530}}}},
 }};
 
-constexpr std::array<std::string_view, 3> captions{
-    "Starting Position:", "Muscle Contraction:", "Muscle Involved:"};
+constexpr std::array<std::string_view, 3> captions{lang::mark("Starting Position:"),
+                                                   lang::mark("Muscle Contraction:"),
+                                                   lang::mark("Muscle Involved:")};
 
 }  // namespace
 
@@ -67,8 +69,10 @@ void TutorialControl::drawn(Canvas& canvas) const {
     const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
     const auto page = static_cast<std::size_t>(std::clamp(page_, 1, last_page) - 1);
     constexpr double centre_x = shell::layout::centre_x;
-    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black, e.title);
-    canvas.text(Font::text, {centre_x, 330}, Align::centre, Colour::black, captions.at(page));
+    canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black,
+                lang::tr(e.title));
+    canvas.text(Font::text, {centre_x, 330}, Align::centre, Colour::black,
+                lang::tr(captions.at(page)));
     canvas.image(e.pages.at(page).image, 0, {centre_x, e.pages.at(page).y});
     shell::draw_buttons(buttons_, canvas);
 }
@@ -79,8 +83,9 @@ shell::ScreenDescription TutorialControl::description() const {
     // Done goes back to the set, having changed nothing.
     d.escape = leave;
     const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
-    d.summary = std::string(e.title) + ", page " + std::to_string(std::clamp(page_, 1, last_page)) +
-                " of " + std::to_string(last_page);
+    d.summary = lang::fill(lang::tr("{1}, page {2} of {3}"),
+                           {lang::tr(e.title), std::to_string(std::clamp(page_, 1, last_page)),
+                            std::to_string(last_page)});
     return d;
 }
 

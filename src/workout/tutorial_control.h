@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "lang/catalogue.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -27,8 +28,8 @@ public:
 private:
     enum Action { turn_page, leave };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
-        {"Continue", shell::Button::band(700, "continue"), turn_page},
-        {"Done", shell::Button::band(800, "done"), leave},
+        {lang::mark("Continue"), shell::Button::band(700, "continue"), turn_page},
+        {lang::mark("Done"), shell::Button::band(800, "done"), leave},
     }};
     static constexpr int last_page = 3;
 

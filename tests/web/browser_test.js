@@ -316,6 +316,8 @@ test("after a reload the record page shows the day", async () => {
   const before = await savedFile(phone);
   await reload(phone);
   assert.equal(await savedFile(phone), before, "the record came back from IndexedDB whole");
+  // The start menu's first showing after the booked day asks about reminders.
+  await tapCard(phone, "Not now");
   await tapAfterGuard(phone, START_RECORDS);
   await frames(phone, 5);
   const said = await texts(phone);
@@ -507,6 +509,7 @@ test("a reset erases the record and its kept copies, in the page and in IndexedD
   assert.notEqual(await savedFile(page, "savedata.ini.unreadable"), null, "the damaged one is kept");
   await persisted(page);
   await tapAfterGuard(page, RECORD_CONTINUE);
+  await tapCard(page, "Not now");
 
   await tapAfterGuard(page, SETTINGS);
   await tapAfterGuard(page, SETTINGS_RESET);
@@ -774,6 +777,11 @@ test("a whole first day through the accessibility tree alone, announced, with ax
         await (await ariaButton(page, "Close")).evaluate((b) => b.click());
         continue;
       }
+      if (name === "Reminders") {
+        await check("reminders card");
+        await (await ariaButton(page, "Not now")).evaluate((b) => b.click());
+        continue;
+      }
       await check("card");
       await (await ariaButton(page, "3")).evaluate((b) => b.click());
       await (await ariaButton(page, "OK")).evaluate((b) => b.click());
@@ -823,7 +831,7 @@ test("a whole first day through the accessibility tree alone, announced, with ax
   assert.ok(!names.some((n) => /^(canvas|img|image)/i.test(n)), names.join());
   for (const [kind, violations] of checked) assert.deepEqual(violations, [], `axe on ${kind}`);
   assert.deepEqual([...checked.keys()].sort(), ["card", "day done", "overview", "rating",
-    "record page", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
+    "record page", "reminders card", "rest", "set", "settings", "start menu"], "axe saw every screen of the day");
   await context.close();
 });
 
@@ -1185,6 +1193,299 @@ test("the browser draws the same screen as the headless shot", async (t) => {
     assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+// ---- the daily copies ----------------------------------------------------------------------------
+
+test("the daily copies live in IndexedDB, a damaged record offers the newest, storage is kept", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, {
+    // Counts the requests to keep the site's storage, whatever the browser answers them.
+    beforeLoad: () => {
+      window.persistAsked = 0;
+      const storage = navigator.storage;
+      if (storage && storage.persist) {
+        const ask = storage.persist.bind(storage);
+        storage.persist = () => { window.persistAsked++; return ask(); };
+      }
+    },
+  });
+  await load(page);
+  const record = "[save1]\nFirsttime=0\nProgress=111\nTotal=7\nDay=1\n\n[Date]\n0=1/1/2020\n\n" +
+    "[Dailytotal]\n0=7\n";
+  const old = [1, 2, 3, 4, 5, 6, 7].map((d) => `backups/savedata-2020-01-0${d}.ini`);
+  await page.evaluate((text, names) => {
+    Module.FS.writeFile("/data/savedata.ini", text);
+    Module.FS.mkdir("/data/backups", 0o700);
+    for (const n of names) Module.FS.writeFile("/data/" + n, text);
+  }, record, old);
+  await persisted(page);
+  await reload(page);
+  assert.equal(await savedFile(page, old[0]), record, "copies in a folder come back from IndexedDB");
+  assert.equal(await page.evaluate(() => window.persistAsked), 0, "nothing asked before a workout");
+
+  await trainDay(page);
+  await persisted(page);
+  const today = await page.evaluate(() => {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, "0");
+    return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+  });
+  const copy = `backups/savedata-${today}.ini`;
+  assert.equal(await savedFile(page, copy), record, "the record as it was before the day's first store");
+  const stored = await storedNames(page);
+  assert.ok(stored.includes(copy), `today's copy is in IndexedDB: ${stored}`);
+  assert.ok(!stored.includes(old[0]), "the oldest, let go for the seventh, is gone from IndexedDB");
+  assert.equal(await page.evaluate(() => window.persistAsked), 1, "asked once, after the workout");
+  await tapAfterGuard(page, RECORD_CONTINUE);
+
+  await page.evaluate(() => Module.FS.writeFile("/data/savedata.ini", "\u0000damaged\n"));
+  await persisted(page);
+  await reload(page);
+  await page.waitForFunction((d) => document.getElementById("cards").innerText.includes(d),
+    { timeout: 5000 }, `Restore the copy of ${today}?`);
+  await shot(page, "26-restore-offer.png");
+  await tapCard(page, "Yes");
+  await frames(page, 3);
+  assert.equal(await savedFile(page), record, "the copy is the record again");
+  assert.equal(await savedFile(page, "savedata.ini.replaced"), "\u0000damaged\n");
+  assert.deepEqual(await recordPage(page, "27-record-after-restore.png"), { reps: "7", days: "1" });
+  await context.close();
+});
+
+// ---- the record in the user's hands ------------------------------------------------------------
+
+test("the options back up and export as downloads and restore a picked file, shown on the record page", async () => {
+  const OPTIONS = [320, 631];
+  const BACK_UP = [128, 690];
+  const RESTORE = [320, 690];
+  const EXPORT = [512, 690];
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-files-"));
+  const context = await browser.createBrowserContext();
+  try {
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send("Browser.setDownloadBehavior",
+      { behavior: "allow", browserContextId: context.id, downloadPath: dir });
+    const downloaded = async (name) => {
+      const file = path.join(dir, name);
+      for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await sleep(100);
+      assert.ok(fs.existsSync(file), `${name} was downloaded, not: ${fs.readdirSync(dir)}`);
+      return fs.readFileSync(file, "utf8");
+    };
+    const page = await openPhone(context);
+    await load(page);
+    const mine = "[save1]\nFirsttime=0\nProgress=212\nDay=2\nTotal=22\n[Date]\n0=20/12/2026\n" +
+      "1=21/12/2026\n[Dailytotal]\n0=10\n1=12\n";
+    await page.evaluate((t) => Module.FS.writeFile("/data/savedata.ini", t), mine);
+    await persisted(page);
+    await reload(page);
+    const today = await page.evaluate(() => {
+      const d = new Date();
+      const two = (n) => String(n).padStart(2, "0");
+      return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
+    });
+
+    await tapAfterGuard(page, SETTINGS);
+    await tapAfterGuard(page, OPTIONS);
+    await shot(page, "40-options-record-files.png");
+    await tapAfterGuard(page, BACK_UP);
+    assert.equal(await downloaded(`back-workout-backup-${today}.ini`), mine);
+    await tapAfterGuard(page, EXPORT);
+    const csv = await downloaded(`back-workout-${today}.csv`);
+    assert.match(csv, /^index,date,reps\n0,20\/12\/2026,10\n1,21\/12\/2026,12\n/);
+    assert.match(csv, /total reps,22\ntraining days,2\n$/);
+    assert.equal(await cardOpen(page), false, "a download says nothing more");
+
+    // The card that says what became of a picked file, past an interstitial that may come first.
+    const pick = async (file, says) => {
+      await sleep(GUARD_MS);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+        touch(page, RESTORE)]);
+      assert.equal(chooser.isMultiple(), false);
+      await chooser.accept([file]);
+      for (let i = 0; i < 50 && !says.test(await cardText(page)); ++i) {
+        await dismissAd(page);
+        await sleep(100);
+      }
+      assert.match(await cardText(page), says);
+    };
+    const notRecord = path.join(dir, "notes.ini");
+    fs.writeFileSync(notRecord, "[other]\nTotal=5\n");
+    await pick(notRecord, /notes\.ini is not a Back Workout record/);
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), mine);
+
+    const theirs = "[save1]\nFirsttime=0\nProgress=322\nDay=3\nTotal=61\n[Date]\n0=18/12/2026\n" +
+      "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
+    const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
+    fs.writeFileSync(backup, theirs);
+    await pick(backup, /restored from back-workout-backup-2026-12-20\.ini/);
+    await frames(page, 3);
+    await shot(page, "41-restored-record.png");
+    const said = await texts(page);
+    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "61", said.join("|"));
+    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "3");
+    await tapCard(page, "OK");
+    assert.equal(await savedFile(page), theirs);
+    assert.equal(await savedFile(page, "savedata.ini.replaced"), mine, "the old record is kept aside");
+    await persisted(page);
+    await reload(page);
+    assert.equal(await savedFile(page), theirs, "the restored record is what a reload brings back");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+// ---- the coach by ear and by touch ---------------------------------------------------------------
+
+test("a day is coached through the page's speech and vibration, in a voice of the page's language", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    // The page's speech and vibration, recorded in place of a voice and a motor.
+    const page = await openPhone(context, { beforeLoad: () => {
+      const heard = { spoken: [], vibrations: [] };
+      window.coachHeard = heard;
+      const voices = [{ name: "French", lang: "fr-FR", localService: true },
+        { name: "English online", lang: "en-US", localService: false },
+        { name: "English here", lang: "en-GB", localService: true }];
+      window.SpeechSynthesisUtterance = class {
+        constructor(text) { this.text = text; this.voice = null; this.rate = 1; }
+      };
+      const synth = { speak: (u) => heard.spoken.push({ text: u.text, voice: u.voice?.name, rate: u.rate }),
+        getVoices: () => voices, cancel: () => {}, addEventListener: () => {} };
+      Object.defineProperty(window, "speechSynthesis", { value: synth, configurable: true });
+      Object.defineProperty(Navigator.prototype, "vibrate",
+        { value: (ms) => heard.vibrations.push(ms) > 0, configurable: true });
+    } });
+    await load(page);
+    assert.ok(await trainDay(page), "a first run, answered 3: 5, 5 and 2 reps");
+    await frames(page, 5);
+    const heard = await page.evaluate(() => window.coachHeard);
+    const said = heard.spoken.filter((s) => s.text !== "");
+    assert.deepEqual(said.map((s) => s.text), [
+      "Set 1 of 3, lower back. 5 repetitions.", "Rest for 60 seconds.",
+      "Set 2 of 3, neck. 5 repetitions.", "Rest for 60 seconds.",
+      "Set 3 of 3, upper back. 2 repetitions.", "Well done! That's today's workout.",
+    ], "each set, each rest and the day's end; no countdown after a rest cut short");
+    for (const s of said) {
+      assert.equal(s.voice, "English here", "a voice of the page's language, on the device");
+      assert.equal(s.rate, 0.9);
+    }
+    assert.deepEqual(heard.vibrations, [600], "a buzz when the day is done, none for rests cut short");
+    assert.deepEqual(await page.evaluate(() => BW.stats.cues), ["chime", "chime", "chime", "finish"],
+      "the cues sound through Web Audio");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- reminders as the browser's notifications ----------------------------------------------------
+
+test("reminders: allowed on the card, shown by the service worker's periodic sync once, not again by the app", async () => {
+  const context = await browser.createBrowserContext();
+  const origin = new URL(base).origin;
+  await context.setPermission(origin, ...["notifications", "periodic-background-sync"]
+    .map((name) => ({ permission: { name }, state: "granted" })));
+  // The page's clock three days back, so that the reminder the day books is due by now.
+  const page = await openPhone(context, {
+    beforeLoad: () => {
+      const RealDate = Date;
+      const offset = -3 * 86400000;
+      globalThis.Date = class extends RealDate {
+        constructor(...args) {
+          if (args.length === 0) super(RealDate.now() + offset);
+          else super(...args);
+        }
+        static now() { return RealDate.now() + offset; }
+        static [Symbol.hasInstance](value) { return value instanceof RealDate; }
+      };
+    },
+  });
+  const cdp = await page.createCDPSession();
+  const registrations = new Map();
+  cdp.on("ServiceWorker.workerRegistrationUpdated", ({ registrations: list }) => {
+    for (const r of list) if (!r.isDeleted) registrations.set(r.scopeURL, r.registrationId);
+  });
+  await cdp.send("ServiceWorker.enable");
+  try {
+    await load(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.ok(await trainDay(page), "a first run");
+    const booked = await savedFile(page, "reminders.txt");
+    const [fire, , body] = booked.trim().split("\t");
+    assert.ok(Number(fire) * 86400000 < Date.now(), "the booked reminder is due by the real clock");
+    await tapAfterGuard(page, RECORD_CONTINUE);
+    await page.waitForFunction(() => /Remind me/.test(document.getElementById("cards").innerText),
+      { timeout: 5000 });
+    await shot(page, "30-remind-me.png");
+    await tapCard(page, "Remind me");
+    // Allowed, with the worker woken now and then: the options have nothing to explain.
+    await page.waitForFunction(() => BW.reminderReach() === 0, { timeout: 5000 });
+    assert.deepEqual(await page.evaluate(async () =>
+      (await navigator.serviceWorker.ready).periodicSync.getTags()), ["reminders"]);
+    await frames(page, 2);
+    assert.match(await savedFile(page, "options.ini"), /^Asked about reminders=remind me$/m);
+    await persisted(page);
+
+    // The app closed, the browser wakes the worker.
+    await page.goto("about:blank");
+    const registrationId = registrations.get(base);
+    assert.ok(registrationId, "the worker is registered for the site");
+    const notifications = async () => {
+      await page.goto(base + "manifest.webmanifest");
+      const shown = await page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const list = await registration.getNotifications({ tag: "daily_reward" });
+        for (const n of list) n.close();
+        return list.map((n) => ({ title: n.title, body: n.body, icon: n.icon }));
+      });
+      await page.goto("about:blank");
+      return shown;
+    };
+    const sync = () => cdp.send("ServiceWorker.dispatchPeriodicSyncEvent",
+      { origin, registrationId, tag: "reminders" });
+    await sync();
+    let shown = [];
+    for (let tries = 0; tries < 20 && shown.length === 0; ++tries) {
+      await sleep(250);
+      shown = await notifications();
+    }
+    assert.deepEqual(shown, [{ title: "Time to Workout!", body, icon: base + "icon-192.png" }]);
+    // Marked shown: a second wake-up shows nothing.
+    await sync();
+    await sleep(1000);
+    assert.deepEqual(await notifications(), []);
+
+    // Opened again (on the real clock, when it is due for the app too), the app shows it neither
+    // as a card nor as a notification, and takes it out of the file.
+    const again = await openPhone(context);
+    await load(again);
+    await again.waitForFunction(() => {
+      try {
+        return new TextDecoder().decode(Module.FS.readFile("/data/reminders.txt")) === "";
+      } catch {
+        return false;
+      }
+    }, { timeout: 5000 });
+    assert.equal(await cardOpen(again), false);
+    await sleep(500);
+    assert.deepEqual(await again.evaluate(async () =>
+      (await (await navigator.serviceWorker.ready).getNotifications()).length), 0);
+
+    // Without the permission, the options say when reminders come.
+    await context.clearPermissionOverrides();
+    await tapAfterGuard(again, SETTINGS);
+    await tapAfterGuard(again, [320, 665]);
+    await frames(again, 3);
+    assert.ok((await texts(again)).includes(
+      "Reminders show when you open the app:\nnotifications are off for it here."), await texts(again));
+    await shot(again, "31-options-reminders-note.png");
+  } finally {
     await context.close();
   }
 });

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "base/local_time.h"
 #include "base/uniform_random.h"
 #include "platform/reminder_file.h"
@@ -56,14 +57,22 @@ public:
     explicit RecordingDialogs(HeadlessState& s) : s_(s) {}
     int ask_whole_number(std::string_view prompt, long long preset) override {
         const int id = s_.next_dialog++;
-        s_.open_dialogs.push_back({id, std::string(prompt), preset});
+        s_.open_dialogs.push_back({id, std::string(prompt), preset, {}});
         s_.events.push_back("dialog " + std::to_string(id) + " " + quoted(prompt) + " " +
                             std::to_string(preset));
         return id;
     }
     void message_box(std::string_view text) override {
-        s_.open_dialogs.push_back({0, std::string(text), 0});
+        s_.open_dialogs.push_back({0, std::string(text), 0, {}});
         s_.events.push_back("message " + quoted(text));
+    }
+    int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
+        const int id = s_.next_dialog++;
+        s_.open_dialogs.push_back(
+            {id, std::string(question), 0, {std::string(yes), std::string(no)}});
+        s_.events.push_back("question " + std::to_string(id) + " " + quoted(question) + " " +
+                            quoted(yes) + " " + quoted(no));
+        return id;
     }
 
 private:
@@ -83,6 +92,12 @@ public:
                             quoted(text) + " " + quoted(tag));
         if (file_) {
             file_->schedule(fire_time, title, text, tag);
+        }
+    }
+    void cancel_all() override {
+        s_.events.emplace_back("notify-cancel");
+        if (file_) {
+            file_->cancel_all();
         }
     }
 
@@ -106,6 +121,7 @@ public:
     bool is_ios() const override { return s_.ios; }
     // A script stands for a phone, which can.
     bool can_vibrate() const override { return true; }
+    std::string language() const override { return s_.language; }
     void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
 
 private:
@@ -171,6 +187,31 @@ private:
     HeadlessState& s_;
 };
 
+// Records each file with its contents, so a transcript shows what the user would get.
+class RecordingFiles final : public RecordFiles {
+public:
+    RecordingFiles(HeadlessState& s, std::filesystem::path folder)
+        : s_(s), folder_(std::move(folder)) {}
+    HandedFile hand_over(std::string_view name, std::string_view content) override {
+        s_.events.push_back("file " + quoted(name) + " " + quoted(content));
+        if (folder_.empty()) {
+            return {true, {}, {}};
+        }
+        std::error_code ec;
+        std::filesystem::create_directories(folder_, ec);
+        const std::filesystem::path path = folder_ / std::filesystem::path(name).filename();
+        if (const base::FileResult written = base::write_atomically(path, content); !written) {
+            return {false, {}, written.error.message()};
+        }
+        return {true, path.string(), {}};
+    }
+    void choose_file() override { s_.events.emplace_back("choose-file"); }
+
+private:
+    HeadlessState& s_;
+    std::filesystem::path folder_;
+};
+
 class RecordingLog final : public DebugLog {
 public:
     explicit RecordingLog(HeadlessState& s) : s_(s) {}
@@ -203,7 +244,8 @@ private:
 };
 
 struct HeadlessPlatform::Ports {
-    Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file)
+    Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file,
+          const std::filesystem::path& documents_dir)
         : sound(s),
           speech(s),
           vibrator(s),
@@ -214,6 +256,7 @@ struct HeadlessPlatform::Ports {
           system(s),
           facebook(s),
           ads(s),
+          files(s, documents_dir),
           log(s),
           random(seed) {}
     RecordingSound sound;
@@ -226,18 +269,22 @@ struct HeadlessPlatform::Ports {
     SetSystem system;
     RecordingFacebook facebook;
     RecordingAds ads;
+    RecordingFiles files;
     RecordingLog log;
     base::UniformRandom random;
 };
 
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
-      ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file)),
+      ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file,
+                                     options.documents_dir)),
       platform_{ports_->sound,    ports_->speech,        ports_->vibrator, ports_->clock,
                 ports_->dialogs,  ports_->notifications, ports_->links,    ports_->system,
-                ports_->facebook, ports_->ads,           ports_->log,      ports_->random} {
+                ports_->facebook, ports_->ads,           ports_->files,    ports_->log,
+                ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
+    state_.language = options.language;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

@@ -20,6 +20,7 @@ std::string quoted(std::string_view text);
 struct HeadlessState {
     double now = 0;  // days since 1970
     bool ios = false;
+    std::string language = "en";
     std::vector<std::string> events;
     std::vector<OpenDialog> open_dialogs;  // oldest first
     bool banner = false;                   // an ad banner has been added
@@ -47,6 +48,11 @@ public:
         std::uint64_t seed = 0;
         // Where scheduled reminders are also kept, as the window keeps them; none when empty.
         std::filesystem::path reminders_file;
+        // Where a backup or an export goes, as the window's documents folder; made when missing.
+        // Without one they are only recorded.
+        std::filesystem::path documents_dir;
+        // The language the script's device is set to: the same in every run, whatever the locale.
+        std::string language = "en";
     };
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();

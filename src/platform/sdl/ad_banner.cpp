@@ -1,5 +1,6 @@
 #include "platform/sdl/ad_banner.h"
 
+#include "lang/catalogue.h"
 #include "platform/letterbox.h"
 #include "platform/simulated_ads.h"
 
@@ -17,7 +18,8 @@ void draw_ad_banner(Renderer& r) {
     r.fill_rect(banner_strip, banner_fill);
     r.outline_rect(banner_strip, banner_edge);
     const double y = banner_strip.y + (banner_strip.h - r.line_skip(Face::ui)) / 2;
-    r.text(Face::ui, {layout_width / 2.0, y}, Align::centre, black, SimulatedAds::banner_text);
+    r.text(Face::ui, {layout_width / 2.0, y}, Align::centre, black,
+           lang::tr(SimulatedAds::banner_text));
 }
 
 }  // namespace platform::sdl

@@ -13,9 +13,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/atomic_file.h"
 #include "platform/card_stack.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/ad_banner.h"
+#include "platform/sdl/desktop_files.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_session.h"
@@ -76,6 +78,8 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
             for (const OpenDialog& d : dialogs) {
                 if (d.is_question()) {
                     cards.ask_whole_number(d.text, d.preset);
+                } else if (d.is_yes_no()) {
+                    cards.ask_yes_no(d.text, d.answers.front(), d.answers.back());
                 } else {
                     cards.card({}, d.text, {});
                 }
@@ -97,6 +101,24 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
     }
 }
 
+namespace {
+
+std::filesystem::path home_folder(const std::string& what) {
+    const char* home = std::getenv("HOME");
+#ifndef _WIN32
+    if (home == nullptr || *home == '\0') {
+        const passwd* user = ::getpwuid(::geteuid());
+        home = user != nullptr ? user->pw_dir : nullptr;
+    }
+#endif
+    if (home == nullptr || *home == '\0') {
+        throw std::runtime_error("cannot find " + what + ": no home folder");
+    }
+    return home;
+}
+
+}  // namespace
+
 std::filesystem::path default_data_dir() {
 #if defined(_WIN32) || defined(__APPLE__)
     char* path = SDL_GetPrefPath("Quendra", "BackWorkout");
@@ -109,16 +131,17 @@ std::filesystem::path default_data_dir() {
 #else
     // Not SDL's folder: it takes any XDG_DATA_HOME, even an empty or relative one, and makes the
     // folder on the spot.
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        const passwd* user = ::getpwuid(::geteuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || *home == '\0') {
-        throw std::runtime_error("cannot find a folder for the app's data: no home folder");
-    }
-    return save::user_data_folder(std::getenv("XDG_DATA_HOME"), home);
+    return save::user_data_folder(std::getenv("XDG_DATA_HOME"),
+                                  home_folder("a folder for the app's data"));
 #endif
+}
+
+std::filesystem::path user_documents_folder() {
+    const std::filesystem::path home = home_folder("the documents folder");
+    const std::filesystem::path dirs = save::user_dirs_file(std::getenv("XDG_CONFIG_HOME"), home);
+    // No such file, or one that cannot be read, names no folder: the default is the one left.
+    constexpr std::uintmax_t max_size = 64U << 10U;
+    return save::documents_folder(base::read_file(dirs, max_size).text, home);
 }
 
 void show_message_window(const std::string& title, const std::string& text) {

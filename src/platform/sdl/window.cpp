@@ -9,6 +9,7 @@
 #include "platform/device_session.h"
 #include "platform/letterbox.h"
 #include "platform/sdl/ad_banner.h"
+#include "platform/sdl/desktop_files.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/overlays.h"
 #include "platform/sdl/renderer.h"
@@ -71,11 +72,20 @@ bool needs_redraw(Uint8 event) {
     }
 }
 
+DevicePorts window_ports(const WindowOptions& options, DesktopFiles*& files) {
+    DevicePorts ports = sdl_device(options.assets_dir);
+    auto desktop = std::make_unique<DesktopFiles>(options.documents_dir);
+    files = desktop.get();
+    ports.record_files = std::move(desktop);
+    return ports;
+}
+
 }  // namespace
 
 struct Window::State {
     explicit State(const WindowOptions& options)
-        : device(sdl_device(options.assets_dir), options.data_dir, options.seed) {
+        : device(window_ports(options, files), options.data_dir, options.seed) {
+        files->attach(device);
         int w = 0;
         int h = 0;
         window_size(w, h);
@@ -139,12 +149,19 @@ struct Window::State {
                     device.key(*key);
                 }
                 break;
+            case SDL_DROPFILE:
+                if (e.drop.file != nullptr) {
+                    files->dropped(e.drop.file);
+                    SDL_free(e.drop.file);
+                }
+                break;
             default: break;
         }
     }
 
     SdlSession session;
     MediaLibraries media;
+    DesktopFiles* files = nullptr;  // the device's, which owns it
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     DeviceSession device;

@@ -18,6 +18,8 @@ struct WindowOptions {
     std::filesystem::path data_dir;    // the simulations' files
     std::filesystem::path assets_dir;  // images/, fonts/, sounds/
     std::optional<std::uint64_t> seed;
+    // Where backups and exports go; empty: the user's documents folder.
+    std::filesystem::path documents_dir;
 };
 
 class Window {

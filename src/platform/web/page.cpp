@@ -4,9 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
+#include "base/atomic_file.h"
+#include "lang/catalogue.h"
 #include "platform/card_stack.h"
 #include "platform/device_session.h"
 #include "platform/web/page_canvas.h"
@@ -49,27 +54,45 @@ EM_JS(void, bw_js_tree_button,
       { BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0); });
 EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
 
-constexpr const char* storage_refused_title = "Your record cannot be kept here";
+constexpr const char* storage_refused_title = lang::mark("Your record cannot be kept here").data();
 constexpr const char* storage_refused_text =
-    "This browser does not let the app keep its data (a private window, or storage turned off). "
-    "You can train, but the record is forgotten when the page closes.";
-constexpr const char* storage_elsewhere_title = "Back Workout is open in another tab";
+    lang::mark(
+        "This browser does not let the app keep its data (a private window, or storage turned "
+        "off). "
+        "You can train, but the record is forgotten when the page closes.")
+        .data();
+constexpr const char* storage_elsewhere_title =
+    lang::mark("Back Workout is open in another tab").data();
 constexpr const char* storage_elsewhere_text =
-    "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
-    "record there.";
-constexpr const char* storage_unreadable_title = "Your record could not be read";
+    lang::mark(
+        "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
+        "record there.")
+        .data();
+constexpr const char* storage_unreadable_title = lang::mark("Your record could not be read").data();
 constexpr const char* storage_unreadable_text =
-    "The browser's storage would not give it back. It is left there as it is, and what you do "
-    "now is not kept, so that nothing overwrites it. Reloading the page may bring it back.";
-constexpr const char* kept_aside_title = "Part of your record was stored damaged";
-constexpr const char* kept_aside_text =
-    "The browser's storage held it in a form the app could not store again. It is read as it was, "
-    "a copy is kept as ";
-constexpr const char* kept_aside_end = ", and it is stored afresh.";
-constexpr const char* storage_failed_title = "Your record could not be saved";
+    lang::mark(
+        "The browser's storage would not give it back. It is left there as it is, and what you do "
+        "now is not kept, so that nothing overwrites it. Reloading the page may bring it back.")
+        .data();
+constexpr const char* kept_aside_title =
+    lang::mark("Part of your record was stored damaged").data();
+constexpr const char* kept_aside_text = lang::mark(
+                                            "The browser's storage held it in a form the app could "
+                                            "not store again. It is read as it was, "
+                                            "a copy is kept as ")
+                                            .data();
+constexpr const char* kept_aside_end = lang::mark(", and it is stored afresh.").data();
+constexpr const char* storage_failed_title = lang::mark("Your record could not be saved").data();
 constexpr const char* storage_failed_text =
-    "The browser refused to store it (its storage may be full). The app keeps it while this page "
-    "is open and saves it as soon as the browser takes it again.";
+    lang::mark(
+        "The browser refused to store it (its storage may be full). The app keeps it while this "
+        "page "
+        "is open and saves it as soon as the browser takes it again.")
+        .data();
+
+std::string tr(const char* english) {
+    return std::string(lang::tr(english));
+}
 
 std::string kept_aside() {
     std::string names(256, '\0');
@@ -84,6 +107,10 @@ std::string kept_aside() {
 }
 
 Page* current = nullptr;
+
+// A picked file is read no further than a record may be long; the page checks its size first.
+constexpr std::uintmax_t max_file = 8U << 20U;
+constexpr std::uintmax_t max_name = 4096;
 
 }  // namespace
 
@@ -109,12 +136,17 @@ struct Page::State {
 Page::Page() : state_(std::make_unique<State>()) {
     switch (bw_js_storage_state()) {
         case 0: break;
-        case 2: state_->cards.card(storage_elsewhere_title, storage_elsewhere_text, {}); break;
-        case 3: state_->cards.card(storage_unreadable_title, storage_unreadable_text, {}); break;
-        default: state_->cards.card(storage_refused_title, storage_refused_text, {}); break;
+        case 2:
+            state_->cards.card(tr(storage_elsewhere_title), tr(storage_elsewhere_text), {});
+            break;
+        case 3:
+            state_->cards.card(tr(storage_unreadable_title), tr(storage_unreadable_text), {});
+            break;
+        default: state_->cards.card(tr(storage_refused_title), tr(storage_refused_text), {}); break;
     }
     if (const std::string copies = kept_aside(); !copies.empty()) {
-        state_->cards.card(kept_aside_title, kept_aside_text + copies + kept_aside_end, {});
+        state_->cards.card(tr(kept_aside_title), tr(kept_aside_text) + copies + tr(kept_aside_end),
+                           {});
     }
     state_->device.poll_reminders();
     current = this;
@@ -217,11 +249,29 @@ void Page::card_key(int key, int digit) {
     state_->after_card();
 }
 
+void Page::file_chosen(int how) {
+    ChosenFile file;
+    std::error_code ec;
+    file.name = base::read_file(chosen_name, max_name).text;
+    if (how == 1) {
+        file.unread = "it is larger than a record can be";
+    } else if (how != 0) {
+        file.unread = "the browser would not read it";
+    } else if (base::FileText read = base::read_file(chosen_file, max_file); read.error) {
+        file.unread = read.error.message();
+    } else {
+        file.content = std::move(read.text);
+    }
+    std::filesystem::remove(chosen_file, ec);
+    std::filesystem::remove(chosen_name, ec);
+    state_->device.hand_in(std::move(file));
+}
+
 void Page::storage_failed() {
     State& s = *state_;
     if (!s.failure_shown) {
         s.failure_shown = true;
-        s.cards.card(storage_failed_title, storage_failed_text, {});
+        s.cards.card(tr(storage_failed_title), tr(storage_failed_text), {});
         s.cards_view.show(s.cards);
     }
 }
@@ -276,6 +326,12 @@ EMSCRIPTEN_KEEPALIVE void bw_card_button(int index) {
 EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
     if (platform::web::current != nullptr) {
         platform::web::current->card_key(key, digit);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_file_chosen(int how) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->file_chosen(how);
     }
 }
 

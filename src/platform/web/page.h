@@ -18,6 +18,9 @@ namespace platform::web {
 
 // The data folder in the page's file system, kept in the browser's IndexedDB by the page script.
 inline constexpr const char* data_dir = "/data";
+// Where the page puts a file the user picked to restore from, outside the data folder.
+inline constexpr const char* chosen_file = "/picked/file";
+inline constexpr const char* chosen_name = "/picked/name";
 
 // What the live screens offer, for the page's tree of elements over the canvas that screen readers
 // read and keyboards reach.
@@ -70,6 +73,10 @@ public:
     void invalidate();
     void card_button(std::size_t index);
     void card_key(int key, int digit);
+    // The page put a file the user picked at chosen_file and its name at chosen_name; how: 0 the
+    // whole file, 1 only its name as it is too large to be a record, 2 only its name as the
+    // browser would not read it.
+    void file_chosen(int how);
     void storage_failed();
     void storage_recovered();
 

@@ -4,6 +4,7 @@
 
 #include <variant>
 
+#include "lang/catalogue.h"
 #include "platform/simulated_ads.h"
 
 namespace platform::web {
@@ -52,7 +53,7 @@ bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner)
         }
     }
     if (banner) {
-        bw_js_banner(SimulatedAds::banner_text);
+        bw_js_banner(std::string(lang::tr(SimulatedAds::banner_text)).c_str());
     }
     return true;
 }

@@ -1,7 +1,7 @@
 "use strict";
-// The page around the app: the canvas it draws on, touches and keys, the cards, the click, the fonts
-// and artwork, and the data folder kept in IndexedDB. The app (back-workout.js) calls BW.*; the page
-// calls the app's exported _bw_* functions.
+// The page around the app: the canvas it draws on, touches and keys, the cards, the click and the
+// workout's cues, its voice and vibrations, the fonts and artwork, and the data folder kept in
+// IndexedDB. The app (back-workout.js) calls BW.*; the page calls the app's exported _bw_* functions.
 
 const LAYOUT_WIDTH = 640;
 const LAYOUT_HEIGHT = 960;
@@ -27,7 +27,7 @@ const BW = (() => {
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
   const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
-                  texts: [], clicks: 0, treeUpdates: 0, announced: [] };
+                  texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [] };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
 
@@ -591,14 +591,23 @@ const BW = (() => {
     }
   }
 
-  // ---- the click -------------------------------------------------------------------------------
+  // ---- the click and the cues -----------------------------------------------------------------
 
+  const CUES = ["chime", "tick", "rest-end", "finish"];
   let audio = null;
-  let clickBuffer = null;
+  const sounds = new Map(); // name -> decoded AudioBuffer
   const clickBytes = fetch("sounds/click.wav").then((r) => r.arrayBuffer()).catch(() => null);
 
-  // Browsers let a page make sound only after the user has touched it.
+  function decodeSound(name, bytes) {
+    bytes.then((b) => b && audio.decodeAudioData(b.slice(0)))
+      .then((buffer) => { if (buffer) sounds.set(name, buffer); })
+      .catch(() => {});
+  }
+
+  // Browsers let a page make sound only after the user has touched it. The cues are fetched then
+  // too: no set can open before a touch, and the first frame does not wait for them.
   function unlockAudio() {
+    unlockSpeech();
     if (audio) {
       if (audio.state === "suspended") audio.resume().catch(() => {});
       return;
@@ -606,18 +615,100 @@ const BW = (() => {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
-    clickBytes.then((bytes) => bytes && audio.decodeAudioData(bytes.slice(0)))
-      .then((buffer) => { clickBuffer = buffer || null; })
-      .catch(() => {});
+    decodeSound("click", clickBytes);
+    for (const name of CUES) {
+      decodeSound(name, fetch(`sounds/${name}.wav`).then((r) => (r.ok ? r.arrayBuffer() : null))
+        .catch(() => null));
+    }
+  }
+
+  function play(name) {
+    const buffer = sounds.get(name);
+    if (!audio || !buffer || audio.state !== "running") return false;
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(audio.destination);
+    source.start();
+    return true;
   }
 
   function click() {
-    if (!audio || !clickBuffer || audio.state !== "running") return;
-    stats.clicks++;
-    const source = audio.createBufferSource();
-    source.buffer = clickBuffer;
-    source.connect(audio.destination);
-    source.start();
+    if (play("click")) stats.clicks++;
+  }
+
+  function cue(name) {
+    if (CUES.includes(name) && play(name)) stats.cues.push(name);
+  }
+
+  // ---- the voice and the vibrator --------------------------------------------------------------
+
+  const synth = window.speechSynthesis || null;
+  const SPEECH_RATE = 0.9; // calm: the user is counting reps
+  let voice = null;
+  let voiceFor = null; // the language the voice was chosen for; null: choose again
+  let speechUnlocked = false;
+
+  const primary = (tag) => tag.toLowerCase().replace("_", "-").split("-")[0];
+  const pageLanguage = () => (document.documentElement.lang || navigator.language || "").toLowerCase();
+
+  // A voice for the language, one on the device before one over the network; none leaves the
+  // browser's default voice.
+  function chooseVoice(want) {
+    if (!want) return null;
+    const voices = synth.getVoices() || [];
+    const exact = voices.filter((v) => (v.lang || "").toLowerCase().replace("_", "-") === want);
+    const near = voices.filter((v) => primary(v.lang || "") === primary(want));
+    const local = (list) => list.find((v) => v.localService) || list[0];
+    return local(exact) || local(near) || null;
+  }
+
+  if (synth && typeof synth.addEventListener === "function") {
+    // Many browsers list their voices only some time after the page loads.
+    synth.addEventListener("voiceschanged", () => { voiceFor = null; });
+  }
+
+  // Some browsers speak only after a first text spoken within a touch; an empty one serves.
+  function unlockSpeech() {
+    if (speechUnlocked || !synth || typeof SpeechSynthesisUtterance !== "function") return;
+    speechUnlocked = true;
+    try {
+      synth.speak(new SpeechSynthesisUtterance(""));
+    } catch {
+      // no voice at all: the cues stay silent
+    }
+  }
+
+  // Queued, as the app expects: a text said while another sounds follows it. Handed over after the
+  // frame, so that a slow speech engine never holds one up.
+  function speak(text) {
+    if (!synth || typeof SpeechSynthesisUtterance !== "function") return;
+    setTimeout(() => {
+      try {
+        const want = pageLanguage();
+        if (voiceFor !== want) {
+          voice = chooseVoice(want);
+          voiceFor = want;
+        }
+        const utterance = new SpeechSynthesisUtterance(text);
+        if (voice) {
+          utterance.voice = voice;
+          utterance.lang = voice.lang;
+        }
+        utterance.rate = SPEECH_RATE;
+        synth.speak(utterance);
+      } catch {
+        // a browser that cannot speak stays silent
+      }
+    }, 0);
+  }
+
+  function vibrate(ms) {
+    if (typeof navigator.vibrate !== "function") return;
+    try {
+      navigator.vibrate(ms);
+    } catch {
+      // a device that refuses stays still
+    }
   }
 
   // ---- the system ------------------------------------------------------------------------------
@@ -642,6 +733,114 @@ const BW = (() => {
   document.addEventListener("visibilitychange", () => {
     if (wakeWanted && document.visibilityState === "visible") keepAwake();
   });
+
+  // Unless asked, a browser may clear the site's storage, record and copies with it, when space
+  // runs short. Asked once a page, when a workout is booked; a browser that cannot is not asked.
+  let storageAsked = false;
+  function keepStorage() {
+    if (storageAsked || !navigator.storage || !navigator.storage.persist) return;
+    storageAsked = true;
+    stats.persistAsked = true;
+    navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  }
+
+  // ---- reminders -------------------------------------------------------------------------------
+
+  // Due reminders are the browser's notifications, shown through the service worker: by the page
+  // while it is open, and by the worker's periodic wake-ups while it is not (sw.js). The worker
+  // marks what it showed by the reminder's line of the file; the page drops a marked one rather
+  // than show it again.
+  const SHOWN_DB = "back-workout-reminders";
+  const SHOWN_STORE = "shown";
+  const SYNC_TAG = "reminders";
+  // Browsers wake a page's worker no more often than they think fit; at best, once an hour.
+  const SYNC_INTERVAL_MS = 60 * 60 * 1000;
+  const REMINDER_ICON = "icon-192.png";
+  // REACH: the app's Notifications::Reach by its place in that enum.
+  const REACH = { anywhere: 0, inApp: 1, notAllowed: 2, whileOpen: 3 };
+  const reminders = { background: false, shown: new Set(), loading: null, waiting: [] };
+
+  const canNotify = () =>
+    "Notification" in window && "serviceWorker" in navigator && window.isSecureContext;
+  const allowed = () => canNotify() && Notification.permission === "granted";
+
+  function reminderReach() {
+    if (!canNotify()) return REACH.inApp;
+    if (!allowed()) return REACH.notAllowed;
+    return reminders.background ? REACH.anywhere : REACH.whileOpen;
+  }
+
+  // Once allowed, the worker is asked to wake now and then, where the browser can.
+  function wakeForReminders() {
+    navigator.serviceWorker.ready.then(async (registration) => {
+      if (!registration.periodicSync || !navigator.permissions) return;
+      const status = await navigator.permissions.query({ name: "periodic-background-sync" });
+      if (status.state !== "granted") return;
+      await registration.periodicSync.register(SYNC_TAG, { minInterval: SYNC_INTERVAL_MS });
+      reminders.background = true;
+      invalidate();
+    }).catch((e) => console.warn("periodic background sync:", e));
+  }
+
+  // From the card's "Remind me", within the press the browser wants to see for its question.
+  function askReminders() {
+    if (!canNotify()) return;
+    Promise.resolve(Notification.requestPermission()).then((permission) => {
+      if (permission === "granted") wakeForReminders();
+      invalidate();
+    }).catch((e) => console.warn("notifications:", e));
+  }
+
+  function openShown() {
+    return new Promise((resolve, reject) => {
+      const open = indexedDbOf().open(SHOWN_DB, 1);
+      open.onupgradeneeded = () => open.result.createObjectStore(SHOWN_STORE);
+      open.onsuccess = () => resolve(open.result);
+      open.onerror = () => reject(open.error);
+    });
+  }
+
+  // What the worker showed while the page was away; the reminders due meanwhile wait for it.
+  function loadShown() {
+    if (!indexedDbOf()) return;
+    reminders.loading = openShown().then((db) => new Promise((resolve) => {
+      const keys = db.transaction(SHOWN_STORE).objectStore(SHOWN_STORE).getAllKeys();
+      keys.onsuccess = () => { reminders.shown = new Set(keys.result); resolve(); };
+      keys.onerror = () => resolve();
+      db.close();
+    })).catch(() => {}).then(() => {
+      reminders.loading = null;
+      showWaiting();
+    });
+  }
+
+  function showWaiting() {
+    if (reminders.loading) return;
+    for (const r of reminders.waiting.splice(0)) {
+      if (reminders.shown.has(r.line)) continue;
+      const options = { body: r.text, tag: r.tag, icon: REMINDER_ICON };
+      navigator.serviceWorker.getRegistration()
+        .then((registration) => registration ? registration.showNotification(r.title, options)
+                                             : new Notification(r.title, options))
+        .catch((e) => console.warn("notification:", e));
+    }
+  }
+
+  // A due reminder the app hands over: false when the page cannot show it, and the app shows a card.
+  function showReminder(title, textValue, tag, line) {
+    if (!allowed()) return false;
+    reminders.waiting.push({ title, text: textValue, tag, line });
+    showWaiting();
+    return true;
+  }
+
+  if (canNotify()) {
+    loadShown();
+    if (allowed()) wakeForReminders();
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "visible") loadShown();
+    });
+  }
 
   // ---- the data folder -------------------------------------------------------------------------
 
@@ -696,12 +895,14 @@ const BW = (() => {
     return contents instanceof ArrayBuffer ? new Uint8Array(contents) : null;
   }
 
-  // A stored record as a file of the folder, or null for a record that is no file of it (another
-  // path, a folder). sound: it can be loaded and stored again as it is.
+  // A stored record as a file of the folder or of a folder in it (backups/), or null for a
+  // record that is no such file (another path, a folder). sound: it can be loaded and stored again
+  // as it is.
   function fileOf(FS, key, value) {
     if (typeof key !== "string" || !key.startsWith(DATA_DIR + "/")) return null;
     const name = key.slice(DATA_DIR.length + 1);
-    if (!/^[^/]+$/.test(name) || name === "." || name === "..") return null;
+    const parts = name.split("/");
+    if (parts.some((p) => p === "" || p === "." || p === "..")) return null;
     const v = value !== null && typeof value === "object" ? value : {};
     if (typeof v.mode === "number" && FS.isDir(v.mode)) return null;
     const sound = v.contents instanceof Uint8Array && v.timestamp instanceof Date &&
@@ -763,6 +964,7 @@ const BW = (() => {
         continue;
       }
       try {
+        makeFolders(FS, f.path);
         FS.writeFile(f.path, f.bytes);
         FS.chmod(f.path, f.sound ? f.mode : PRIVATE_MODE);
         if (f.sound) FS.utime(f.path, f.time, f.time);
@@ -783,6 +985,16 @@ const BW = (() => {
       storage.keptAside.push(copy.slice(DATA_DIR.length + 1));
     }
     return whole;
+  }
+
+  // The folders above a file of the data folder, private as the app makes its own.
+  function makeFolders(FS, path) {
+    const parts = path.slice(DATA_DIR.length + 1).split("/").slice(0, -1);
+    let folder = DATA_DIR;
+    for (const part of parts) {
+      folder += "/" + part;
+      if (!FS.analyzePath(folder).exists) FS.mkdir(folder, 0o700);
+    }
   }
 
   function versionOf(FS, path) {
@@ -839,15 +1051,23 @@ const BW = (() => {
     }).catch(read);
   }
 
-  // What differs between the folder and the store: the files to put and the paths to delete.
+  // Every file of the folder and of the folders in it, with its version.
+  function listFiles(FS, folder, into) {
+    for (const name of FS.readdir(folder)) {
+      if (name === "." || name === "..") continue;
+      const path = folder + "/" + name;
+      const st = FS.lstat(path);
+      if (FS.isDir(st.mode)) listFiles(FS, path, into);
+      else if (FS.isFile(st.mode)) into.set(path, versionOf(FS, path));
+    }
+    return into;
+  }
+
+  // What differs between the folder and the store: the files to put and the paths to delete (a
+  // daily copy the app let go goes from the store too).
   function changes() {
     const FS = app.FS;
-    const now = new Map();
-    for (const name of FS.readdir(DATA_DIR)) {
-      const path = DATA_DIR + "/" + name;
-      const version = name === "." || name === ".." ? null : versionOf(FS, path);
-      if (version) now.set(path, version);
-    }
+    const now = listFiles(FS, DATA_DIR, new Map());
     const put = [...now].filter(([path, version]) => storage.stored.get(path) !== version);
     const gone = [...storage.stored.keys()].filter((path) => !now.has(path));
     return { put, gone, empty: put.length === 0 && gone.length === 0 };
@@ -933,6 +1153,76 @@ const BW = (() => {
     return storage.kept ? storage.keptAside.join(", ") : "";
   }
 
+  // ---- the record as files ---------------------------------------------------------------------
+
+  // The largest file the app takes as a record; a bigger one is refused unread.
+  const RECORD_MAX_BYTES = 8 * 1024 * 1024;
+  const PICKED_DIR = "/picked";
+  const PICKED = { whole: 0, tooLarge: 1, unread: 2 };
+
+  function download(name, blob) {
+    const url = URL.createObjectURL(blob);
+    const a = document.createElement("a");
+    a.href = url;
+    a.download = name;
+    a.hidden = true;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+  }
+
+  // A phone offers the share sheet with the file (to a drive, a mail, a chat); elsewhere, or where
+  // the sheet fails, it is a download. A user who closes the sheet has decided: nothing follows.
+  function handOver(name, bytes) {
+    const type = name.endsWith(".csv") ? "text/csv" : "text/plain";
+    const blob = new Blob([bytes], { type });
+    const touchFirst = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    let file = null;
+    try {
+      file = new File([blob], name, { type });
+    } catch {
+      // a browser without the File constructor downloads
+    }
+    if (touchFirst && file && navigator.canShare && navigator.canShare({ files: [file] })) {
+      navigator.share({ files: [file], title: name }).catch((e) => {
+        if (e && e.name !== "AbortError") download(name, blob);
+      });
+      return;
+    }
+    download(name, blob);
+  }
+
+  // The file picker; the file goes to the app through the page's file system.
+  function chooseFile() {
+    const input = document.createElement("input");
+    input.type = "file";
+    input.accept = ".ini";
+    input.hidden = true;
+    input.addEventListener("change", () => {
+      const file = input.files && input.files[0];
+      input.remove();
+      if (!file) return;
+      const FS = app.FS;
+      if (!FS.analyzePath(PICKED_DIR).exists) FS.mkdir(PICKED_DIR);
+      FS.writeFile(PICKED_DIR + "/name", file.name);
+      if (file.size > RECORD_MAX_BYTES) {
+        app._bw_file_chosen(PICKED.tooLarge);
+        return;
+      }
+      file.arrayBuffer().then((buffer) => {
+        FS.writeFile(PICKED_DIR + "/file", new Uint8Array(buffer));
+        app._bw_file_chosen(PICKED.whole);
+      }, (e) => {
+        console.warn("the chosen file could not be read:", e);
+        app._bw_file_chosen(PICKED.unread);
+      });
+    });
+    input.addEventListener("cancel", () => input.remove());
+    document.body.appendChild(input);
+    input.click();
+  }
+
   // ---- start -----------------------------------------------------------------------------------
 
   function started() {
@@ -953,10 +1243,13 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
-    isIos, reduceMotion: () => motion !== null && motion.matches,
-    canVibrate: () => typeof navigator.vibrate === "function", keepAwake, persist, persistSoon,
+    cue, speak, vibrate, isIos, reduceMotion: () => motion !== null && motion.matches,
+    canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
+    languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
-    treeEnd, storageState: () => storage.state, persistedNow, keptAside,
+    treeEnd, storageState: () => storage.state, persistedNow, keptAside, handOver, chooseFile,
+    showReminder, reminderReach,
+    canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
   };
 })();
 

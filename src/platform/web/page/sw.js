@@ -28,3 +28,115 @@ self.addEventListener("fetch", (event) => {
       .then((cache) => cache.match(key, { ignoreSearch: true }))
       .then((hit) => hit || fetch(request)));
 });
+
+// ---- reminders -----------------------------------------------------------------------------------
+
+// The page stores its data folder in IndexedDB, the reminders file with it; the worker only reads
+// that. The reminders it has shown it marks in a store of its own by their line of the file, which
+// the page reads too, so that neither shows one twice.
+const FOLDER_DB = "/data";
+const FOLDER_STORE = "FILE_DATA";
+const REMINDERS_FILE = "/data/reminders.txt";
+const SHOWN_DB = "back-workout-reminders";
+const SHOWN_STORE = "shown";
+const SYNC_TAG = "reminders";
+const ICON = "icon-192.png";
+const DAY_MS = 24 * 60 * 60 * 1000;
+
+function answer(request) {
+  return new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+}
+
+// The page's folder, never made here: a page that has stored nothing has booked nothing.
+function openFolder() {
+  const open = indexedDB.open(FOLDER_DB);
+  open.onupgradeneeded = () => open.transaction.abort();
+  return answer(open);
+}
+
+function openShown() {
+  const open = indexedDB.open(SHOWN_DB, 1);
+  open.onupgradeneeded = () => open.result.createObjectStore(SHOWN_STORE);
+  return answer(open);
+}
+
+async function readReminders() {
+  const db = await openFolder().catch(() => null);
+  if (!db) return "";
+  try {
+    if (!db.objectStoreNames.contains(FOLDER_STORE)) return "";
+    const record = await answer(db.transaction(FOLDER_STORE).objectStore(FOLDER_STORE).get(REMINDERS_FILE));
+    const bytes = record && record.contents;
+    return ArrayBuffer.isView(bytes) || bytes instanceof ArrayBuffer ? new TextDecoder().decode(bytes) : "";
+  } finally {
+    db.close();
+  }
+}
+
+// A field of the file's tab-separated lines, with its tabs, line breaks and backslashes escaped.
+const unescapeField = (field) =>
+  field.replace(/\\(.)/gs, (all, c) => ({ t: "\t", n: "\n", r: "\r", "\\": "\\" })[c] ?? all);
+
+// Each line: the fire time in days since 1970, the title, the text and the tag.
+function parseReminders(text) {
+  const out = [];
+  for (const raw of text.split("\n")) {
+    const line = raw.endsWith("\r") ? raw.slice(0, -1) : raw;
+    const fields = line.split("\t").map(unescapeField);
+    const fire = Number(fields[0]);
+    if (fields.length !== 4 || fields[0].trim() === "" || !Number.isFinite(fire)) continue;
+    out.push({ line, fire, title: fields[1], text: fields[2], tag: fields[3] });
+  }
+  return out;
+}
+
+async function showDue() {
+  // An app that is open and in view shows its reminders itself.
+  const windows = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+  if (windows.some((w) => w.visibilityState === "visible")) return;
+  const booked = parseReminders(await readReminders());
+  const db = await openShown();
+  try {
+    const shown = new Set(await answer(db.transaction(SHOWN_STORE).objectStore(SHOWN_STORE).getAllKeys()));
+    const due = booked.filter((r) => r.fire * DAY_MS <= Date.now() && !shown.has(r.line))
+      .sort((a, b) => a.fire - b.fire);
+    const icon = new URL(ICON, self.registration.scope).href;
+    for (const r of due) {
+      await self.registration.showNotification(r.title, { body: r.text, tag: r.tag, icon });
+      const tx = db.transaction(SHOWN_STORE, "readwrite");
+      tx.objectStore(SHOWN_STORE).put(Date.now(), r.line);
+      await new Promise((resolve, reject) => {
+        tx.oncomplete = resolve;
+        tx.onabort = () => reject(tx.error);
+      });
+    }
+    // A mark whose reminder the app has taken out of the file has done its work.
+    const lines = new Set(booked.map((r) => r.line));
+    const tx = db.transaction(SHOWN_STORE, "readwrite");
+    for (const line of shown) {
+      if (!lines.has(line)) tx.objectStore(SHOWN_STORE).delete(line);
+    }
+  } finally {
+    db.close();
+  }
+}
+
+self.addEventListener("periodicsync", (event) => {
+  if (event.tag === SYNC_TAG) {
+    event.waitUntil(showDue().catch((e) => console.warn("reminders:", e)));
+  }
+});
+
+// A click on a reminder brings the app's window up, or opens one.
+self.addEventListener("notificationclick", (event) => {
+  event.notification.close();
+  const scope = self.registration.scope;
+  event.waitUntil(
+    self.clients.matchAll({ type: "window", includeUncontrolled: true }).then((windows) => {
+      const mine = windows.find((w) => w.url.startsWith(scope));
+      return mine ? mine.focus() : self.clients.openWindow(scope);
+    }));
+});

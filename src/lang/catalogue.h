@@ -1,0 +1,30 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace lang {
+
+// Marks an English text for the catalogues where it stands in a table, to be translated where it
+// is drawn; it is the text itself.
+constexpr std::string_view mark(std::string_view english) {
+    return english;
+}
+
+// The text in the language the app speaks now (English until use() says otherwise); the English
+// text itself where the catalogue has none. The result lives as long as the program.
+std::string_view tr(std::string_view english);
+// The same in a given language.
+std::string_view translate(std::string_view code, std::string_view english);
+
+// The language tr() speaks from now on: a code of lang::languages; any other code is English. One
+// language at a time for the whole program, as the app shows one.
+void use(std::string_view code);
+std::string_view current();
+
+// The pattern with {1} to {9} replaced by the values, in any order a translation puts them; "{{"
+// stands for a brace. A number without a value stays as it is.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
+
+}  // namespace lang

@@ -1,0 +1,122 @@
+#include "platform/sdl/desktop_files.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "base/atomic_file.h"
+#include "lang/catalogue.h"
+#include "platform/device_session.h"
+#include "save/data_folder.h"
+#include "save/record_copy.h"
+#include "save/save_file.h"
+
+namespace platform::sdl {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view replaces_text =
+    lang::mark("It takes the place of the record you have now, which is kept aside.");
+constexpr std::string_view no_backup = lang::mark("No backup to restore");
+
+bool later(const base::CalendarDate& a, const base::CalendarDate& b) {
+    if (a.year != b.year) {
+        return a.year > b.year;
+    }
+    return a.month != b.month ? a.month > b.month : a.day > b.day;
+}
+
+std::string date_words(const base::CalendarDate& d) {
+    return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
+}
+
+ChosenFile read_chosen(const fs::path& path) {
+    ChosenFile file;
+    file.name = path.string();
+    file.path = path.string();
+    base::FileText read = base::read_file(path, save::SaveFile::max_size);
+    if (read.error) {
+        file.unread = read.error.message();
+    } else {
+        file.content = std::move(read.text);
+    }
+    return file;
+}
+
+}  // namespace
+
+std::optional<FoundBackup> newest_backup(const fs::path& folder) {
+    std::optional<FoundBackup> newest;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const auto date = save::backup_date(it->path().filename().string());
+        std::error_code type_ec;
+        if (date && it->is_regular_file(type_ec) && (!newest || later(*date, newest->date))) {
+            newest = FoundBackup{it->path(), *date};
+        }
+    }
+    return newest;
+}
+
+DesktopFiles::DesktopFiles(fs::path documents) : documents_(std::move(documents)) {}
+
+fs::path DesktopFiles::folder() const {
+    return documents_.empty() ? user_documents_folder() : documents_;
+}
+
+HandedFile DesktopFiles::hand_over(std::string_view name, std::string_view content) {
+    fs::path dir;
+    try {
+        dir = folder();
+    } catch (const std::exception& e) {
+        return {false, {}, e.what()};
+    }
+    if (const std::error_code ec = save::make_data_folder(dir)) {
+        return {false, {}, "the folder " + dir.string() + " cannot be made (" + ec.message() + ")"};
+    }
+    const fs::path path = dir / fs::path(name).filename();
+    if (const base::FileResult written = base::write_atomically(path, content); !written) {
+        return {false, {}, path.string() + " cannot be written (" + written.error.message() + ")"};
+    }
+    return {true, path.string(), {}};
+}
+
+void DesktopFiles::choose_file() {
+    fs::path dir;
+    try {
+        dir = folder();
+    } catch (const std::exception& e) {
+        session_->cards().card(std::string(lang::tr(no_backup)), e.what(), {});
+        return;
+    }
+    const std::optional<FoundBackup> found = newest_backup(dir);
+    if (!found) {
+        session_->cards().card(
+            std::string(lang::tr(no_backup)),
+            lang::fill(
+                lang::tr(
+                    "There is none in {1}. Back up first, or drop a backup file on the window."),
+                {dir.string()}),
+            {});
+        return;
+    }
+    ask(lang::fill(lang::tr("Restore the backup of {1}?"), {date_words(found->date)}),
+        found->path.string() + "\n" + std::string(lang::tr(replaces_text)), found->path);
+}
+
+void DesktopFiles::dropped(const fs::path& path) {
+    ask(lang::fill(lang::tr("Restore the record from {1}?"), {path.filename().string()}),
+        path.string() + "\n" + std::string(lang::tr(replaces_text)), path);
+}
+
+void DesktopFiles::ask(std::string title, std::string text, const fs::path& path) {
+    DeviceSession* session = session_;
+    session->cards().card(std::move(title), std::move(text),
+                          {{std::string(lang::tr("Restore")),
+                            [session, path] { session->hand_in(read_chosen(path)); }},
+                           {std::string(lang::tr("Cancel")), {}}});
+}
+
+}  // namespace platform::sdl

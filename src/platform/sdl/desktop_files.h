@@ -1,0 +1,51 @@
+#pragma once
+
+// The record as files on a desktop: backups and exports in the user's documents folder, a restore
+// from the newest backup there or from a file dropped on the window. No SDL type appears here.
+
+#include <filesystem>
+#include <optional>
+
+#include "base/calendar_date.h"
+#include "platform/platform.h"
+
+namespace platform {
+class DeviceSession;
+}
+
+namespace platform::sdl {
+
+// The user's documents folder as the desktop names it (user-dirs.dirs, else ~/Documents).
+std::filesystem::path user_documents_folder();
+
+struct FoundBackup {
+    std::filesystem::path path;
+    base::CalendarDate date;
+};
+// The backup in folder with the latest date in its name; none when it holds none.
+std::optional<FoundBackup> newest_backup(const std::filesystem::path& folder);
+
+class DesktopFiles final : public RecordFiles {
+public:
+    // An empty folder stands for the user's documents folder, looked up at each use.
+    explicit DesktopFiles(std::filesystem::path documents);
+
+    // Where the cards are asked and chosen files handed in; before the first use.
+    void attach(DeviceSession& session) { session_ = &session; }
+
+    // Written atomically and private, in the documents folder, made when missing.
+    HandedFile hand_over(std::string_view name, std::string_view content) override;
+    // The newest backup there, once a card has asked.
+    void choose_file() override;
+    // A file dropped on the window, once a card has asked.
+    void dropped(const std::filesystem::path& path);
+
+private:
+    std::filesystem::path folder() const;
+    void ask(std::string title, std::string text, const std::filesystem::path& path);
+
+    std::filesystem::path documents_;
+    DeviceSession* session_ = nullptr;
+};
+
+}  // namespace platform::sdl

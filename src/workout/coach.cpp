@@ -1,0 +1,93 @@
+#include "workout/coach.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "lang/catalogue.h"
+#include "save/options.h"
+
+namespace workout {
+
+namespace {
+
+using platform::Cue;
+
+// Everything the coach says, in one place: whole sentences with numbered gaps (lang::fill), each
+// count in its singular and its plural.
+namespace spoken {
+constexpr std::array<std::string_view, 3> exercises{lang::mark("lower back"), lang::mark("neck"),
+                                                    lang::mark("upper back")};
+// TRANSLATORS: {1} is the set (1 to 3), {2} the exercise, {3} its repetitions, here 1.
+constexpr std::string_view set_one = lang::mark("Set {1} of 3, {2}. {3} repetition.");
+// TRANSLATORS: {1} is the set (1 to 3), {2} the exercise, {3} its repetitions.
+constexpr std::string_view set_many = lang::mark("Set {1} of 3, {2}. {3} repetitions.");
+constexpr std::string_view rest_one = lang::mark("Rest for {1} second.");
+constexpr std::string_view rest_many = lang::mark("Rest for {1} seconds.");
+constexpr std::string_view praise = lang::mark("Well done! That's today's workout.");
+}  // namespace spoken
+
+// The rest's last seconds, each counted with a tick.
+constexpr long long countdown_from = 3;
+// A short buzz when a rest runs out; a longer one, felt from the floor, when the day is done.
+constexpr int rest_end_buzz_ms = 200;
+constexpr int day_done_buzz_ms = 600;
+
+}  // namespace
+
+void Coach::set_opens(long long set, long long reps, bool rest_ran_out) {
+    if (rest_ran_out) {
+        // The rest's end is the set's start: one tone for both, and a buzz to lift the head.
+        sound(Cue::rest_end);
+        buzz(rest_end_buzz_ms);
+    } else {
+        sound(Cue::chime);
+    }
+    if (set < 1 || set > static_cast<long long>(spoken::exercises.size())) {
+        return;
+    }
+    // The phrase names the exercise, so it is also what the end of a rest announces.
+    say(lang::fill(
+        lang::tr(reps == 1 ? spoken::set_one : spoken::set_many),
+        {std::to_string(set), lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1))),
+         std::to_string(reps)}));
+}
+
+void Coach::rest_begins(long long seconds) {
+    say(lang::fill(lang::tr(seconds == 1 ? spoken::rest_one : spoken::rest_many),
+                   {std::to_string(seconds)}));
+}
+
+void Coach::rest_counts(long long seconds_left) {
+    if (seconds_left < 1 || seconds_left > countdown_from) {
+        return;
+    }
+    sound(Cue::tick);
+    say(std::to_string(seconds_left));
+}
+
+void Coach::day_done() {
+    sound(Cue::finish);
+    say(lang::tr(spoken::praise));
+    buzz(day_done_buzz_ms);
+}
+
+void Coach::sound(Cue cue) {
+    if (shell_.options.flag(save::option::sounds)) {
+        shell_.platform.sound.cue(cue);
+    }
+}
+
+void Coach::say(std::string_view text) {
+    if (shell_.options.flag(save::option::voice)) {
+        shell_.platform.speech.speak(text);
+    }
+}
+
+void Coach::buzz(int milliseconds) {
+    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate()) {
+        shell_.platform.vibrator.vibrate(milliseconds);
+    }
+}
+
+}  // namespace workout

@@ -1,0 +1,250 @@
+// Every screen in every language, drawn with the real fonts: no text may run outside the layout,
+// onto another text, or across a picture it does not stand on.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "lang/catalogue.h"
+#include "lang/language.h"
+#include "loop/frame_loop.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/letterbox.h"
+#include "save/save_file.h"
+#include "save/save_session.h"
+#include "screen_routes.h"
+#include "shell/image_catalogue.h"
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double today = 20'809.375;  // 2026-12-22T09:00, in days since 1970
+constexpr int frames_after_tap = 16;
+// Ink may touch what is next to it by this much.
+constexpr double slack = 1;
+
+struct Box {
+    double x0, y0, x1, y1;
+    bool overlaps(const Box& o) const {
+        return x0 < o.x1 - slack && o.x0 < x1 - slack && y0 < o.y1 - slack && o.y0 < y1 - slack;
+    }
+    bool inside(const Box& o) const {
+        return x0 >= o.x0 - slack && x1 <= o.x1 + slack && y0 >= o.y0 - slack && y1 <= o.y1 + slack;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+    return out << "(" << b.x0 << ", " << b.y0 << ")-(" << b.x1 << ", " << b.y1 << ")";
+}
+
+struct Line {
+    std::string text;
+    std::size_t item;  // lines of one text may touch each other
+    Box box;
+};
+
+class LanguageFit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+        // The faces the screens draw with, in the order of platform::Font.
+        std::ifstream list(fs::path(BW_ASSET_DIR) / "fonts" / "fonts.txt");
+        std::string key;
+        std::string file;
+        int points = 0;
+        while (list >> key >> file >> points) {
+            fonts_.push_back(
+                TTF_OpenFont((fs::path(BW_ASSET_DIR) / "fonts" / file).c_str(), points));
+            ASSERT_NE(fonts_.back(), nullptr) << TTF_GetError();
+        }
+        ASSERT_EQ(fonts_.size(), 4U);
+        std::ifstream manifest(fs::path(BW_ASSET_DIR) / "images" / "manifest.txt");
+        std::string name;
+        int frame = 0;
+        double w = 0;
+        double h = 0;
+        while (manifest >> name >> frame >> w >> h) {
+            sizes_[name] = {w, h};
+        }
+        ASSERT_FALSE(sizes_.empty());
+    }
+    void TearDown() override {
+        for (TTF_Font* f : fonts_) {
+            TTF_CloseFont(f);
+        }
+        TTF_Quit();
+    }
+
+    // The ink of a line as the renderer draws it with its top left corner at (x, y): the box of its
+    // pixels that are not clear.
+    std::optional<Box> ink(TTF_Font* font, const std::string& line, double x, double y) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{0, 0, 0, 255});
+        if (s == nullptr) {
+            return std::nullopt;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        int x0 = rgba->w;
+        int y0 = rgba->h;
+        int x1 = -1;
+        int y1 = -1;
+        const auto* pixels = static_cast<const std::uint8_t*>(rgba->pixels);
+        for (int row = 0; row < rgba->h; ++row) {
+            for (int col = 0; col < rgba->w; ++col) {
+                if (pixels[row * rgba->pitch + col * 4 + 3] > 40) {
+                    x0 = std::min(x0, col);
+                    x1 = std::max(x1, col);
+                    y0 = std::min(y0, row);
+                    y1 = std::max(y1, row);
+                }
+            }
+        }
+        SDL_FreeSurface(rgba);
+        if (x1 < 0) {
+            return std::nullopt;
+        }
+        return Box{x + x0, y + y0, x + x1 + 1, y + y1 + 1};
+    }
+
+    // The lines of every text of the frame, each where the renderer puts it.
+    std::vector<Line> lines_of(const platform::DisplayList& frame) {
+        std::vector<Line> out;
+        for (std::size_t i = 0; i < frame.items().size(); ++i) {
+            const auto* t = std::get_if<platform::TextItem>(&frame.items()[i]);
+            if (t == nullptr) {
+                continue;
+            }
+            TTF_Font* font = fonts_.at(static_cast<std::size_t>(t->font));
+            const double skip = TTF_FontLineSkip(font);
+            std::istringstream text(t->text);
+            std::string line;
+            double y = t->at.y;
+            while (std::getline(text, line)) {
+                if (!line.empty() && line.back() == '\r') {
+                    line.pop_back();
+                }
+                int w = 0;
+                int h = 0;
+                TTF_SizeUTF8(font, line.c_str(), &w, &h);
+                const double x = t->align == platform::Align::centre ? t->at.x - w / 2.0 : t->at.x;
+                if (const auto box = ink(font, line, x, y)) {
+                    out.push_back({line, i, *box});
+                }
+                y += skip;
+            }
+        }
+        return out;
+    }
+
+    std::vector<std::pair<std::string, Box>> images_of(const platform::DisplayList& frame) {
+        std::vector<std::pair<std::string, Box>> out;
+        for (const auto& item : frame.items()) {
+            if (const auto* i = std::get_if<platform::ImageItem>(&item)) {
+                const auto [w, h] = sizes_.at(i->name);
+                out.push_back(
+                    {i->name,
+                     {i->at.x - w / 2, i->at.y - h / 2, i->at.x + w / 2, i->at.y + h / 2}});
+            }
+        }
+        return out;
+    }
+
+    // The faults of one frame, one line each.
+    std::vector<std::string> faults(const platform::DisplayList& frame) {
+        std::vector<std::string> out;
+        const std::vector<Line> lines = lines_of(frame);
+        const Box layout{0, 0, platform::layout_width, platform::layout_height};
+        for (const Line& l : lines) {
+            std::ostringstream what;
+            if (!l.box.inside(layout)) {
+                what << "\"" << l.text << "\" runs outside the layout " << l.box;
+            }
+            for (const Line& o : lines) {
+                if (o.item > l.item && l.box.overlaps(o.box)) {
+                    what << "\"" << l.text << "\" runs onto \"" << o.text << "\"";
+                }
+            }
+            // A text may stand on a picture (a switch's line, the progress bar), never across one.
+            for (const auto& [name, box] : images_of(frame)) {
+                if (l.box.overlaps(box) && !l.box.inside(box)) {
+                    what << "\"" << l.text << "\" " << l.box << " runs across " << name << " "
+                         << box;
+                }
+            }
+            if (!what.str().empty()) {
+                out.push_back(what.str());
+            }
+        }
+        return out;
+    }
+
+    std::vector<TTF_Font*> fonts_;
+    std::map<std::string, std::pair<double, double>> sizes_;
+};
+
+// d/m/yyyy, as the app logs a day: a month of training up to yesterday.
+void write_record(const fs::path& path, double progress) {
+    save::SaveFile file(path);
+    save::SaveSession s(file);
+    for (int i = 0; i < 40; ++i) {
+        s.write_log(i, std::to_string(1 + i % 28) + "/11/2026", 20 + i);
+    }
+    s.write(save::keys::firsttime, 0);
+    s.write(save::keys::progress, progress);
+    s.write(save::keys::total, 12'345'678);
+    s.write(save::keys::day, 40);
+    s.write(save::keys::nextworkout, today - 0.5);
+}
+
+TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
+    test_support::TestFolder folder("bw-fit-");
+    for (const lang::Language& language : lang::languages) {
+        for (const screens::ScreenCase& c : screens::screen_cases()) {
+            SCOPED_TRACE(std::string(language.code) + " " + c.name);
+            const fs::path dir = folder.path() / std::string(language.code) / c.name;
+            fs::create_directories(dir);
+            write_record(dir / "savedata.ini", c.progress);
+            platform::headless::HeadlessPlatform headless(
+                {today, false, 1, {}, {}, std::string(language.code)});
+            loop::FrameLoop loop(dir, headless.platform());
+            const auto go_on = [&] {
+                for (int i = 0; i < frames_after_tap; ++i) {
+                    loop.step();
+                    headless.advance_frame();
+                }
+            };
+            go_on();
+            for (const std::string& tap : c.taps) {
+                // The buttons are named in the language they are drawn in.
+                const std::string_view name = lang::translate(language.code, tap);
+                const auto live = loop.runtime().live_buttons();
+                const auto it = std::find_if(live.begin(), live.end(),
+                                             [&](const auto& b) { return b.button.name == name; });
+                ASSERT_NE(it, live.end()) << "no button " << name;
+                loop.press(it->button.area.centre());
+                go_on();
+            }
+            ASSERT_EQ(screens::newest_screen(loop.runtime()), c.expected);
+            for (const std::string& fault : faults(loop.last_frame())) {
+                ADD_FAILURE() << fault;
+            }
+        }
+    }
+    lang::use(lang::english);
+}
+
+}  // namespace
