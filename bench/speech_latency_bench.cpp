@@ -25,7 +25,9 @@ using Clock = std::chrono::steady_clock;
 class Stopwatch final : public platform::sdl::VoiceProbe {
 public:
     void first_samples() override { mark(first_); }
-    void started(std::string_view /*text*/) override { mark(started_); }
+    void started(std::string_view /*text*/, std::string_view /*language*/) override {
+        mark(started_);
+    }
     void sounding() override { mark(sounding_); }
 
     void reset() {
@@ -90,7 +92,7 @@ void put(benchmark::State& state, const std::string& name, std::vector<double> v
 void speak_to_sound(benchmark::State& state, const char* text) {
     const Mixer mixer;
     Stopwatch watch;
-    platform::sdl::EspeakVoice voice("en", &watch);
+    platform::sdl::EspeakVoice voice(&watch);
     // The first text also waits for espeak-ng to start, which the window does at its own start.
     voice.speak("Ready.");
     Clock::time_point first, started, sounding;

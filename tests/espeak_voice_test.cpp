@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "lang/catalogue.h"
+#include "lang/language.h"
+
 namespace {
 
 using platform::sdl::espeak_language;
@@ -150,9 +153,10 @@ TEST(EspeakVoice, SilentWithoutAMixer) {
 // The texts the mixer began, in order, and whether each one's samples reached the audio callback.
 class Recorder final : public platform::sdl::VoiceProbe {
 public:
-    void started(std::string_view text) override {
+    void started(std::string_view text, std::string_view language) override {
         const std::lock_guard<std::mutex> lock(mutex_);
         started_.emplace_back(text);
+        languages_.emplace_back(language);
         changed_.notify_all();
     }
     void sounding() override {
@@ -170,11 +174,16 @@ public:
         const std::lock_guard<std::mutex> lock(mutex_);
         return started_;
     }
+    std::vector<std::string> languages() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return languages_;
+    }
 
 private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<std::string> started_;
+    std::vector<std::string> languages_;
     std::size_t sounding_ = 0;
 };
 
@@ -194,7 +203,7 @@ protected:
 TEST_F(EspeakVoiceOnMixer, TextsFollowEachOtherAndStaleOnesGo) {
     Recorder recorder;
     {
-        EspeakVoice voice("en", &recorder);
+        EspeakVoice voice(&recorder);
         ASSERT_TRUE(voice.live());
         voice.speak("Go.");
         ASSERT_TRUE(recorder.wait_for(1));
@@ -204,7 +213,17 @@ TEST_F(EspeakVoiceOnMixer, TextsFollowEachOtherAndStaleOnesGo) {
         }
         ASSERT_TRUE(recorder.wait_for(4));
         EXPECT_EQ(recorder.started(), (std::vector<std::string>{"Go.", "b", "c", "1"}));
-        // Closing while "1" still sounds.
+        // Each text in the app's language as it was asked for.
+        lang::use("de");
+        voice.speak("Pause.");
+        lang::use(lang::english);
+        voice.speak("Rest.");
+        ASSERT_TRUE(recorder.wait_for(6));
+        const std::vector<std::string> languages = recorder.languages();
+        EXPECT_EQ(languages.at(3).substr(0, 2), "en");
+        EXPECT_EQ(languages.at(4), "de");
+        EXPECT_EQ(languages.at(5).substr(0, 2), "en");
+        // Closing while "Rest." still sounds.
     }
     // The voice gave back its hold on the mixer and its channel.
     int frequency = 0;

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <utility>
+
+#include "lang/catalogue.h"
+#include "lang/language.h"
 
 namespace platform::sdl {
 
@@ -107,18 +111,31 @@ Synthesiser::Synthesiser(std::string_view language, int words_per_minute)
         return;
     }
     const int rate = espeak_sample_rate();
-    if (rate <= 0 || (!set_language(espeak_language(language)) && !set_language("en"))) {
+    if (rate <= 0) {
+        owner_.unlock();
+        return;
+    }
+    sample_rate_ = rate;
+    if (!use_language(language)) {
+        sample_rate_ = 0;
         owner_.unlock();
         return;
     }
     espeak_SetSynthCallback(collect);
     espeak_SetParameter(espeakRATE, words_per_minute, 0);
+}
+
+bool Synthesiser::use_language(std::string_view language) {
+    if (!ready() || (!set_language(espeak_language(language)) && !set_language("en"))) {
+        return false;
+    }
     const espeak_VOICE* voice = espeak_GetCurrentVoice();
     // languages is a priority byte, then the name.
+    language_.clear();
     if (voice != nullptr && voice->languages != nullptr && voice->languages[0] != '\0') {
         language_ = voice->languages + 1;
     }
-    sample_rate_ = rate;
+    return true;
 }
 
 Synthesiser::~Synthesiser() = default;
@@ -141,7 +158,7 @@ std::vector<std::int16_t> Synthesiser::render(std::string_view text, const std::
     return samples;
 }
 
-EspeakVoice::EspeakVoice(std::string language, VoiceProbe* probe) : probe_(probe) {
+EspeakVoice::EspeakVoice(VoiceProbe* probe) : probe_(probe) {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -156,7 +173,7 @@ EspeakVoice::EspeakVoice(std::string language, VoiceProbe* probe) : probe_(probe
     format_ = format;
     channels_ = channels;
     Mix_ReserveChannels(voice_channel + 1);
-    worker_ = std::thread([this, language = std::move(language)] { run(language); });
+    worker_ = std::thread([this] { run(); });
 }
 
 EspeakVoice::~EspeakVoice() {
@@ -176,15 +193,17 @@ void EspeakVoice::speak(std::string_view text) {
     if (!live() || text.empty()) {
         return;
     }
+    const std::optional<lang::Language> language = lang::find_language(lang::current());
+    Text next{std::string(text), std::string(language ? language->voice : lang::english)};
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (is_number(text)) {
-            std::erase_if(waiting_, [](const std::string& t) { return is_number(t); });
+            std::erase_if(waiting_, [](const Text& t) { return is_number(t.words); });
         }
         if (waiting_.size() >= max_waiting) {
             waiting_.pop_front();
         }
-        waiting_.emplace_back(text);
+        waiting_.push_back(std::move(next));
     }
     wake_.notify_one();
 }
@@ -208,8 +227,9 @@ std::vector<std::uint8_t> EspeakVoice::to_output(const std::vector<std::int16_t>
     return out;
 }
 
-void EspeakVoice::run(const std::string& language) {
-    Synthesiser synth(language);
+void EspeakVoice::run() {
+    Synthesiser synth;
+    std::string language = "en";
     if (!synth.ready()) {
         SDL_Log("The voice is silent: espeak-ng did not start (is espeak-ng-data installed?)");
         failed_ = true;
@@ -224,7 +244,7 @@ void EspeakVoice::run(const std::string& language) {
     std::vector<std::uint8_t> playing;  // what the mixer reads while the channel plays
     Mix_Chunk* chunk = nullptr;
     for (;;) {
-        std::string text;
+        Text text;
         {
             // The next text is taken only once the last has sounded, so that it is the newest.
             // The mixer, which may wait for the audio thread, is asked outside speak()'s lock.
@@ -248,8 +268,12 @@ void EspeakVoice::run(const std::string& language) {
             text = std::move(waiting_.front());
             waiting_.pop_front();
         }
+        if (text.language != language) {
+            synth.use_language(text.language);
+            language = text.language;
+        }
         std::vector<std::uint8_t> next =
-            to_output(synth.render(text, &stop_, first), synth.sample_rate());
+            to_output(synth.render(text.words, &stop_, first), synth.sample_rate());
         if (next.empty()) {
             continue;
         }
@@ -269,7 +293,7 @@ void EspeakVoice::run(const std::string& language) {
             Mix_RegisterEffect(voice_channel, note_sounding, nullptr, &flag);
         }
         if (Mix_PlayChannel(voice_channel, chunk, 0) == voice_channel && probe_ != nullptr) {
-            probe_->started(text);
+            probe_->started(text.words, synth.language());
         }
     }
     Mix_HaltChannel(voice_channel);

@@ -40,6 +40,9 @@ public:
     int sample_rate() const { return sample_rate_; }
     // The espeak-ng language that speaks, after any fallback; empty when not ready.
     const std::string& language() const { return language_; }
+    // Speaks language (an app language code) from now on, or English when espeak-ng has no voice
+    // for it; false when not ready.
+    bool use_language(std::string_view language);
 
     // The text's samples; none for an empty text, when not ready, or when abort turned true on
     // the way. first_samples runs as the first samples come out.
@@ -59,11 +62,13 @@ class VoiceProbe {
 public:
     virtual ~VoiceProbe() = default;
     virtual void first_samples() {}  // the synthesiser gave the text's first samples
-    virtual void started(std::string_view /*text*/) {}  // the mixer's channel began the text
+    // The mixer's channel began the text, spoken in language (espeak-ng's name).
+    virtual void started(std::string_view /*text*/, std::string_view /*language*/) {}
     virtual void sounding() {}  // the audio callback mixed the text's first samples
 };
 
-// Speaks through the open mixer, keeping channel 0 to itself; silent when the mixer is not open
+// Speaks in the app's language (lang::current() as speak() is called) through the open mixer,
+// keeping channel 0 to itself; silent when the mixer is not open
 // or espeak-ng cannot start (one log line). Texts follow each other, each rendered as the last
 // ends. While one sounds, at most max_waiting wait behind it: a further one drops the oldest
 // waiting, and a number (the countdown) replaces a waiting number, stale by the time it sounds.
@@ -71,7 +76,7 @@ class EspeakVoice final : public Speech {
 public:
     static constexpr std::size_t max_waiting = 3;
 
-    explicit EspeakVoice(std::string language = "en", VoiceProbe* probe = nullptr);
+    explicit EspeakVoice(VoiceProbe* probe = nullptr);
     // Stops the voice mid-word if it speaks.
     ~EspeakVoice() override;
     EspeakVoice(const EspeakVoice&) = delete;
@@ -82,7 +87,11 @@ public:
     bool live() const { return worker_.joinable() && !failed_; }
 
 private:
-    void run(const std::string& language);
+    struct Text {
+        std::string words;
+        std::string language;
+    };
+    void run();
     std::vector<std::uint8_t> to_output(const std::vector<std::int16_t>& samples,
                                         int sample_rate) const;
 
@@ -95,7 +104,7 @@ private:
     std::atomic<bool> armed_{false};  // the next mixed samples are a text's first
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<std::string> waiting_;
+    std::deque<Text> waiting_;
     std::thread worker_;
 };
 
