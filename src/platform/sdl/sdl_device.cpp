@@ -10,6 +10,7 @@
 
 #include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
+#include "platform/sdl/espeak_voice.h"
 
 namespace platform::sdl {
 
@@ -100,6 +101,7 @@ public:
 DevicePorts sdl_device(const std::filesystem::path& assets_dir) {
     DevicePorts ports;
     ports.sound = std::make_unique<MixerSound>(assets_dir / "sounds" / "click.wav");
+    ports.speech = std::make_unique<EspeakVoice>();  // after the sound, which opens the mixer
     ports.links = std::make_unique<SdlLinks>();
     ports.system = std::make_unique<SdlSystem>();
     ports.log = std::make_unique<SdlLog>();

@@ -6,8 +6,9 @@
 
 namespace platform::sdl {
 
-// The window's own ports: the click through the mixer (silent without an audio device), links in
-// the desktop's browser, the system's screen saver and platform name, and SDL's log.
+// The window's own ports: the click and the voice through the mixer (silent without an audio
+// device), links in the desktop's browser, the system's screen saver and platform name, and SDL's
+// log.
 DevicePorts sdl_device(const std::filesystem::path& assets_dir);
 
 }  // namespace platform::sdl
