@@ -53,7 +53,7 @@ def fits(text, size, room, what):
     return width
 
 
-def button(name, w, h, style, label, glyph, size=28):
+def button(name, w, h, style, label, glyph, size=28, margin=40):
     svg = Svg(w, h)
     svg.define(shadow_filter("shadow"))
     fill, ink, glyph_ink, border = STYLES[style]
@@ -65,7 +65,7 @@ def button(name, w, h, style, label, glyph, size=28):
     mid = (y0 + y1) / 2
     icon_size = 30 if h > 70 else 27
     gap = 14
-    text_w = fits(label, size, (x1 - x0) - 40 - icon_size - gap, name)
+    text_w = fits(label, size, (x1 - x0) - margin - icon_size - gap, name)
     left = (w - (icon_size + gap + text_w)) / 2
     svg.add(icon(glyph, left, mid - icon_size / 2, icon_size, c(glyph_ink)))
     svg.add(label_text(left + icon_size + gap, mid + CAP * size / 2, size, c(ink), label,
@@ -357,7 +357,8 @@ def catalogue(tr=lambda text: text):
     # The options screen's row of three: the record backed up, restored and exported.
     for name, label, glyph in (("back_up", "Back up", "download"), ("restore", "Restore", "upload"),
                                ("export", "Export", "table")):
-        images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24)]
+        # Three to a row: the labels may come closer to the edges than on a wide button.
+        images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
     images["option_row"] = [option_row(560, 60)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
