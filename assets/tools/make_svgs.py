@@ -32,6 +32,11 @@ REGULAR = Font(find_font("Lato-Regular.ttf"))
 CAP = 0.7165  # cap height of Lato, in ems: centres a label on its capitals
 
 
+def N_(text):
+    """Marks a text for the catalogues (scripts/translations); it is the text itself."""
+    return text
+
+
 def c(name):
     return hex_of(name)
 
@@ -164,20 +169,20 @@ EXERCISES = {
             end=dict(trunk=6, neck=6, arms="forward", arm=24), pivot="shoulder", reach="hand"),
 }
 
-# What to do, printed above each tutorial picture.
+# What to do, printed above each tutorial picture in two lines; the catalogues translate it.
 CUES = {
-    (1, "start"): ["Lie face down, arms along your sides,", "palms up, forehead just off the mat."],
-    (1, "end"): ["Lift your chest off the mat; hips and legs", "stay down. Hold 2 seconds, lower slowly."],
-    (2, "start"): ["Lie face down, arms along your sides,", "chin tucked, forehead near the mat."],
-    (2, "end"): ["Raise your head to look ahead; your chest", "stays down. Hold 2 seconds, lower slowly."],
-    (3, "start"): ["Lie face down, arms reaching past your", "head in a wide Y, thumbs up."],
-    (3, "end"): ["Lift both arms, squeezing your shoulder", "blades together. Hold 2 seconds, lower."],
+    (1, "start"): N_("Lie face down, arms along your sides,\npalms up, forehead just off the mat."),
+    (1, "end"): N_("Lift your chest off the mat; hips and legs\nstay down. Hold 2 seconds, lower slowly."),
+    (2, "start"): N_("Lie face down, arms along your sides,\nchin tucked, forehead near the mat."),
+    (2, "end"): N_("Raise your head to look ahead; your chest\nstays down. Hold 2 seconds, lower slowly."),
+    (3, "start"): N_("Lie face down, arms reaching past your\nhead in a wide Y, thumbs up."),
+    (3, "end"): N_("Lift both arms, squeezing your shoulder\nblades together. Hold 2 seconds, lower."),
 }
 
 MUSCLES = {
-    1: [("muscle", "Erector spinae")],
-    2: [("muscle", "Neck extensors"), ("muscle_second", "Upper trapezius")],
-    3: [("muscle", "Rhomboids"), ("muscle_second", "Middle trapezius")],
+    1: [("muscle", N_("Erector spinae"))],
+    2: [("muscle", N_("Neck extensors")), ("muscle_second", N_("Upper trapezius"))],
+    3: [("muscle", N_("Rhomboids")), ("muscle_second", N_("Middle trapezius"))],
 }
 
 
@@ -219,13 +224,16 @@ def motion_arrow(svg, place, n, start, end):
     svg.add('<path d="%s" fill="%s"/>' % (path_of(head), c("accent")))
 
 
-def exercise_picture(n, w, h, which, pad, radius):
+def exercise_picture(n, w, h, which, pad, radius, tr=lambda text: text):
     svg = Svg(w, h)
     card(svg, w, h, radius)
     start, end = poses(n)
     floor = h - pad - max(3, h * 0.04) if h < 200 else h * 0.82
     if h >= 200:
-        for k, line in enumerate(CUES[(n, which)]):
+        lines = tr(CUES[(n, which)]).split("\n")
+        if len(lines) > 2:
+            sys.exit("make_svgs: cue %r has more than two lines" % lines)
+        for k, line in enumerate(lines):
             if REGULAR.width(line, 24) > w - 40:
                 sys.exit("make_svgs: cue %r is too wide" % line)
             svg.add(label_text(w / 2, 52 + 34 * k, 24, c("on_surface"), line, weight=400))
@@ -280,7 +288,7 @@ def exercise_thumb(n, w, h):
     return svg
 
 
-def muscle_picture(n):
+def muscle_picture(n, tr=lambda text: text):
     w, h = 560, 300
     svg = Svg(w, h)
     card(svg, w, h)
@@ -292,7 +300,8 @@ def muscle_picture(n):
     svg.add(figures.side_figure(place, end, style="anatomy"))
     svg.add(figures.side_muscles(place, end, n))
     y = 196
-    for colour_name, name in MUSCLES[n]:
+    for colour_name, english in MUSCLES[n]:
+        name = tr(english)
         fits(name, 22, 270, "muscle label")
         svg.add('<circle cx="252" cy="%d" r="9" fill="%s"/>' % (y, c(colour_name)))
         svg.add(label_text(272, y + CAP * 22 / 2, 22, c("on_surface"), name, anchor="start"))
@@ -369,9 +378,9 @@ def catalogue(tr=lambda text: text):
     for n in (1, 2, 3):
         images["%d_100" % n] = [exercise_thumb(n, 50, 50)]
         images["%d_200" % n] = [exercise_picture(n, 520, 168, "end", 14, 22)]
-        images["%d_startingposition" % n] = [exercise_picture(n, 560, 300, "start", 26, 22)]
-        images["%d_musclecontraction" % n] = [exercise_picture(n, 560, 300, "end", 26, 22)]
-        images["%d_muscleinvolved" % n] = [muscle_picture(n)]
+        images["%d_startingposition" % n] = [exercise_picture(n, 560, 300, "start", 26, 22, tr)]
+        images["%d_musclecontraction" % n] = [exercise_picture(n, 560, 300, "end", 26, 22, tr)]
+        images["%d_muscleinvolved" % n] = [muscle_picture(n, tr)]
     for name, label in (("easy", "Easy"), ("normal", "Normal"), ("hard", "Hard")):
         images[name] = [choice(160, 60, tr(label), True, 24), choice(160, 60, tr(label), False, 24)]
     for level in range(1, 9):
@@ -392,7 +401,10 @@ def languages():
 WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
                "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
                "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
-               "back_up", "restore", "export"}
+               "back_up", "restore", "export",
+               "1_startingposition", "2_startingposition", "3_startingposition",
+               "1_musclecontraction", "2_musclecontraction", "3_musclecontraction",
+               "1_muscleinvolved", "2_muscleinvolved", "3_muscleinvolved"}
 
 
 def all_languages():

@@ -71,12 +71,41 @@ inline constexpr int icon_frame_count = 8;
 
 // The images with words on them, made once more for every language but English as NAME.CODE
 // ("main_menu.de"); every other image is the same in every language.
-inline constexpr std::array<std::string_view, 24> word_images = {
-    "training", "fullversion", "record",          "start_today", "main_menu",
-    "done",     "tutorial",    "continue",        "too_hard",    "just_right",
-    "too_easy", "fb",          "reset_everthing", "options",     "back",
-    "moreapps", "setting",     "fb_icon",         "easy",        "normal",
-    "hard",     "back_up",     "restore",         "export",
+inline constexpr std::array<std::string_view, 33> word_images = {
+    "training",
+    "fullversion",
+    "record",
+    "start_today",
+    "main_menu",
+    "done",
+    "tutorial",
+    "continue",
+    "too_hard",
+    "just_right",
+    "too_easy",
+    "fb",
+    "reset_everthing",
+    "options",
+    "back",
+    "moreapps",
+    "setting",
+    "fb_icon",
+    "easy",
+    "normal",
+    "hard",
+    "back_up",
+    "restore",
+    "export",
+    // The tutorial's pictures, with what to do and the muscles' names on them.
+    "1_startingposition",
+    "2_startingposition",
+    "3_startingposition",
+    "1_musclecontraction",
+    "2_musclecontraction",
+    "3_musclecontraction",
+    "1_muscleinvolved",
+    "2_muscleinvolved",
+    "3_muscleinvolved",
 };
 
 constexpr bool has_words(std::string_view name) {
