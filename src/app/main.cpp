@@ -87,6 +87,7 @@ struct TempDir {
 
 std::vector<std::string> language_codes() {
     std::vector<std::string> out;
+    out.reserve(lang::languages.size());
     for (const lang::Language& l : lang::languages) {
         out.emplace_back(l.code);
     }
