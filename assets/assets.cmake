@@ -34,6 +34,8 @@ add_custom_command(
   OUTPUT ${BW_ASSET_STAMP}
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_svgs.py --check
     --out ${BW_ASSET_SOURCE_DIR}/svg
+  COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_catalogues.py
+    --files ${BW_ASSET_DIR}/lang
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/build_assets.py
     --svg ${BW_ASSET_SOURCE_DIR}/svg --fonts ${BW_ASSET_SOURCE_DIR}/fonts.txt
     --font-dir ${BW_LATO_DIR} --rsvg ${BW_RSVG_CONVERT} --out ${BW_ASSET_DIR}

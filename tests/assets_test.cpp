@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "lang/catalogue.h"
 #include "lang/language.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
@@ -597,6 +600,39 @@ TEST(AssetsSound, TickStandsApartFromTheRestEndAndTheFinishRises) {
     EXPECT_GT(tick.crossings(0, 0.02), 1.3 * rest_end.crossings(0, 0.1));
     // The arpeggio's last note stands above its first.
     EXPECT_GT(finish.crossings(0.45, 0.6), 1.5 * finish.crossings(0.01, 0.1));
+}
+
+}  // namespace
+
+namespace {
+
+// The browser reads the catalogues from these files; they say what the built-in tables say.
+TEST(CatalogueFiles, EachLanguagesFileReadsAsItsBuiltInTable) {
+    for (const lang::Language& l : lang::languages) {
+        if (l.code == lang::english) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(l.code));
+        std::ifstream in(
+            std::filesystem::path(BW_ASSET_DIR) / "lang" / (std::string(l.code) + ".cat"),
+            std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        // Every English text with what the built-in table gives for it, before the file's own.
+        std::vector<std::pair<std::string, std::string>> builtin;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\0', at);
+            ASSERT_NE(end, std::string::npos);
+            const std::string english = text.substr(at, end - at);
+            builtin.emplace_back(english, std::string(lang::translate(l.code, english)));
+            at = text.find('\0', end + 1) + 1;
+        }
+        ASSERT_TRUE(lang::add_catalogue(l.code, text));
+        for (const auto& [english, translated] : builtin) {
+            EXPECT_EQ(lang::translate(l.code, english), translated) << english;
+        }
+    }
 }
 
 }  // namespace

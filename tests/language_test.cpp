@@ -87,3 +87,29 @@ TEST(Catalogue, FillPutsValuesWhereThePatternSaysInAnyOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Catalogue, AFileOfPairsIsReadAndRefusedWhenItIsNotOne) {
+    using namespace std::string_literals;
+    EXPECT_TRUE(lang::add_catalogue("nl", "Zzz only here\0Alleen hier\0Main Menu\0Menu\0"s));
+    EXPECT_EQ(lang::translate("nl", "Zzz only here"), "Alleen hier");
+    EXPECT_EQ(lang::translate("nl", "Main Menu"), "Menu");
+    struct Case {
+        const char* code;
+        std::string text;
+    };
+    const Case refused[] = {
+        {"nl", "Main Menu\0Menu\0Cut short"s},  // no end to the last text
+        {"nl", "Main Menu\0Menu\0Odd\0"s},      // a text without its translation
+        {"en", "Main Menu\0Menu\0"s},           // English is the source, never a catalogue
+        {"xx", "Main Menu\0Menu\0"s},
+    };
+    for (const Case& c : refused) {
+        EXPECT_FALSE(lang::add_catalogue(c.code, c.text)) << c.code << " " << c.text;
+    }
+    // A refused file leaves the one before it.
+    EXPECT_EQ(lang::translate("nl", "Zzz only here"), "Alleen hier");
+}
+
+}  // namespace

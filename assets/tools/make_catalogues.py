@@ -136,12 +136,29 @@ def render(po_dir):
     return "\n".join(lines) + "\n"
 
 
+def write_files(po_dir, out_dir):
+    """Each language's catalogue as CODE.cat, for a build that reads them: each English text and
+    its translation, every one ended by a NUL byte, sorted by the English."""
+    with open(os.path.join(po_dir, "LINGUAS"), encoding="utf-8") as f:
+        codes = [w for line in f for w in line.split("#")[0].split()]
+    os.makedirs(out_dir, exist_ok=True)
+    for code in codes:
+        entries = read_po(os.path.join(po_dir, code + ".po"))
+        with open(os.path.join(out_dir, code + ".cat"), "wb") as f:
+            for english in sorted(entries, key=utf8_order):
+                f.write(english.encode("utf-8") + b"\0" + entries[english].encode("utf-8") + b"\0")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--po", default=os.path.join(ROOT, "po"))
+    parser.add_argument("--files", help="write the catalogues as CODE.cat files into this folder")
     parser.add_argument("--out", default=os.path.join(ROOT, "src", "lang", "catalogues.inc"))
     parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
+    if args.files:
+        write_files(args.po, args.files)
+        return
     text = render(args.po)
     if args.check:
         try:

@@ -1,7 +1,11 @@
 #include "lang/catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lang/language.h"
@@ -21,42 +25,94 @@ struct Catalogue {
     const Entry* end;
 };
 
+#if BW_BUILTIN_CATALOGUES
 #include "lang/catalogues.inc"
+#else
+// The browser's build reads them from files (add_catalogue), so that its code carries none.
+inline constexpr std::array<Catalogue, 0> catalogues{};
+#endif
 
-const Catalogue* catalogue_of(std::string_view code) {
-    for (const Catalogue& c : catalogues) {
-        if (c.code == code) {
-            return &c;
-        }
-    }
-    return nullptr;
+// Catalogues read from files, each owning its text; the entries point into it.
+struct LoadedCatalogue {
+    std::string code;
+    std::string text;
+    std::vector<Entry> entries;
+};
+std::vector<std::unique_ptr<LoadedCatalogue>>& loaded() {
+    static std::vector<std::unique_ptr<LoadedCatalogue>> all;
+    return all;
 }
 
-const Catalogue* current_catalogue = nullptr;
+// The entries of a language, sorted by their English texts; none for English or a language with
+// no catalogue.
+std::pair<const Entry*, const Entry*> entries_of(std::string_view code) {
+    for (const auto& c : loaded()) {
+        if (c->code == code) {
+            return {c->entries.data(), c->entries.data() + c->entries.size()};
+        }
+    }
+    for (const Catalogue& c : catalogues) {
+        if (c.code == code) {
+            return {c.begin, c.end};
+        }
+    }
+    return {nullptr, nullptr};
+}
+
 std::string_view current_code = english;
 
 }  // namespace
 
 std::string_view translate(std::string_view code, std::string_view english_text) {
-    const Catalogue* c = catalogue_of(code);
-    if (c == nullptr) {
+    const auto [begin, end] = entries_of(code);
+    if (begin == end) {
         return english_text;
     }
-    // Each catalogue is sorted by its English texts.
     const Entry* found =
-        std::lower_bound(c->begin, c->end, english_text,
+        std::lower_bound(begin, end, english_text,
                          [](const Entry& e, std::string_view text) { return e.english < text; });
-    return found != c->end && found->english == english_text ? found->text : english_text;
+    return found != end && found->english == english_text ? found->text : english_text;
 }
 
 std::string_view tr(std::string_view english_text) {
-    return current_catalogue == nullptr ? english_text : translate(current_code, english_text);
+    return current_code == english ? english_text : translate(current_code, english_text);
 }
 
 void use(std::string_view code) {
     const std::optional<Language> l = find_language(code);
     current_code = l && l->code == code ? l->code : english;
-    current_catalogue = catalogue_of(current_code);
+}
+
+bool add_catalogue(std::string_view code, std::string_view text) {
+    const std::optional<Language> l = find_language(code);
+    if (!l || l->code != code || l->code == english) {
+        return false;
+    }
+    auto c = std::make_unique<LoadedCatalogue>();
+    c->code = std::string(code);
+    c->text = std::string(text);
+    std::vector<std::string_view> parts;
+    std::string_view rest = c->text;
+    while (!rest.empty()) {
+        const std::size_t nul = rest.find('\0');
+        if (nul == std::string_view::npos) {
+            return false;  // cut short
+        }
+        parts.push_back(rest.substr(0, nul));
+        rest.remove_prefix(nul + 1);
+    }
+    if (parts.size() % 2 != 0) {
+        return false;
+    }
+    for (std::size_t i = 0; i < parts.size(); i += 2) {
+        c->entries.push_back({parts[i], parts[i + 1]});
+    }
+    const auto by_english = [](const Entry& a, const Entry& b) { return a.english < b.english; };
+    std::sort(c->entries.begin(), c->entries.end(), by_english);
+    auto& all = loaded();
+    std::erase_if(all, [&](const auto& old) { return old->code == code; });
+    all.push_back(std::move(c));
+    return true;
 }
 
 std::string_view current() {

@@ -18,6 +18,12 @@ std::string_view tr(std::string_view english);
 // The same in a given language.
 std::string_view translate(std::string_view code, std::string_view english);
 
+// Adds a catalogue read from a file of the asset tools (CODE.cat: each English text and its
+// translation, every one ended by a NUL byte, sorted by the English), for a build whose
+// translations are not built in: the browser fetches only the language it shows. False for text
+// that is not such a file; a language added twice keeps the newer.
+bool add_catalogue(std::string_view code, std::string_view text);
+
 // The language tr() speaks from now on: a code of lang::languages; any other code is English. One
 // language at a time for the whole program, as the app shows one.
 void use(std::string_view code);
