@@ -1,15 +1,20 @@
 // back-workout in a browser: the app's frame loop on the page's canvas, one step whenever an
 // animation frame finds a frame due.
 
+#include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
+#include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "loop/frame_loop.h"
@@ -26,6 +31,10 @@ struct Run {
 };
 
 std::unique_ptr<Run> run;
+
+constexpr const char* catalogue_dir = "/lang";
+// A catalogue is some 20 KB; anything much larger is not one.
+constexpr std::uintmax_t max_catalogue_size = 1U << 20U;
 
 // The live screens as the page's tree shows them: every screen's texts and buttons, oldest first,
 // announced by the newest summary.
@@ -74,13 +83,35 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
     return EM_TRUE;
 }
 
+// The catalogues the page has put into the file system so far (lang/CODE.cat): the one the app
+// starts in before it starts, the others after its first frame.
+void read_catalogues() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(catalogue_dir, ec)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".cat") {
+            continue;
+        }
+        const base::FileText file = base::read_file(path, max_catalogue_size);
+        if (file.error || !lang::add_catalogue(path.stem().string(), file.text)) {
+            std::fprintf(stderr, "the catalogue %s could not be read\n", path.c_str());
+        }
+        std::filesystem::remove(path, ec);  // read once; the tables hold it now
+    }
+}
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_catalogues_arrived() {
+    read_catalogues();
+}
 
 // Runs once the page script has loaded the data folder; the browser keeps the app alive after.
 int main() {
     // The browser works the time zone out on the first local time asked for, which takes
     // milliseconds; done here, no frame waits for it.
     tzset();
+    read_catalogues();
     run = std::make_unique<Run>();
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
     return 0;
