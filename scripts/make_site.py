@@ -8,6 +8,7 @@ import argparse
 import gzip
 import hashlib
 import json
+import re
 import logging
 import shutil
 import subprocess
@@ -20,13 +21,18 @@ from fontTools.ttLib import TTFont
 ICON_SIZES = (192, 512)
 
 # Files worth compressing; PNG and WOFF2 are compressed already.
-COMPRESSED_SUFFIXES = {".html", ".js", ".css", ".json", ".txt", ".webmanifest", ".wasm", ".wav"}
+COMPRESSED_SUFFIXES = {".html", ".js", ".css", ".json", ".txt", ".webmanifest", ".wasm", ".wav",
+                       ".cat"}
 
 # What the app's texts, numbers and dates can hold: Latin, Latin-1 and common punctuation. A
 # character outside it is drawn in the browser's own sans-serif face.
 FONT_CHARACTERS = ("U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+02C6,U+02DA,U+02DC,"
                    "U+2013-2014,U+2018-201A,U+201C-201E,U+2022,U+2026,U+2030,U+2039-203A,"
                    "U+20AC,U+2122,U+2212")
+# The letters of the app's other languages (Latin Extended-A, Cyrillic) apart from those above, in
+# a second file of each face that the page fetches only for a language that draws them. The page
+# declares the same ranges (app.js, MORE_CHARACTERS).
+MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F"
 
 
 def line_metrics(font: TTFont) -> dict:
@@ -41,8 +47,8 @@ def line_metrics(font: TTFont) -> dict:
     return {"units": font["head"].unitsPerEm, "ascent": ascent, "descent": descent, "gap": gap}
 
 
-def web_font(ttf: Path, out: Path) -> TTFont:
-    """The face as WOFF2 with only FONT_CHARACTERS; hinting and the layout features a browser
+def web_font(ttf: Path, out: Path, characters: str = FONT_CHARACTERS) -> TTFont:
+    """The face as WOFF2 with only those characters; hinting and the layout features a browser
     applies by default stay, so text is drawn and measured as from the whole face."""
     # Lato's creation dates are older than fontTools expects, which it says once a face.
     logging.getLogger("fontTools").setLevel(logging.ERROR)
@@ -51,7 +57,7 @@ def web_font(ttf: Path, out: Path) -> TTFont:
     options.notdef_outline = True
     font = subset.load_font(str(ttf), options)
     subsetter = subset.Subsetter(options)
-    subsetter.populate(unicodes=subset.parse_unicodes(FONT_CHARACTERS))
+    subsetter.populate(unicodes=subset.parse_unicodes(characters))
     subsetter.subset(font)
     subset.save_font(font, str(out), options)
     return TTFont(str(out))
@@ -64,6 +70,7 @@ def copy_fonts(fonts: Path, out: Path) -> None:
     for f in sorted(fonts.glob("*.ttf")):
         names[f.name] = f.with_suffix(".woff2").name
         metrics[names[f.name]] = line_metrics(web_font(f, out / names[f.name]))
+        web_font(f, out / f.with_suffix("").with_name(f.stem + "-more.woff2").name, MORE_CHARACTERS)
     (out / "metrics.json").write_text(json.dumps(metrics, indent=1) + "\n")
     for f in sorted(fonts.glob("*.txt")):
         words = [[names.get(w, w) for w in line.split(" ")] for line in f.read_text().split("\n")]
@@ -74,6 +81,7 @@ def copy_assets(assets: Path, out: Path) -> None:
     shutil.copytree(assets / "images", out / "images")
     copy_fonts(assets / "fonts", out / "fonts")
     shutil.copytree(assets / "sounds", out / "sounds")  # the click and the workout's cues
+    shutil.copytree(assets / "lang", out / "lang")  # the catalogues, fetched one at a time
     shutil.copy2(assets / "palette.txt", out / "palette.txt")
 
 
@@ -134,7 +142,10 @@ def main() -> None:
         digest.update(name.encode() + b"\0" + (out / name).read_bytes())
     worker = (args.page / "sw.js").read_text()
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + files, indent=1))
+    # A picture with words in another language (images/NAME.CODE/) is kept when it is first
+    # fetched, not with the rest: a user needs one language's, not eight.
+    kept = [f for f in files if not re.match(r"images/[^/]+\.[A-Za-z_]+/", f)]
+    worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
     (out / "sw.js").write_text(worker)
     write_compressed(out)
 

@@ -1296,6 +1296,7 @@ test("the options back up and export as downloads and restore a picked file, sho
     const csv = await downloaded(`back-workout-${today}.csv`);
     assert.match(csv, /^index,date,reps\n0,20\/12\/2026,10\n1,21\/12\/2026,12\n/);
     assert.match(csv, /total reps,22\ntraining days,2\n$/);
+    await dismissAd(page); // the interstitial may come up at any time
     assert.equal(await cardOpen(page), false, "a download says nothing more");
 
     // The card that says what became of a picked file, past an interstitial that may come first.
@@ -1485,6 +1486,44 @@ test("reminders: allowed on the card, shown by the service worker's periodic syn
     assert.ok((await texts(again)).includes(
       "Reminders show when you open the app:\nnotifications are off for it here."), await texts(again));
     await shot(again, "31-options-reminders-note.png");
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- languages --------------------------------------------------------------------------------
+
+test("a German browser gets the app in German, its catalogue fetched alone before the first frame", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context, {
+      beforeLoad: () => {
+        Object.defineProperty(navigator, "languages", { get: () => ["de-AT", "en"] });
+        window.catalogueFetches = [];
+        const plain = window.fetch.bind(window);
+        window.fetch = (what, ...rest) => {
+          if (String(what).includes("lang/")) window.catalogueFetches.push({ url: String(what), at: performance.now() });
+          return plain(what, ...rest);
+        };
+      },
+    });
+    await load(page);
+    const early = await page.evaluate(() => window.catalogueFetches.filter((f) => f.at < BW.stats.firstFrame)
+      .map((f) => f.url));
+    assert.deepEqual(early, ["lang/de.cat"], "only the start language's catalogue before the first frame");
+    assert.equal(await page.evaluate(() => document.documentElement.lang), "de");
+    await tapAfterGuard(page, SETTINGS);
+    await frames(page, 3);
+    assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
+    // The options screen moves on to the next language, whose catalogue came after the first frame.
+    await tapAfterGuard(page, [320, 665]);
+    await shot(page, "50-options-german.png");
+    await tapAfterGuard(page, [320, 615]);
+    await frames(page, 3);
+    await shot(page, "51-options-french.png");
+    assert.ok((await texts(page)).includes("Français"), (await texts(page)).join(" | "));
+    assert.ok((await texts(page)).includes("Langue"), (await texts(page)).join(" | "));
+    assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
   }

@@ -49,7 +49,23 @@ const BW = (() => {
   const loadFace = (family, file) =>
     new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
 
-  Promise.all([
+  // Each face's letters of the other languages are a second file (make_site.py MORE_CHARACTERS),
+  // fetched for a language that draws them, or after the first frame; a frame drawn before it came
+  // is drawn again.
+  const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
+  const moreFaces = [];
+  let moreLoading = null;
+  function loadMoreLetters() {
+    if (!moreLoading) {
+      moreLoading = Promise.all(moreFaces.map(([family, file]) =>
+        new FontFace(family, `url(fonts/${file.replace(/\.woff2$/, "-more.woff2")})`,
+          { unicodeRange: MORE_CHARACTERS }).load().then((face) => document.fonts.add(face))))
+        .then(() => invalidate()).catch((e) => console.warn("fonts:", e));
+    }
+    return moreLoading;
+  }
+
+  const fontsLoaded = Promise.all([
     fetch("fonts/fonts.txt").then((r) => r.text()),
     fetch("fonts/metrics.json").then((r) => r.json()).catch(() => ({})),
   ]).then(([text, metrics]) => {
@@ -64,9 +80,12 @@ const BW = (() => {
       fonts[index] = { family, size: Number(size), ascent: m.ascent / m.units * Number(size),
                        skip: (m.ascent - m.descent + m.gap) / m.units * Number(size) };
       loads.push(loadFace(family, file));
+      moreFaces.push([family, file]);
       // The cards speak in the app's own typeface, as they do in the window.
       if (name === "font_text") loads.push(loadFace("bw-text", file));
       if (name === "font_heading") loads.push(loadFace("bw-heading", file));
+      if (name === "font_text") moreFaces.push(["bw-text", file]);
+      if (name === "font_heading") moreFaces.push(["bw-heading", file]);
     }
     return Promise.all(loads);
   }).then(() => {
@@ -74,6 +93,7 @@ const BW = (() => {
     fontsReady = true;
     invalidate();
   }).catch((e) => console.warn("fonts:", e));
+  const fontsThen = (f) => fontsLoaded.then(f);
 
   // The first text measured or drawn in a face at a size makes the browser set that face up,
   // a millisecond or more; done once here, no frame pays for it.
@@ -117,11 +137,84 @@ const BW = (() => {
     manifest.then((text) => {
       for (const line of text.split("\n")) {
         const [name, frame] = line.trim().split(/\s+/);
-        if (name && frame !== undefined) imageOf(name, Number(frame));
+        if (name && frame !== undefined && ownLanguage(name)) imageOf(name, Number(frame));
       }
     });
+    fetchOtherCatalogues();
+    fontsThen(loadMoreLetters);
   }
   setTimeout(preloadAll, 2000);
+
+  // An image with words exists once per language (NAME.CODE); the page loads ahead only those of
+  // the language on show: another's come when a screen asks for them.
+  function ownLanguage(name) {
+    const dot = name.indexOf(".");
+    if (dot < 0) return true;
+    return name.slice(dot + 1).replace("_", "-").toLowerCase() ===
+      (document.documentElement.lang || "").toLowerCase();
+  }
+
+  // ---- languages -------------------------------------------------------------------------------
+
+  // The app's code carries no translations. Before it starts, the page fetches the catalogue of the
+  // language it will start in: the one options.ini names, else the browser's first preference the
+  // app knows, chosen as the app chooses (lang::language_from_preferences). The others follow the
+  // first frame, for a switch on the options screen; each goes into /lang for the app to read.
+  const LANGUAGES = ["en", "de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru"];
+  const CATALOGUE_DIR = "/lang";
+  const catalogues = new Map(); // code -> the promise of its fetch
+  function languageOfTag(tag) {
+    const primary = String(tag).toLowerCase().split(/[-_.@]/)[0];
+    if (primary === "pt") return "pt_BR";
+    return LANGUAGES.includes(primary) ? primary : null;
+  }
+  function preferredLanguage() {
+    const tags = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                   : [navigator.language || "en"];
+    for (const tag of tags) {
+      const code = languageOfTag(tag);
+      if (code) return code;
+    }
+    return "en";
+  }
+  function chosenLanguage(FS) {
+    try {
+      const text = FS.readFile(DATA_DIR + "/options.ini", { encoding: "utf8" });
+      const m = /^\s*language\s*=\s*(\S+)\s*$/im.exec(text);
+      if (m && LANGUAGES.includes(m[1])) return m[1];
+    } catch (e) { /* no options yet */ }
+    return null;
+  }
+  function fetchCatalogue(module, code) {
+    if (code === "en") return Promise.resolve();
+    if (code === "pl" || code === "ru") fontsThen(loadMoreLetters);
+    if (!catalogues.has(code)) {
+      catalogues.set(code, fetch(`lang/${code}.cat`)
+        .then((r) => (r.ok ? r.arrayBuffer() : null))
+        .then((data) => { if (data) module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data)); })
+        .catch((e) => console.warn("catalogue", code, e)));
+    }
+    return catalogues.get(code);
+  }
+  // In preRun, once the data folder is being mounted: the app starts when its catalogue is there.
+  function loadStartCatalogue(module, dataReady) {
+    module.FS.mkdir(CATALOGUE_DIR);
+    module.addRunDependency("bw-catalogue");
+    const preferred = fetchCatalogue(module, preferredLanguage());
+    const chosen = dataReady.then(() => {
+      const code = chosenLanguage(module.FS);
+      return code ? fetchCatalogue(module, code) : null;
+    });
+    Promise.all([preferred, chosen]).finally(() => module.removeRunDependency("bw-catalogue"));
+  }
+  function fetchOtherCatalogues() {
+    if (!app) return;
+    const module = app;
+    Promise.all(LANGUAGES.map((code) => fetchCatalogue(module, code))).then(() => {
+      if (module._bw_catalogues_arrived) module._bw_catalogues_arrived();
+      invalidate();
+    });
+  }
 
   // ---- drawing ---------------------------------------------------------------------------------
 
@@ -1010,7 +1103,10 @@ const BW = (() => {
     const FS = module.FS;
     dropReplacedOnRename(FS);
     FS.mkdir(DATA_DIR);
+    let dataReady;
+    loadStartCatalogue(module, new Promise((resolve) => { dataReady = resolve; }));
     if (!indexedDbOf()) {
+      dataReady();
       return; // the folder lives in memory only, and the app says so
     }
     module.addRunDependency("bw-data");
@@ -1019,6 +1115,7 @@ const BW = (() => {
     const finish = (state) => {
       if (done) return;
       done = true;
+      dataReady();
       // A folder that could not be read is never written back: that would erase the record. Nor
       // is one that another tab keeps: each would store its own copy over the other's.
       storage.state = state === "kept" && elsewhere ? "elsewhere" : state;

@@ -1,5 +1,6 @@
-// Keeps every file of this build of the app, so that it starts with no network. A new build has a
-// new version: it is cached whole before it takes over, and the old one is then dropped.
+// Keeps every file of this build of the app, so that it starts with no network; the pictures of
+// other languages are kept as they are first fetched. A new build has a new version: it is cached
+// whole before it takes over, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
@@ -24,9 +25,13 @@ self.addEventListener("fetch", (event) => {
   const url = new URL(request.url);
   const key = url.pathname.endsWith("/") ? new Request(new URL("./", self.location).href) : request;
   event.respondWith(
-    caches.open(CACHE)
-      .then((cache) => cache.match(key, { ignoreSearch: true }))
-      .then((hit) => hit || fetch(request)));
+    caches.open(CACHE).then((cache) => cache.match(key, { ignoreSearch: true }).then((hit) => {
+      if (hit) return hit;
+      return fetch(request).then((response) => {
+        if (response.ok && url.pathname.includes("/images/")) cache.put(key, response.clone());
+        return response;
+      });
+    })));
 });
 
 // ---- reminders -----------------------------------------------------------------------------------
