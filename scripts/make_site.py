@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the static web site: the page, the app's code, the built assets, icons, and a service
-worker that caches every file of this build, so the app installs and starts with no network.
+worker that caches every file of this build, so the app installs and starts with no network. The
+artwork goes as its SVG sources, with their text as glyph outlines (see site_artwork.py).
 Beside each text and wasm file go its Brotli and gzip copies (FILE.br, FILE.gz) for a server to
 send to a browser that accepts them."""
 
@@ -18,11 +19,13 @@ import brotli
 from fontTools import subset
 from fontTools.ttLib import TTFont
 
+from site_artwork import copy_artwork
+
 ICON_SIZES = (192, 512)
 
 # Files worth compressing; PNG and WOFF2 are compressed already.
 COMPRESSED_SUFFIXES = {".html", ".js", ".css", ".json", ".txt", ".webmanifest", ".wasm", ".wav",
-                       ".cat"}
+                       ".cat", ".svg"}
 
 # What the app's texts, numbers and dates can hold: Latin, Latin-1 and common punctuation. A
 # character outside it is drawn in the browser's own sans-serif face.
@@ -77,12 +80,38 @@ def copy_fonts(fonts: Path, out: Path) -> None:
         (out / f.name).write_text("\n".join(" ".join(line) for line in words))
 
 
-def copy_assets(assets: Path, out: Path) -> None:
-    shutil.copytree(assets / "images", out / "images")
+def copy_assets(assets: Path, svg: Path, hb_shape: str, out: Path) -> None:
+    copy_artwork(svg, assets / "images" / "manifest.txt", assets / "fonts", hb_shape,
+                 out / "images")
     copy_fonts(assets / "fonts", out / "fonts")
     shutil.copytree(assets / "sounds", out / "sounds")  # the click and the workout's cues
     shutil.copytree(assets / "lang", out / "lang")  # the catalogues, fetched one at a time
     shutil.copy2(assets / "palette.txt", out / "palette.txt")
+
+
+# The pictures of the start menu's first frame. The page starts drawing them into bitmaps while the
+# app's code is still on its way; the browser test checks that the first frame needs no other.
+FIRST_SCREEN = ("icon/0", "training/0", "record/0", "fullversion/0", "setting/0", "moreapps/0",
+                "fb_icon/0")
+
+
+def preload_links(out: Path) -> str:
+    """What the first frame needs, asked for as the page arrives instead of a round trip or two
+    later, when the scripts that use it have run: the app's code, its fonts, the small files that
+    say how to draw, and the start menu's pictures."""
+    fonts = sorted({line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
+                    if len(line.split()) >= 2})
+    # The scripts fetch in CORS mode, with credentials for this origin only: "anonymous".
+    links = ['<link rel="preload" href="back-workout.wasm" as="fetch" crossorigin>']
+    links += [f'<link rel="preload" href="{f}" as="fetch" crossorigin>'
+              for f in ("palette.txt", "fonts/fonts.txt", "fonts/metrics.json")]
+    links += [f'<link rel="preload" href="fonts/{f}" as="font" type="font/woff2" crossorigin>'
+              for f in fonts if (out / "fonts" / f).is_file()]
+    for picture in FIRST_SCREEN:
+        if not (out / "images" / f"{picture}.svg").is_file():
+            raise SystemExit(f"make_site: the start menu's picture {picture} is not in the artwork")
+        links.append(f'<link rel="preload" href="images/{picture}.svg" as="image">')
+    return "\n".join(links)
 
 
 def make_icons(rsvg: str, icon: Path, background: str, out: Path) -> None:
@@ -115,6 +144,8 @@ def main() -> None:
     ap.add_argument("--page", type=Path, required=True)
     ap.add_argument("--app", type=Path, required=True)
     ap.add_argument("--assets", type=Path, required=True)
+    ap.add_argument("--svg", type=Path, required=True)
+    ap.add_argument("--hb-shape", required=True)
     ap.add_argument("--icon", type=Path, required=True)
     ap.add_argument("--rsvg", required=True)
     ap.add_argument("--out", type=Path, required=True)
@@ -129,10 +160,12 @@ def main() -> None:
             shutil.copy2(f, out / f.name)
     for name in ("back-workout.js", "back-workout.wasm"):
         shutil.copy2(args.app / name, out / name)
-    copy_assets(args.assets, out)
+    copy_assets(args.assets, args.svg, args.hb_shape, out)
     background = background_of(args.assets / "palette.txt")
     make_icons(args.rsvg, args.icon, background, out)
 
+    page = out / "index.html"
+    page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)))
     manifest = out / "manifest.webmanifest"
     manifest.write_text(manifest.read_text().replace("@BACKGROUND@", background))
 

@@ -3,10 +3,12 @@
 // Serves a static folder on 127.0.0.1 with the types a browser needs for the web app (the .wasm
 // streams only as application/wasm); only regular files whose real path lies inside the folder.
 // A file's Brotli or gzip copy beside it (FILE.br, FILE.gz) is sent in its place, with its
-// Content-Encoding, to a client that accepts that encoding.
+// Content-Encoding, to a client that accepts that encoding. Each answer has an ETag, so a browser
+// that has the file already (the service worker caching what the page fetched) gets a 304.
 // Used by scripts/web --serve and by the browser test.
 //   node scripts/serve_site.js FOLDER [PORT]
 
+const crypto = require("crypto");
 const fs = require("fs");
 const http = require("http");
 const path = require("path");
@@ -18,6 +20,7 @@ const TYPES = {
   ".wasm": "application/wasm",
   ".webmanifest": "application/manifest+json",
   ".png": "image/png",
+  ".svg": "image/svg+xml",
   ".ttf": "font/ttf",
   ".woff2": "font/woff2",
   ".wav": "audio/wav",
@@ -86,6 +89,15 @@ async function contentFor(root, file, acceptEncoding) {
   return data && { data, coding: null };
 }
 
+// Whether an If-None-Match header names the tag (weakly compared) or is "*".
+function matches(header, tag) {
+  if (!header) return false;
+  return header.split(",").some((t) => {
+    const name = t.trim();
+    return name === "*" || name.replace(/^W\//, "") === tag;
+  });
+}
+
 // Returns the listening server; options.override(urlPath) may return a Buffer to serve instead.
 function serve(folder, port = 0, options = {}) {
   const root = path.resolve(folder);
@@ -97,10 +109,16 @@ function serve(folder, port = 0, options = {}) {
     const file = fileFor(root, req.url);
     const body = options.override && options.override(req.url);
     const send = (data, coding) => {
+      // Of the bytes sent: each encoding of a file has its own.
+      const tag = `"${crypto.createHash("sha256").update(data).digest("base64url").slice(0, 22)}"`;
+      const headers = { "Cache-Control": "no-cache", "Vary": "Accept-Encoding", "ETag": tag };
+      if (matches(req.headers["if-none-match"], tag)) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       res.writeHead(200, {
         "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-        "Cache-Control": "no-cache",
-        "Vary": "Accept-Encoding",
+        ...headers,
         ...(coding ? { "Content-Encoding": coding } : {}),
       });
       res.end(req.method === "HEAD" ? undefined : data);

@@ -1,7 +1,13 @@
-// back-workout in a browser: the app's frame loop on the page's canvas, one step whenever an
-// animation frame finds a frame due.
+// back-workout in a browser: the app's frame loop on the page's canvas. While the picture changes,
+// a step runs whenever an animation frame finds a frame due. Once a frame has changed nothing, the
+// page leaves the display's frames and wakes on a timer a few times a second, to run the frames
+// that have come due since, each as of its own time: a page at rest has the browser make no
+// display frames and barely wakes. The app gets its 30 frames a second either way (its timers
+// count them); a change that comes while it waits is shown up to a few frames late, an animation
+// brings the display's frames back, and so does anything handed in (a touch, a key) at once.
 
-#include <emscripten.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
 #include <cstddef>
@@ -23,11 +29,21 @@
 
 namespace {
 
+// Frames without a change before the loop leaves the display's frames for a timer.
+constexpr int still_frames_for_timer = 1;
+// Frames run at each wake-up while the loop waits on its timer.
+constexpr int frames_per_wake = 4;
+constexpr double frame_millis = 1000.0 / 30;
+// A frame this close to its time runs now rather than at the next wake-up.
+constexpr double early_millis = 4;
+
 struct Run {
     platform::web::Page page;
     loop::FrameLoop loop{platform::web::data_dir, page.platform()};
     platform::DeviceInput input;
     platform::web::PageTree tree;
+    int still = 0;
+    std::optional<long> timer;  // the timeout that runs the next frame, while on a timer
 };
 
 std::unique_ptr<Run> run;
@@ -66,10 +82,12 @@ void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
     }
 }
 
-EM_BOOL animation_frame(double millis, void* /*user*/) {
+// Runs the frame that is due at millis, if one is; true when the app should go on with the
+// display's frames (the picture changed, or no frame was due).
+bool frame_at(double millis) {
     Run& r = *run;
     if (!r.page.frame_due(millis)) {
-        return EM_TRUE;  // no work in a display refresh with no frame due
+        return true;  // no work in a display refresh with no frame due
     }
     r.page.poll(r.input);
     r.loop.feed(r.input);
@@ -79,8 +97,63 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
         describe(r.loop.runtime(), r.tree);
         r.page.describe(r.tree);
     }
-    r.page.present(r.loop.last_frame(), changed);
-    return EM_TRUE;
+    const bool drew = r.page.present(r.loop.last_frame(), changed);
+    r.still = changed || drew ? 0 : r.still + 1;
+    return r.still < still_frames_for_timer;
+}
+
+void on_timer(void* user);
+
+void wait() {
+    const double at = run->page.next_frame_millis() + (frames_per_wake - 1) * frame_millis;
+    const double delay = at - emscripten_get_now();
+    run->timer = emscripten_set_timeout(on_timer, delay > 0 ? delay : 0, nullptr);
+}
+
+EM_BOOL animation_frame(double millis, void* /*user*/) {
+    if (frame_at(millis)) {
+        return EM_TRUE;
+    }
+    wait();
+    return EM_FALSE;
+}
+
+void on_display() {
+    run->still = 0;
+    emscripten_request_animation_frame_loop(animation_frame, nullptr);
+}
+
+void on_timer(void* /*user*/) {
+    Run& r = *run;
+    r.timer.reset();
+    // Out of sight the app runs no frames, as it gets no animation frames there.
+    if (r.page.hidden()) {
+        on_display();
+        return;
+    }
+    // Every frame due by now, so that none is lost. A picture that changes now and then (an icon
+    // that moves every few seconds, a countdown) is drawn from here; one that changed in more than
+    // one of them is an animation, which the display's frames take over.
+    const double now = emscripten_get_now();
+    int changed = 0;
+    while (r.page.next_frame_millis() <= now + early_millis) {
+        changed += frame_at(r.page.next_frame_millis()) ? 1 : 0;
+    }
+    if (changed > 1) {
+        on_display();
+    } else {
+        wait();
+    }
+}
+
+// Something came in while the loop waits on its timer: the display's frames take over at once.
+void woken() {
+    Run& r = *run;
+    if (r.timer) {
+        emscripten_clear_timeout(*r.timer);
+        r.timer.reset();
+        on_display();
+    }
 }
 
 // The catalogues the page has put into the file system so far (lang/CODE.cat): the one the app
@@ -113,6 +186,7 @@ int main() {
     tzset();
     read_catalogues();
     run = std::make_unique<Run>();
-    emscripten_request_animation_frame_loop(animation_frame, nullptr);
+    run->page.on_input(woken);
+    on_display();
     return 0;
 }

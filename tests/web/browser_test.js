@@ -53,6 +53,9 @@ let serving = true;
 let override = null; // (urlPath) => Buffer, to serve a changed file as a new build would
 const figures = {};
 const profiles = [];
+const sockets = new Set();
+// Everything the site server has sent, headers included.
+const bytesServed = () => [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
 
 before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, "index.html")), `no site in ${SITE}: run scripts/web`);
@@ -63,6 +66,7 @@ before(async () => {
   const listener = server.listeners("request")[0];
   server.removeAllListeners("request");
   server.on("request", (req, res) => (serving ? listener(req, res) : req.socket.destroy()));
+  server.on("connection", (s) => sockets.add(s));
   base = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "bw-chromium-"));
   profiles.push(profile);
@@ -210,6 +214,75 @@ function frameFigures(times) {
   };
 }
 
+// ---- a first visit on a slow phone ---------------------------------------------------------------
+
+// A phone on a slow mobile network: 150 ms round trip, 1.6 Mbit/s down, a CPU 4 times slower.
+const SLOW_NETWORK = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+const SLOW_CPU = 4;
+const FIRST_FRAME_BUDGET = 250 * 1000;
+const FIRST_VISIT_BUDGET = 600 * 1000;
+
+async function slowPhone(context) {
+  const page = await openPhone(context, {
+    beforeLoad: () => performance.setResourceTimingBufferSize(1000),
+  });
+  const cdp = await page.createCDPSession();
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", SLOW_NETWORK);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: SLOW_CPU });
+  return page;
+}
+
+// When the first complete frame was drawn (ms after navigation), and the bytes that had come over
+// the network by then: the page and every response that had ended before that frame.
+async function firstFrame(page) {
+  await page.waitForFunction(() => performance.getEntriesByName("bw-first-frame").length > 0,
+    { timeout: 30000 });
+  return page.evaluate(() => {
+    const at = performance.getEntriesByName("bw-first-frame")[0].startTime;
+    const [nav] = performance.getEntriesByType("navigation");
+    const before = performance.getEntriesByType("resource").filter((r) => r.responseEnd <= at);
+    return { ms: at, bytes: nav.transferSize + before.reduce((n, r) => n + r.transferSize, 0),
+             files: before.map((r) => new URL(r.name).pathname) };
+  });
+}
+
+test("a first visit on a slow phone: the bytes before the first frame and in all, and the times", async () => {
+  const context = await browser.createBrowserContext();
+  const page = await slowPhone(context);
+  const served0 = bytesServed();
+  await page.goto(base, { waitUntil: "load" });
+  const cold = await firstFrame(page);
+  assert.deepEqual(page.errors, []);
+  const [drawn, preloaded] = await page.evaluate(() => [[...BW.stats.firstPictures],
+    [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute("href"))]);
+  assert.deepEqual(drawn.map((p) => `images/${p}.svg`).filter((p) => !preloaded.includes(p)), [],
+    "the page preloads every picture of the first frame (make_site.py's FIRST_SCREEN)");
+  // The first visit is over once the offline copy is whole and nothing has come for a while.
+  await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated",
+    { timeout: 60000 });
+  for (let last = -1; last !== bytesServed();) {
+    last = bytesServed();
+    await sleep(2000);
+  }
+  const total = bytesServed() - served0;
+  figures.first_frame_network_bytes = cold.bytes;
+  figures.first_frame_files = cold.files;
+  figures.first_visit_network_bytes = total;
+  figures.slow_phone_first_frame_ms = Number(cold.ms.toFixed(1));
+  await shot(page, "00-slow-phone-start.png");
+  await page.close();
+
+  // The second visit comes from the offline copy.
+  const again = await slowPhone(context);
+  await again.goto(base, { waitUntil: "load" });
+  figures.slow_phone_second_visit_first_frame_ms = Number((await firstFrame(again)).ms.toFixed(1));
+  assert.deepEqual(again.errors, []);
+  await context.close();
+  assert.ok(cold.bytes < FIRST_FRAME_BUDGET, `${cold.bytes} bytes before the first frame: ${cold.files.join(" ")}`);
+  assert.ok(total < FIRST_VISIT_BUDGET, `${total} bytes on a first visit`);
+});
+
 // ---- the day on a phone --------------------------------------------------------------------------
 
 let phone;
@@ -218,14 +291,7 @@ let phoneContext;
 test("the start menu is drawn on a phone", async () => {
   phoneContext = await browser.createBrowserContext();
   phone = await openPhone(phoneContext);
-  // What came over the network, as sent (compressed, with headers), by the first complete frame.
-  const network = await phone.createCDPSession();
-  await network.send("Network.enable");
-  let received = 0;
-  network.on("Network.loadingFinished", (e) => (received += e.encodedDataLength));
   await load(phone);
-  figures.first_frame_network_bytes = received;
-  await network.detach();
   const times = await phone.evaluate(() => [BW.stats.started, BW.stats.firstFrame]);
   figures.app_started_ms = Number(times[0].toFixed(1));
   figures.first_frame_ms = Number(times[1].toFixed(1));
@@ -303,6 +369,7 @@ test("a whole day is pressed through with the rests skipped", async () => {
   await frames(phone, 5);
   const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
   figures.day = frameFigures(times);
+  figures.day.slow_frames = await phone.evaluate((b) => BW.stats.slowFrames.filter((f) => f.frame > b), before);
   const ini = await savedFile(phone);
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
   assert.ok(Number(keyOf(ini, "Total")) > 0, "the reps are added up");
@@ -1097,7 +1164,7 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
     .find((m) => m.name === "TaskDuration").value;
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
   const [busy0, t0] = [await busy(), Date.now()];
-  await sleep(5000);
+  await sleep(20000);
   figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
@@ -1527,4 +1594,68 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
   } finally {
     await context.close();
   }
+});
+
+test("every picture the browser draws from its SVG looks as the window's", async (t) => {
+  const native = path.join(path.dirname(NATIVE), "assets", "images");
+  if (!fs.existsSync(native)) {
+    t.skip(`no native artwork at ${native}`);
+    return;
+  }
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(base + "palette.txt");
+  const worst = [];
+  for (const line of fs.readFileSync(path.join(SITE, "images", "manifest.txt"), "utf8").trim().split("\n")) {
+    const [name, frame] = line.split(/\s+/);
+    // Of the pictures with words in other languages, the Russian stand for all: their letters are
+    // the furthest from the English.
+    if (name.includes(".") && !name.endsWith(".ru")) continue;
+    const png = fs.readFileSync(path.join(native, name, `${frame}.png`)).toString("base64");
+    // Both at the pictures' own resolution, over the screens' background; a pixel differs as in
+    // the comparison of whole screens above.
+    const differing = await page.evaluate(async (url, png) => {
+      const load = async (src) => {
+        const img = new Image();
+        img.src = src;
+        await img.decode();
+        return img;
+      };
+      const q = await load("data:image/png;base64," + png);
+      const [w, h] = [q.naturalWidth, q.naturalHeight];
+      const pixels = async (img) => {
+        const bitmap = img === q ? img : await createImageBitmap(img, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" });
+        const c = new OffscreenCanvas(w, h);
+        const g = c.getContext("2d");
+        g.fillStyle = "#f3f5f7";
+        g.fillRect(0, 0, w, h);
+        g.drawImage(bitmap, 0, 0, w, h);
+        return g.getImageData(0, 0, w, h).data;
+      };
+      const [a, b] = [await pixels(await load(url)), await pixels(q)];
+      const near = (p, r, x, y) => {
+        const i = (y * w + x) * 4;
+        for (let dy = -1; dy <= 1; ++dy) {
+          for (let dx = -1; dx <= 1; ++dx) {
+            const [u, v] = [x + dx, y + dy];
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            const j = (v * w + u) * 4;
+            if (Math.abs(p[i] - r[j]) <= 64 && Math.abs(p[i + 1] - r[j + 1]) <= 64 &&
+                Math.abs(p[i + 2] - r[j + 2]) <= 64) return true;
+          }
+        }
+        return false;
+      };
+      let n = 0;
+      for (let y = 0; y < h; ++y) {
+        for (let x = 0; x < w; ++x) if (!near(a, b, x, y) || !near(b, a, x, y)) n++;
+      }
+      return n / (w * h);
+    }, `images/${name}/${frame}.svg`, png);
+    worst.push([differing, `${name}/${frame}`]);
+  }
+  await context.close();
+  worst.sort((a, b) => b[0] - a[0]);
+  figures.pictures_worst_differing = { picture: worst[0][1], share: Number(worst[0][0].toFixed(5)) };
+  assert.deepEqual(worst.filter(([d]) => d > 0.01).map(([d, p]) => `${p}: ${(d * 100).toFixed(2)} %`), []);
 });

@@ -123,3 +123,44 @@ test("a file's compressed copy goes to a client that accepts its encoding, else 
     fs.rmSync(top, { recursive: true, force: true });
   }
 });
+
+test("a client that has the bytes already gets a 304, one per encoding", async () => {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), "bw-serve-"));
+  const script = "console.log('the app');\n".repeat(20);
+  fs.writeFileSync(path.join(top, "app.js"), script);
+  fs.writeFileSync(path.join(top, "app.js.br"), zlib.brotliCompressSync(script));
+  const server = await serve(top, 0);
+  const { port } = server.address();
+  try {
+    const br = await get(port, "/app.js", { "Accept-Encoding": "br" });
+    const plain = await get(port, "/app.js");
+    assert.match(br.headers.etag, /^"[^"]+"$/);
+    assert.notEqual(br.headers.etag, plain.headers.etag, "each encoding has its own tag");
+    for (const [accept, tag, status] of [
+      ["br", br.headers.etag, 304],
+      ["br", `W/${br.headers.etag}`, 304],
+      ["br", `"other", ${br.headers.etag}`, 304],
+      ["br", "*", 304],
+      ["br", plain.headers.etag, 200],
+      ["identity", br.headers.etag, 200],
+      ["identity", plain.headers.etag, 304],
+    ]) {
+      const got = await get(port, "/app.js", { "Accept-Encoding": accept, "If-None-Match": tag });
+      assert.equal(got.status, status, `${accept} with ${tag}`);
+      if (status === 304) {
+        assert.equal(got.raw.length, 0);
+        assert.equal(got.headers.vary, "Accept-Encoding");
+      } else {
+        assert.equal(got.raw.length > 0, true);
+      }
+    }
+    // A changed file is a new tag: the old one brings it whole.
+    fs.writeFileSync(path.join(top, "app.js"), "changed");
+    const changed = await get(port, "/app.js", { "If-None-Match": plain.headers.etag });
+    assert.equal(changed.status, 200);
+    assert.equal(changed.body, "changed");
+  } finally {
+    server.close();
+    fs.rmSync(top, { recursive: true, force: true });
+  }
+});

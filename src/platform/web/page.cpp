@@ -44,6 +44,7 @@ EM_JS(void, bw_js_persist, (), { BW.persist(); });
 EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
+EM_JS(int, bw_js_hidden, (), { return document.hidden ? 1 : 0; });
 // countdown is -1 when the screens show none, focus when no button has the focus.
 EM_JS(void, bw_js_tree_begin,
       (const char* screens, const char* summary, int focus, double countdown, const char* language),
@@ -132,7 +133,9 @@ struct Page::State {
     PageCards cards_view;
     std::optional<PageTree> tree;
     std::uint64_t now = 0;
+    std::uint64_t next_frame = 0;
     double started = 0;
+    std::function<void()> wake;
     bool failure_shown = false;
 };
 
@@ -181,14 +184,33 @@ void Page::poll(DeviceInput& input) {
     state_->device.take_input(input);
 }
 
-void Page::present(const DisplayList& frame, bool frame_changed) {
+bool Page::present(const DisplayList& frame, bool frame_changed) {
     State& s = *state_;
     s.device.poll_reminders();
     const bool drew = s.canvas.draw(frame, frame_changed, s.device.banner_shown());
     s.cards_view.show(s.cards);
     bw_js_persist_soon();
-    s.device.frame_done(s.now);
+    s.next_frame = s.device.frame_done(s.now);
     bw_js_frame_done(emscripten_get_now() - s.started, drew ? 1 : 0);
+    return drew;
+}
+
+double Page::next_frame_millis() const {
+    return static_cast<double>(state_->next_frame) / micros_per_milli;
+}
+
+bool Page::hidden() const {
+    return bw_js_hidden() != 0;
+}
+
+void Page::on_input(std::function<void()> wake) {
+    state_->wake = std::move(wake);
+}
+
+void Page::woken() {
+    if (state_->wake) {
+        state_->wake();
+    }
 }
 
 void Page::describe(const PageTree& tree) {
@@ -212,6 +234,7 @@ void Page::describe(const PageTree& tree) {
 
 void Page::key(int key) {
     State& s = *state_;
+    woken();
     if (s.cards.open() || key < 0 || key > static_cast<int>(Key::digit_9)) {
         return;  // an open card's elements take the keys themselves
     }
@@ -219,12 +242,14 @@ void Page::key(int key) {
 }
 
 void Page::focus(int live_index) {
+    woken();
     if (live_index >= 0) {
         state_->device.focus(static_cast<std::size_t>(live_index));
     }
 }
 
 void Page::press(Point canvas) {
+    woken();
     // On an open card the card covers the canvas and takes the touch itself.
     if (auto p = state_->canvas.to_layout(canvas)) {
         state_->device.press(*p);
@@ -232,19 +257,23 @@ void Page::press(Point canvas) {
 }
 
 void Page::resize(double width, double height, double pixel_ratio) {
+    woken();
     state_->canvas.resize(width, height, pixel_ratio);
 }
 
 void Page::invalidate() {
+    woken();
     state_->canvas.invalidate();
 }
 
 void Page::card_button(std::size_t index) {
+    woken();
     state_->cards.activate(index);
     state_->after_card();
 }
 
 void Page::card_key(int key, int digit) {
+    woken();
     if (key < 0 || key > static_cast<int>(CardStack::Key::escape)) {
         return;
     }
@@ -272,6 +301,7 @@ void Page::file_chosen(int how) {
 
 void Page::storage_failed() {
     State& s = *state_;
+    woken();
     if (!s.failure_shown) {
         s.failure_shown = true;
         s.cards.card(tr(storage_failed_title), tr(storage_failed_text), {});

@@ -4,6 +4,7 @@
 // calls the loop on its animation frames; only app/ includes this.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,8 +62,16 @@ public:
     // Takes what the page gathered; clears and fills input.
     void poll(DeviceInput& input);
     // Draws the frame with the page's own layers (banner, cards) when something on screen would
-    // change, stores the data folder if a handler wrote to it, and ends the frame.
-    void present(const DisplayList& frame, bool frame_changed);
+    // change, stores the data folder if a handler wrote to it, and ends the frame. True when it
+    // drew.
+    bool present(const DisplayList& frame, bool frame_changed);
+    // When the next frame is due, on the page's clock (milliseconds); valid after a frame.
+    double next_frame_millis() const;
+    // Whether the page is out of sight, where the browser gives it no animation frames.
+    bool hidden() const;
+    // Called whenever the page script hands in something for the app (a touch, a key, a new size,
+    // a picture arrived), so that a loop that waits can run the next frame on time.
+    void on_input(std::function<void()> wake);
     // Hands the tree to the page when it differs from the one handed before.
     void describe(const PageTree& tree);
 
@@ -82,6 +91,8 @@ public:
     void storage_recovered();
 
 private:
+    void woken();
+
     struct State;
     std::unique_ptr<State> state_;
 };

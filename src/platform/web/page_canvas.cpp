@@ -14,6 +14,7 @@ namespace {
 EM_JS(void, bw_js_set_view, (double scale, double x, double y, double ratio),
       { BW.setView(scale, x, y, ratio); });
 EM_JS(void, bw_js_begin_frame, (), { BW.beginFrame(); });
+EM_JS(void, bw_js_end_frame, (), { BW.endFrame(); });
 EM_JS(void, bw_js_text, (int font, double x, double y, int left, int white, const char* text),
       { BW.text(font, x, y, left, white, UTF8ToString(text)); });
 EM_JS(void, bw_js_image, (const char* name, int frame, double x, double y),
@@ -55,6 +56,7 @@ bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner)
     if (banner) {
         bw_js_banner(std::string(lang::tr(SimulatedAds::banner_text)).c_str());
     }
+    bw_js_end_frame();
     return true;
 }
 

@@ -17,6 +17,11 @@ target_link_options(back-workout-web PRIVATE
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 find_program(BW_RSVG_CONVERT rsvg-convert REQUIRED)
+# The artwork's text is shaped as the pictures' renderer shapes it.
+find_program(BW_HB_SHAPE hb-shape)
+if(NOT BW_HB_SHAPE)
+  message(FATAL_ERROR "hb-shape not found: install the Debian package libharfbuzz-bin")
+endif()
 # The site's fonts and compressed copies need fontTools and Brotli, which Debian installs for its
 # own python3; an interpreter found first on the PATH may lack them.
 set(BW_SITE_PYTHON_MODULES "import fontTools.subset, brotli")
@@ -37,11 +42,12 @@ add_custom_command(
   OUTPUT ${BW_WEB_STAMP}
   COMMAND ${BW_SITE_PYTHON} -B ${CMAKE_SOURCE_DIR}/scripts/make_site.py
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
-    --assets ${BW_ASSET_DIR} --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
+    --assets ${BW_ASSET_DIR} --svg ${CMAKE_SOURCE_DIR}/assets/svg --hb-shape ${BW_HB_SHAPE}
+    --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
     --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
   DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
-    ${CMAKE_SOURCE_DIR}/scripts/make_site.py
+    ${CMAKE_SOURCE_DIR}/scripts/make_site.py ${CMAKE_SOURCE_DIR}/scripts/site_artwork.py
   COMMENT "Making the static site in ${BW_WEB_SITE_DIR}"
   VERBATIM)
 add_custom_target(bw_web_site ALL DEPENDS ${BW_WEB_STAMP})

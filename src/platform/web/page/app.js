@@ -21,12 +21,17 @@ const BW = (() => {
   const view = { scale: 1, x: 0, y: 0, ratio: 1 };
   // The bars beside the layout are the screens' own background, so a phone shows one page.
   const colours = { background: "#f3f5f7" };
+  // Asked for by every frame of an animated screen: kept here, not looked up each time.
   const motion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+  let reducedMotion = motion !== null && motion.matches;
+  motion?.addEventListener?.("change", (e) => { reducedMotion = e.matches; });
   const fonts = []; // by the app's Font order: { family, size, ascent, skip }
   let fontsReady = false;
   const images = new Map(); // "name/frame" -> { img, ready, failed }
   // What the page has seen, for the browser test: texts is what the last drawn frame said.
+  // firstPictures: what the frames up to the first complete one drew.
   const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
+                  firstPictures: new Set(), slowFrames: [],
                   texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [] };
   let incomplete = false; // the frame being drawn lacks an image or a font
   let app = null;
@@ -109,41 +114,125 @@ const BW = (() => {
     ctx.restore();
   }
 
+  // A picture is its SVG, drawn once into a bitmap at twice the layout's resolution, as the
+  // window's artwork is made, so that drawing a frame never waits for it to be drawn. The browser
+  // draws an SVG straight into a bitmap of the size asked for in a part of the time a canvas takes.
   function imageOf(name, frame) {
     const key = name + "/" + frame;
     let entry = images.get(key);
     if (!entry) {
-      entry = { img: new Image(), picture: null, ready: false, failed: false };
-      // Decoded once here, so that drawing a frame never waits for a picture to be unpacked.
-      entry.img.onload = () => {
-        const done = (picture) => { entry.picture = picture; entry.ready = true; invalidate(); };
-        if (window.createImageBitmap) createImageBitmap(entry.img).then(done, () => done(entry.img));
-        else done(entry.img);
+      entry = { img: new Image(), picture: null, width: 0, height: 0, ready: false, failed: false,
+                settled: null };
+      let resolve;
+      entry.settled = new Promise((r) => { resolve = r; });
+      // Once drawn, the picture is its bitmap: the image and the document the browser made of its
+      // SVG go.
+      const settle = () => {
+        entry.img.onload = entry.img.onerror = null;
+        entry.img = null;
+        resolve();
       };
-      entry.img.onerror = () => { entry.failed = true; invalidate(); };
-      entry.img.src = `images/${encodeURIComponent(name)}/${frame}.png`;
+      const failed = () => { entry.failed = true; settle(); invalidate(); };
+      entry.img.onload = () => {
+        const img = entry.img;
+        entry.width = img.naturalWidth;
+        entry.height = img.naturalHeight;
+        const size = { resizeWidth: 2 * entry.width, resizeHeight: 2 * entry.height, resizeQuality: "high" };
+        const done = (picture) => {
+          entry.picture = picture;
+          entry.ready = true;
+          settle();
+          invalidate();
+        };
+        const drawn = () => {
+          const bitmap = document.createElement("canvas");
+          bitmap.width = size.resizeWidth;
+          bitmap.height = size.resizeHeight;
+          const g = bitmap.getContext("2d");
+          if (g) g.drawImage(img, 0, 0, bitmap.width, bitmap.height);
+          if (g) done(bitmap);
+          else failed();
+        };
+        if (!entry.width || !entry.height) failed();
+        else if (window.createImageBitmap) createImageBitmap(img, size).then(done, drawn);
+        else drawn();
+      };
+      entry.img.onerror = failed;
+      entry.img.src = `images/${encodeURIComponent(name)}/${frame}.svg`;
       images.set(key, entry);
     }
     return entry;
   }
 
-  // The first screen's pictures load first, as it asks for them; then every other one, so that no
-  // later screen waits for its artwork.
-  const manifest = fetch("images/manifest.txt").then((r) => r.text()).catch(() => "");
-  let preloading = false;
-  function preloadAll() {
-    if (preloading) return;
-    preloading = true;
-    manifest.then((text) => {
+  // The start menu's pictures come with the page (it asks for them first); they are drawn into
+  // their bitmaps while the app's code is still on its way.
+  for (const link of document.querySelectorAll('link[rel="preload"][as="image"]')) {
+    const m = /^images\/(.+)\/(\d+)\.svg$/.exec(link.getAttribute("href"));
+    if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]));
+  }
+
+  // Drawing an SVG into its bitmap takes the page's thread for some milliseconds (tens on a slow
+  // phone), so the pictures no screen has asked for yet are drawn one at a time, when the page has
+  // nothing else to do: the app's frames go on meanwhile.
+  const unasked = [];
+  let preparing = false;
+  const whenIdle = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 1000 })
+                                              : (f) => setTimeout(f, 50);
+  // While a new build installs, the page asks the old one's worker for nothing it can wait with:
+  // the browser lets the new one take over only once the old one is idle.
+  let updating = false;
+  function prepareSoon() {
+    if (preparing || updating || unasked.length === 0) return;
+    preparing = true;
+    whenIdle(() => {
+      const [name, frame] = unasked.shift();
+      imageOf(name, frame).settled.then(() => {
+        preparing = false;
+        prepareSoon();
+      });
+    });
+  }
+
+  // The first screen's pictures and fonts load first, as it asks for them; once it is drawn whole,
+  // every other picture, the click and the offline copy, so that no later screen waits for its
+  // artwork and the app starts the next time with no network. A first screen that never comes
+  // whole (a font that will not load) holds none of that up for long.
+  const LATER_MS = 10000;
+  let later = false;
+  function afterFirstFrame() {
+    if (later) return;
+    later = true;
+    fetch("images/manifest.txt").then((r) => r.text()).then((text) => {
       for (const line of text.split("\n")) {
         const [name, frame] = line.trim().split(/\s+/);
-        if (name && frame !== undefined && ownLanguage(name)) imageOf(name, Number(frame));
+        if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame)]);
       }
-    });
+      prepareSoon();
+    }).catch(() => {});
+    loadClick();
     fetchOtherCatalogues();
     fontsThen(loadMoreLetters);
+    if ("serviceWorker" in navigator && window.isSecureContext) {
+      if (document.readyState === "complete") register();
+      else window.addEventListener("load", register);
+    }
   }
-  setTimeout(preloadAll, 2000);
+  function register() {
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      registration.addEventListener("updatefound", () => {
+        const worker = registration.installing;
+        if (!worker) return;
+        updating = true;
+        worker.addEventListener("statechange", () => {
+          if (worker.state === "activated" || worker.state === "redundant") {
+            updating = false;
+            prepareSoon();
+          }
+        });
+      });
+    }).catch((e) => console.warn("service worker:", e));
+  }
+  setTimeout(afterFirstFrame, LATER_MS);
 
   // An image with words exists once per language (NAME.CODE); the page loads ahead only those of
   // the language on show: another's come when a screen asks for them.
@@ -218,7 +307,11 @@ const BW = (() => {
 
   // ---- drawing ---------------------------------------------------------------------------------
 
+  // Something the last frame drew without has come (a picture, the fonts, the colours): the next
+  // frame is drawn whole.
+  let drawWhole = true;
   function invalidate() {
+    drawWhole = true;
     if (app) app._bw_invalidate();
   }
 
@@ -227,12 +320,50 @@ const BW = (() => {
   function setView(scale, x, y, ratio) {
     Object.assign(view, { scale, x, y, ratio });
     barsDrawn = false;
+    drawWhole = true;
     placeTree();
   }
 
+  // A frame is gathered first, then drawn in endFrame: where it differs from the one before only in
+  // which frame of a picture shows (an animated icon), just that picture's rectangle is drawn
+  // again, and the browser has that much to redraw and show.
+  let frameOps = [];
+  let shownOps = null;
+
   function beginFrame() {
-    incomplete = !fontsReady;
     stats.texts = [];
+    frameOps = [];
+  }
+
+  function opsEqual(a, b) {
+    return a[0] === b[0] && a[1].length === b[1].length && a[1].every((v, i) => v === b[1][i]);
+  }
+
+  // The rectangle (layout units) where frameOps differ from shownOps, or null for the whole layout.
+  function changedRect() {
+    if (drawWhole || !shownOps || shownOps.length !== frameOps.length) return null;
+    let box = null;
+    for (let i = 0; i < frameOps.length; ++i) {
+      const [was, now] = [shownOps[i], frameOps[i]];
+      if (opsEqual(was, now)) continue;
+      if (was[0] !== drawImage || now[0] !== drawImage || was[1][0] !== now[1][0] ||
+          was[1][2] !== now[1][2] || was[1][3] !== now[1][3]) return null;
+      for (const [name, frame, x, y] of [was[1], now[1]]) {
+        const e = images.get(name + "/" + frame);
+        if (!e || !e.ready) return null;
+        const r = [x - e.width / 2, y - e.height / 2, x + e.width / 2, y + e.height / 2];
+        box = box ? [Math.min(box[0], r[0]), Math.min(box[1], r[1]), Math.max(box[2], r[2]),
+                     Math.max(box[3], r[3])] : r;
+      }
+    }
+    return box;
+  }
+
+  function endFrame() {
+    const rect = changedRect();
+    drawWhole = false;
+    shownOps = frameOps;
+    incomplete = !fontsReady;
     ctx.restore();
     ctx.save();
     // The bars beside the layout change only with the page's size (or its colours arriving).
@@ -243,7 +374,19 @@ const BW = (() => {
       barsDrawn = true;
     }
     const s = view.scale * view.ratio;
-    ctx.setTransform(s, 0, 0, s, view.x * view.ratio, view.y * view.ratio);
+    const [ox, oy] = [view.x * view.ratio, view.y * view.ratio];
+    let [x0, y0, x1, y1] = rect || [0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT];
+    x0 = Math.max(x0, 0);
+    y0 = Math.max(y0, 0);
+    x1 = Math.min(x1, LAYOUT_WIDTH);
+    y1 = Math.min(y1, LAYOUT_HEIGHT);
+    // Clipped on whole device pixels outside the rectangle, so that its edges blend with nothing.
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    const [dx0, dy0] = [Math.floor(x0 * s + ox), Math.floor(y0 * s + oy)];
+    ctx.rect(dx0, dy0, Math.ceil(x1 * s + ox) - dx0, Math.ceil(y1 * s + oy) - dy0);
+    ctx.clip();
+    ctx.setTransform(s, 0, 0, s, ox, oy);
     ctx.beginPath();
     ctx.rect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
     ctx.clip();
@@ -251,6 +394,7 @@ const BW = (() => {
     ctx.fillRect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = "high";
+    for (const [draw, args] of frameOps) draw(...args);
   }
 
   function drawLines(family, size, ascent, skip, x, y, left, colour, text) {
@@ -271,6 +415,10 @@ const BW = (() => {
 
   function text(font, x, y, left, white, str) {
     stats.texts.push(str);
+    frameOps.push([drawText, [font, x, y, left, white, str]]);
+  }
+
+  function drawText(font, x, y, left, white, str) {
     const f = fonts[font] || { family: "sans-serif", size: 26, ascent: 26, skip: 31 };
     drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? "#fff" : "#000", str);
   }
@@ -285,12 +433,14 @@ const BW = (() => {
   }
 
   function image(name, frame, x, y) {
+    frameOps.push([drawImage, [name, frame, x, y]]);
+  }
+
+  function drawImage(name, frame, x, y) {
+    if (stats.firstFrame === null) stats.firstPictures.add(`${name}/${frame}`);
     const e = imageOf(name, frame);
     if (e.ready) {
-      // Artwork is made at twice the layout's resolution.
-      const w = e.img.naturalWidth / 2;
-      const h = e.img.naturalHeight / 2;
-      ctx.drawImage(e.picture, x - w / 2, y - h / 2, w, h);
+      ctx.drawImage(e.picture, x - e.width / 2, y - e.height / 2, e.width, e.height);
     } else if (e.failed) {
       placeholder(name, frame, x, y);
     } else {
@@ -299,6 +449,10 @@ const BW = (() => {
   }
 
   function banner(label) {
+    frameOps.push([drawBanner, [label]]);
+  }
+
+  function drawBanner(label) {
     ctx.fillStyle = "rgb(255, 224, 130)";
     ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
     ctx.strokeStyle = "rgb(196, 160, 60)";
@@ -328,6 +482,10 @@ const BW = (() => {
   }
 
   function focusRing(x, y, w, h) {
+    frameOps.push([drawFocusRing, [x, y, w, h]]);
+  }
+
+  function drawFocusRing(x, y, w, h) {
     const x0 = Math.max(x - RING.outset, 0);
     const y0 = Math.max(y - RING.outset, 0);
     const x1 = Math.min(x + w + RING.outset, LAYOUT_WIDTH);
@@ -339,11 +497,17 @@ const BW = (() => {
 
   function frameDone(millis, drew) {
     if (stats.frameTimes.length < 200000) stats.frameTimes.push(millis);
+    // The frames over 4 ms, with what the screen said then.
+    if (millis > 4 && stats.slowFrames.length < 100) {
+      stats.slowFrames.push({ ms: Number(millis.toFixed(2)), frame: stats.frameTimes.length,
+                              says: stats.texts.slice(0, 2).join(" / ") });
+    }
     if (drew) {
       stats.drawn++;
       if (stats.firstFrame === null && !incomplete) {
         stats.firstFrame = performance.now();
-        preloadAll();
+        performance.mark("bw-first-frame");
+        afterFirstFrame();
       }
     }
   }
@@ -691,7 +855,11 @@ const BW = (() => {
   const CUES = ["chime", "tick", "rest-end", "finish"];
   let audio = null;
   const sounds = new Map(); // name -> decoded AudioBuffer
-  const clickBytes = fetch("sounds/click.wav").then((r) => r.arrayBuffer()).catch(() => null);
+  let clickBytes = null;
+  function loadClick() {
+    clickBytes ??= fetch("sounds/click.wav").then((r) => r.arrayBuffer()).catch(() => null);
+    return clickBytes;
+  }
 
   function decodeSound(name, bytes) {
     bytes.then((b) => b && audio.decodeAudioData(b.slice(0)))
@@ -710,7 +878,7 @@ const BW = (() => {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     audio = new Context();
-    decodeSound("click", clickBytes);
+    decodeSound("click", loadClick());
     for (const name of CUES) {
       decodeSound(name, fetch(`sounds/${name}.wav`).then((r) => (r.ok ? r.arrayBuffer() : null))
         .catch(() => null));
@@ -953,8 +1121,9 @@ const BW = (() => {
   // give the record back) or "elsewhere" (another tab keeps it). stored: what each path holds in
   // IndexedDB, as the version of the file last stored there (null: something this page did not
   // store, which goes at the next store).
+  // dirty: the page's file system was written to since the folder was last compared with the store.
   const storage = { state: "refused", kept: false, syncing: false, again: false, failing: false,
-                    retryAt: 0, db: null, stored: new Map(), keptAside: [] };
+                    retryAt: 0, db: null, stored: new Map(), keptAside: [], dirty: true };
 
   function indexedDbOf() {
     try {
@@ -981,6 +1150,20 @@ const BW = (() => {
         FS.hashRemoveNode(replaced);
       }
     };
+  }
+
+  // Every call that can change a file marks the folder for the next store, so that a frame that
+  // wrote nothing does not walk the folder to find that out.
+  function trackWrites(FS) {
+    for (const name of ["write", "rename", "unlink", "truncate", "ftruncate", "mknod", "mkdir",
+      "rmdir", "symlink", "chmod", "fchmod", "utime"]) {
+      const call = FS[name];
+      if (typeof call !== "function") continue;
+      FS[name] = (...args) => {
+        storage.dirty = true;
+        return call(...args);
+      };
+    }
   }
 
   function bytesOf(contents) {
@@ -1102,6 +1285,7 @@ const BW = (() => {
     app = module;
     const FS = module.FS;
     dropReplacedOnRename(FS);
+    trackWrites(FS);
     FS.mkdir(DATA_DIR);
     let dataReady;
     loadStartCatalogue(module, new Promise((resolve) => { dataReady = resolve; }));
@@ -1214,9 +1398,10 @@ const BW = (() => {
   function persist() {
     if (!storage.kept) return;
     if (storage.syncing) { storage.again = true; return; }
+    if (storage.failing && performance.now() < storage.retryAt) return;
+    storage.dirty = false;
     const diff = changes();
     if (diff.empty) return;
-    if (storage.failing && performance.now() < storage.retryAt) return;
     storage.syncing = true;
     store(diff, (err) => {
       storage.syncing = false;
@@ -1236,7 +1421,7 @@ const BW = (() => {
   // opening the store's transaction never hold it up.
   let persistQueued = false;
   function persistSoon() {
-    if (persistQueued) return;
+    if (persistQueued || !storage.kept || !(storage.dirty || storage.failing)) return;
     persistQueued = true;
     setTimeout(() => {
       persistQueued = false;
@@ -1342,8 +1527,8 @@ const BW = (() => {
   }
 
   return {
-    stats, view, setView, beginFrame, text, image, banner, focus: focusRing, frameDone, started, click, openLink,
-    cue, speak, vibrate, isIos, reduceMotion: () => motion !== null && motion.matches,
+    stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
+    cue, speak, vibrate, isIos, reduceMotion: () => reducedMotion,
     canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
@@ -1361,8 +1546,3 @@ var Module = {
   printErr: (line) => console.warn(line),
 };
 
-if ("serviceWorker" in navigator && window.isSecureContext) {
-  window.addEventListener("load", () => {
-    navigator.serviceWorker.register("sw.js").catch((e) => console.warn("service worker:", e));
-  });
-}
