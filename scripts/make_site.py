@@ -175,9 +175,10 @@ def main() -> None:
         digest.update(name.encode() + b"\0" + (out / name).read_bytes())
     worker = (args.page / "sw.js").read_text()
     worker = worker.replace("@VERSION@", digest.hexdigest()[:16])
-    # A picture with words in another language (images/NAME.CODE/) is kept when it is first
-    # fetched, not with the rest: a user needs one language's, not eight.
-    kept = [f for f in files if not re.match(r"images/[^/]+\.[A-Za-z_]+/", f)]
+    # What only another language needs (its pictures with words, images/NAME.CODE/, its
+    # catalogue and its letters) is kept when it is first fetched, not with the rest: a user
+    # needs one language's, not eight.
+    kept = [f for f in files if not re.match(r"images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)]
     worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
     (out / "sw.js").write_text(worker)
     write_compressed(out)

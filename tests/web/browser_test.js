@@ -1582,11 +1582,13 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await tapAfterGuard(page, SETTINGS);
     await frames(page, 3);
     assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
-    // The options screen moves on to the next language, whose catalogue came after the first frame.
+    // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
     await tapAfterGuard(page, [320, 615]);
-    await frames(page, 3);
+    // French was not fetched until now: English until it comes, then French.
+    await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
+      .catch(() => {});
     await shot(page, "51-options-french.png");
     assert.ok((await texts(page)).includes("Français"), (await texts(page)).join(" | "));
     assert.ok((await texts(page)).includes("Langue"), (await texts(page)).join(" | "));

@@ -55,8 +55,7 @@ const BW = (() => {
     new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
 
   // Each face's letters of the other languages are a second file (make_site.py MORE_CHARACTERS),
-  // fetched for a language that draws them, or after the first frame; a frame drawn before it came
-  // is drawn again.
+  // fetched for a language that draws them; a frame drawn before it came is drawn again.
   const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
   const moreFaces = [];
   let moreLoading = null;
@@ -210,8 +209,6 @@ const BW = (() => {
       prepareSoon();
     }).catch(() => {});
     loadClick();
-    fetchOtherCatalogues();
-    fontsThen(loadMoreLetters);
     if ("serviceWorker" in navigator && window.isSecureContext) {
       if (document.readyState === "complete") register();
       else window.addEventListener("load", register);
@@ -247,8 +244,8 @@ const BW = (() => {
 
   // The app's code carries no translations. Before it starts, the page fetches the catalogue of the
   // language it will start in: the one options.ini names, else the browser's first preference the
-  // app knows, chosen as the app chooses (lang::language_from_preferences). The others follow the
-  // first frame, for a switch on the options screen; each goes into /lang for the app to read.
+  // app knows, chosen as the app chooses (lang::language_from_preferences). Another is fetched when
+  // the options screen moves on to it; each goes into /lang for the app to read.
   const LANGUAGES = ["en", "de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru"];
   const CATALOGUE_DIR = "/lang";
   const catalogues = new Map(); // code -> the promise of its fetch
@@ -296,10 +293,14 @@ const BW = (() => {
     });
     Promise.all([preferred, chosen]).finally(() => module.removeRunDependency("bw-catalogue"));
   }
-  function fetchOtherCatalogues() {
+  // The options screen moved on to a language whose catalogue the page has not fetched: the app
+  // shows English until it comes, then the frame is drawn again in that language.
+  function languageShown(tag) {
     if (!app) return;
     const module = app;
-    Promise.all(LANGUAGES.map((code) => fetchCatalogue(module, code))).then(() => {
+    const code = languageOfTag(tag);
+    if (!code || code === "en" || catalogues.has(code)) return;
+    fetchCatalogue(module, code).then(() => {
       if (module._bw_catalogues_arrived) module._bw_catalogues_arrived();
       invalidate();
     });
@@ -713,7 +714,10 @@ const BW = (() => {
   function treeBegin(screens, summary, focusIndex, countdown, language) {
     next = { screens, summary, focus: focusIndex, countdown, texts: [], buttons: [] };
     // A reader reads the page in the app's language.
-    if (language && document.documentElement.lang !== language) document.documentElement.lang = language;
+    if (language && document.documentElement.lang !== language) {
+      document.documentElement.lang = language;
+      languageShown(language);
+    }
   }
   function treeText(str) { next.texts.push(str); }
   function treeButton(name, x, y, w, h, choice, chosen) {

@@ -1,5 +1,5 @@
-// Keeps every file of this build of the app, so that it starts with no network; the pictures of
-// other languages are kept as they are first fetched. A new build has a new version: it is cached
+// Keeps every file of this build of the app, so that it starts with no network; what only other
+// languages need (their pictures, catalogues and letters) is kept as it is first fetched. A new build has a new version: it is cached
 // whole before it takes over, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
@@ -28,7 +28,7 @@ self.addEventListener("fetch", (event) => {
     caches.open(CACHE).then((cache) => cache.match(key, { ignoreSearch: true }).then((hit) => {
       if (hit) return hit;
       return fetch(request).then((response) => {
-        if (response.ok && url.pathname.includes("/images/")) cache.put(key, response.clone());
+        if (response.ok && /\/(images|lang|fonts)\//.test(url.pathname)) cache.put(key, response.clone());
         return response;
       });
     })));
