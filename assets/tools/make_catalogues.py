@@ -16,6 +16,12 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 PLACEHOLDER = re.compile(r"\{[1-9]\}")
 
 
+def linguas(po_dir):
+    """The codes po/LINGUAS names, in its order."""
+    with open(os.path.join(po_dir, "LINGUAS"), encoding="utf-8") as f:
+        return [w for line in f for w in line.split("#")[0].split()]
+
+
 def unquote(text, where):
     if not (text.startswith('"') and text.endswith('"')):
         sys.exit("make_catalogues: %s: not a quoted string: %s" % (where, text))
@@ -109,8 +115,7 @@ def utf8_order(text):
 
 
 def render(po_dir):
-    with open(os.path.join(po_dir, "LINGUAS"), encoding="utf-8") as f:
-        codes = [w for line in f for w in line.split("#")[0].split()]
+    codes = linguas(po_dir)
     lines = ["// Made by assets/tools/make_catalogues.py from the catalogues in po/; do not edit.",
              "// Each table is sorted by its English texts.", ""]
     tables = []
@@ -139,8 +144,7 @@ def render(po_dir):
 def write_files(po_dir, out_dir):
     """Each language's catalogue as CODE.cat, for a build that reads them: each English text and
     its translation, every one ended by a NUL byte, sorted by the English."""
-    with open(os.path.join(po_dir, "LINGUAS"), encoding="utf-8") as f:
-        codes = [w for line in f for w in line.split("#")[0].split()]
+    codes = linguas(po_dir)
     os.makedirs(out_dir, exist_ok=True)
     for code in codes:
         entries = read_po(os.path.join(po_dir, code + ".po"))

@@ -392,9 +392,8 @@ def catalogue(tr=lambda text: text):
 def languages():
     """Each language of po/LINGUAS with its translations."""
     po = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
-    with open(os.path.join(po, "LINGUAS"), encoding="utf-8") as f:
-        codes = [w for line in f for w in line.split("#")[0].split()]
-    return [(code, make_catalogues.read_po(os.path.join(po, code + ".po"))) for code in codes]
+    return [(code, make_catalogues.read_po(os.path.join(po, code + ".po")))
+            for code in make_catalogues.linguas(po)]
 
 
 # The images with words on them; every other image is the same in every language.

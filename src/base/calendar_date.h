@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace base {
 
 // A day in some time zone; which one is the caller's to know.
@@ -10,5 +12,8 @@ struct CalendarDate {
 
     bool operator==(const CalendarDate&) const = default;
 };
+
+// "YYYY-MM-DD", as file names carry a date.
+std::string iso_date_text(const CalendarDate& date);
 
 }  // namespace base

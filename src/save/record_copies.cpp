@@ -1,7 +1,6 @@
 #include "save/record_copies.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "base/atomic_file.h"
 #include "save/data_folder.h"
@@ -27,12 +26,6 @@ bool is_date_text(std::string_view s) {
         }
     }
     return true;
-}
-
-std::string date_text(base::CalendarDate day) {
-    char out[16];
-    std::snprintf(out, sizeof out, "%04d-%02d-%02d", day.year, day.month, day.day);
-    return out;
 }
 
 // "savedata-" and ".ini" for savedata.ini.
@@ -74,7 +67,7 @@ fs::path backups_folder(const fs::path& record) {
 
 fs::path daily_copy_path(const fs::path& record, base::CalendarDate day) {
     return backups_folder(record) /
-           (name_before_date(record) + date_text(day) + record.extension().string());
+           (name_before_date(record) + base::iso_date_text(day) + record.extension().string());
 }
 
 std::vector<DailyCopy> daily_copies(const fs::path& record) {

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <set>
 #include <vector>
 
@@ -65,12 +64,6 @@ std::string number_field(double value) {
     return base::decimal_text(value);
 }
 
-std::string date_part(const base::CalendarDate& date) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-    return text;
-}
-
 std::optional<int> digits(std::string_view text) {
     int n = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -120,11 +113,11 @@ std::string record_csv(SaveFile& file) {
 }
 
 std::string backup_file_name(const base::CalendarDate& date) {
-    return std::string(backup_prefix) + date_part(date) + std::string(backup_suffix);
+    return std::string(backup_prefix) + base::iso_date_text(date) + std::string(backup_suffix);
 }
 
 std::string export_file_name(const base::CalendarDate& date) {
-    return "back-workout-" + date_part(date) + ".csv";
+    return "back-workout-" + base::iso_date_text(date) + ".csv";
 }
 
 std::optional<base::CalendarDate> backup_date(std::string_view name) {

@@ -108,13 +108,18 @@ inline constexpr std::array<std::string_view, 33> word_images = {
     "3_muscleinvolved",
 };
 
-constexpr bool has_words(std::string_view name) {
-    for (std::string_view n : word_images) {
+template <std::size_t N>
+constexpr bool listed(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::string_view n : names) {
         if (n == name) {
             return true;
         }
     }
     return false;
+}
+
+constexpr bool has_words(std::string_view name) {
+    return listed(word_images, name);
 }
 
 // The image a language's variant is made from: "main_menu" for "main_menu.de" (a language code
@@ -146,13 +151,7 @@ constexpr int frames_of(std::string_view full_name) {
 }
 
 constexpr bool is_catalogue_image(std::string_view full_name) {
-    const std::string_view name = base_image(full_name);
-    for (std::string_view n : image_catalogue) {
-        if (n == name) {
-            return true;
-        }
-    }
-    return false;
+    return listed(image_catalogue, base_image(full_name));
 }
 
 }  // namespace shell
