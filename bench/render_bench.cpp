@@ -10,11 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "device/letterbox.h"
 #include "menu/start_control.h"
-#include "platform/display_list.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/letterbox.h"
 #include "platform/sdl/renderer.h"
+#include "ports/display_list.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
 #include "software_target.h"

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 
 namespace bench {
 

@@ -1,4 +1,4 @@
-#include "platform/card_stack.h"
+#include "device/card_stack.h"
 
 #include <gtest/gtest.h>
 

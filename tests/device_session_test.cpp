@@ -1,4 +1,4 @@
-#include "platform/device_session.h"
+#include "device/device_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/local_time.h"
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
 #include "test_files.h"
 
 namespace {

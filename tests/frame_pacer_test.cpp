@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/frame_pacer.h"
+#include "device/frame_pacer.h"
 
 namespace {
 

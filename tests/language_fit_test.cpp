@@ -17,11 +17,11 @@
 #include <variant>
 #include <vector>
 
+#include "device/letterbox.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/letterbox.h"
 #include "save/save_file.h"
 #include "save/save_session.h"
 #include "screen_routes.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 
 namespace {
 

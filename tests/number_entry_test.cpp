@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/number_entry.h"
+#include "device/number_entry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/line_fields.h"
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
 #include "test_files.h"
 
 namespace {

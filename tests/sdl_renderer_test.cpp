@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_list.h"
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 #include "platform/sdl/lru_cache.h"
 #include "platform/sdl/renderer.h"
 #include "platform/sdl/sdl_app.h"
 #include "platform/sdl/text_wrap.h"
+#include "ports/display_list.h"
 #include "test_files.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "base/line_fields.h"
-#include "platform/card_stack.h"
-#include "platform/simulated_facebook.h"
+#include "device/card_stack.h"
+#include "device/simulated_facebook.h"
 #include "test_files.h"
 
 namespace {

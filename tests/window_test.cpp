@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "agents/ad_control.h"
+#include "device/simulated_ads.h"
 #include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
-#include "platform/simulated_ads.h"
 #include "shell/screen.h"
 #include "test_files.h"
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "base/atomic_file.h"
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
 #include "save/data_folder_lock.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "app/record_transfer.h"
-#include "platform/reminder_notifier.h"
+#include "device/reminder_notifier.h"
 
 namespace app {
 

@@ -20,10 +20,10 @@
 #include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
+#include "device/number_entry.h"
+#include "device/reminder_file.h"
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
-#include "platform/number_entry.h"
-#include "platform/reminder_file.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/save_file.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/key.h"
+#include "ports/key.h"
 
 namespace app::script {
 

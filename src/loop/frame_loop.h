@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <iosfwd>
 
-#include "platform/device_input.h"
-#include "platform/display_list.h"
-#include "platform/platform.h"
+#include "device/device_input.h"
+#include "ports/display_list.h"
+#include "ports/platform.h"
 #include "save/save_file.h"
 #include "shell/runtime.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "lang/catalogue.h"
-#include "platform/platform.h"
+#include "ports/platform.h"
 #include "shell/geometry.h"
 #include "shell/layout.h"
 #include "shell/screen_description.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 #include "shell/app_globals.h"
 #include "shell/layout.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace shell {
 

@@ -13,9 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "platform/display_list.h"
-#include "platform/key.h"
-#include "platform/platform.h"
+#include "ports/display_list.h"
+#include "ports/key.h"
+#include "ports/platform.h"
 #include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/display_list.h"
+#include "ports/display_list.h"
 
 namespace shell {
 

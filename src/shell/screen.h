@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 #include "shell/button.h"
 #include "shell/screen_description.h"
 #include "shell/shell.h"

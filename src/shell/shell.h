@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 #include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace shell {
 

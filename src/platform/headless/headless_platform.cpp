@@ -9,7 +9,7 @@
 #include "base/atomic_file.h"
 #include "base/local_time.h"
 #include "base/uniform_random.h"
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
 
 namespace platform::headless {
 

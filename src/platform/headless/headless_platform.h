@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/open_dialog.h"
-#include "platform/platform.h"
+#include "device/open_dialog.h"
+#include "ports/platform.h"
 
 namespace platform::headless {
 

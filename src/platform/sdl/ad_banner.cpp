@@ -1,8 +1,8 @@
 #include "platform/sdl/ad_banner.h"
 
+#include "device/letterbox.h"
+#include "device/simulated_ads.h"
 #include "lang/catalogue.h"
-#include "platform/letterbox.h"
-#include "platform/simulated_ads.h"
 
 namespace platform::sdl {
 

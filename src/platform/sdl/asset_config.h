@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform::sdl {
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/atomic_file.h"
+#include "device/device_session.h"
 #include "lang/catalogue.h"
-#include "platform/device_session.h"
 #include "save/data_folder.h"
 #include "save/record_copy.h"
 #include "save/save_file.h"

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "base/calendar_date.h"
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform {
 class DeviceSession;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/reminder_notifier.h"
+#include "device/reminder_notifier.h"
 
 namespace platform::sdl {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform::sdl {
 

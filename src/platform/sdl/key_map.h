@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/key.h"
+#include "ports/key.h"
 
 namespace platform::sdl {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 #include "platform/sdl/text_wrap.h"
 
 namespace platform::sdl {

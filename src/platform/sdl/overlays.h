@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/card_stack.h"
-#include "platform/platform.h"
+#include "device/card_stack.h"
 #include "platform/sdl/renderer.h"
+#include "ports/platform.h"
 
 namespace platform::sdl {
 

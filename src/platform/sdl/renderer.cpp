@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 
 namespace platform::sdl {
 

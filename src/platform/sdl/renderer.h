@@ -10,9 +10,9 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/display_list.h"
 #include "platform/sdl/asset_config.h"
 #include "platform/sdl/lru_cache.h"
+#include "ports/display_list.h"
 
 namespace platform::sdl {
 

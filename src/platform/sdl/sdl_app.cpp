@@ -14,8 +14,8 @@
 #include <string>
 
 #include "base/atomic_file.h"
-#include "platform/card_stack.h"
-#include "platform/letterbox.h"
+#include "device/card_stack.h"
+#include "device/letterbox.h"
 #include "platform/sdl/ad_banner.h"
 #include "platform/sdl/desktop_files.h"
 #include "platform/sdl/overlays.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_list.h"
-#include "platform/open_dialog.h"
+#include "device/open_dialog.h"
+#include "ports/display_list.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/device_ports.h"
+#include "device/device_ports.h"
 
 namespace platform::sdl {
 

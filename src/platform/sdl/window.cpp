@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/device_session.h"
-#include "platform/letterbox.h"
+#include "device/device_session.h"
+#include "device/letterbox.h"
 #include "platform/sdl/ad_banner.h"
 #include "platform/sdl/desktop_files.h"
 #include "platform/sdl/key_map.h"

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/device_input.h"
-#include "platform/display_list.h"
-#include "platform/platform.h"
+#include "device/device_input.h"
+#include "ports/display_list.h"
+#include "ports/platform.h"
 
 namespace platform::sdl {
 

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "base/atomic_file.h"
+#include "device/card_stack.h"
+#include "device/device_session.h"
 #include "lang/catalogue.h"
-#include "platform/card_stack.h"
-#include "platform/device_session.h"
 #include "platform/web/page_canvas.h"
 #include "platform/web/page_cards.h"
 #include "platform/web/web_device.h"

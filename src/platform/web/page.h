@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/device_input.h"
-#include "platform/display_list.h"
-#include "platform/key.h"
-#include "platform/platform.h"
+#include "device/device_input.h"
+#include "ports/display_list.h"
+#include "ports/key.h"
+#include "ports/platform.h"
 
 namespace platform::web {
 

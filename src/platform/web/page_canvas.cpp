@@ -4,8 +4,8 @@
 
 #include <variant>
 
+#include "device/simulated_ads.h"
 #include "lang/catalogue.h"
-#include "platform/simulated_ads.h"
 
 namespace platform::web {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/display_list.h"
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
+#include "ports/display_list.h"
 
 namespace platform::web {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/card_stack.h"
+#include "device/card_stack.h"
 
 namespace platform::web {
 

@@ -4,7 +4,7 @@
 set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static site is made")
 
 bw_layer(bw_web platform/web)
-target_link_libraries(bw_web PUBLIC bw_platform PRIVATE bw_lang)
+target_link_libraries(bw_web PUBLIC bw_device bw_ports PRIVATE bw_lang)
 add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
 target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)

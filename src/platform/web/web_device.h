@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/device_ports.h"
+#include "device/device_ports.h"
 
 namespace platform::web {
 

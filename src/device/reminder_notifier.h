@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/platform.h"
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
+#include "ports/platform.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform {
 

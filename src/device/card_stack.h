@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cards.h"
-#include "platform/number_entry.h"
-#include "platform/platform.h"
+#include "device/cards.h"
+#include "device/number_entry.h"
+#include "ports/platform.h"
 
 namespace platform {
 

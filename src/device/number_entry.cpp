@@ -1,4 +1,4 @@
-#include "platform/number_entry.h"
+#include "device/number_entry.h"
 
 namespace platform {
 

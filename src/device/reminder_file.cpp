@@ -1,4 +1,4 @@
-#include "platform/reminder_file.h"
+#include "device/reminder_file.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/key.h"
-#include "platform/platform.h"
+#include "ports/key.h"
+#include "ports/platform.h"
 
 namespace platform {
 

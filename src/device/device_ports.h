@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "platform/platform.h"
-#include "platform/reminder_notifier.h"
+#include "device/reminder_notifier.h"
+#include "ports/platform.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/device_session.h"
+#include "device/device_session.h"
 
 #include "lang/catalogue.h"
 
@@ -10,11 +10,11 @@
 
 #include "base/local_time.h"
 #include "base/uniform_random.h"
+#include "device/frame_pacer.h"
+#include "device/reminder_file.h"
+#include "device/simulated_ads.h"
+#include "device/simulated_facebook.h"
 #include "lang/catalogue.h"
-#include "platform/frame_pacer.h"
-#include "platform/reminder_file.h"
-#include "platform/simulated_ads.h"
-#include "platform/simulated_facebook.h"
 
 namespace platform {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cards.h"
-#include "platform/platform.h"
+#include "device/cards.h"
+#include "ports/platform.h"
 
 namespace platform {
 

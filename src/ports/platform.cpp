@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 #include "base/local_time.h"
 

@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "device/cards.h"
 #include "lang/catalogue.h"
-#include "platform/cards.h"
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform {
 

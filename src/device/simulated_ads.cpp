@@ -1,4 +1,4 @@
-#include "platform/simulated_ads.h"
+#include "device/simulated_ads.h"
 #include "lang/catalogue.h"
 
 namespace platform {

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/platform.h"
+#include "ports/platform.h"
 
 namespace platform {
 

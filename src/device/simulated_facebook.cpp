@@ -1,4 +1,4 @@
-#include "platform/simulated_facebook.h"
+#include "device/simulated_facebook.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "platform/display_list.h"
+#include "ports/display_list.h"
 
 namespace platform {
 

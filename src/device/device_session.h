@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "platform/card_stack.h"
-#include "platform/device_input.h"
-#include "platform/device_ports.h"
-#include "platform/key.h"
-#include "platform/platform.h"
+#include "device/card_stack.h"
+#include "device/device_input.h"
+#include "device/device_ports.h"
+#include "ports/key.h"
+#include "ports/platform.h"
 
 namespace platform {
 

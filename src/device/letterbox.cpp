@@ -1,4 +1,4 @@
-#include "platform/letterbox.h"
+#include "device/letterbox.h"
 
 #include <algorithm>
 
