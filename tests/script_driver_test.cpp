@@ -323,6 +323,12 @@ TEST(ScriptDriver, ExpectComparesTheNextLineOfItsKind) {
                  "expect global title \"Back Workout\"\nexpect screen training_control\n"
                  "expect global total 1\n",
          "script:10: expected 'global total 1', got 'global total 0'\n"},
+        // A word "*" stands for any one word; a quoted text is one word.
+        {asked + "expect button * 0 700 640 100\nexpect button \"Main Menu\" * * 640 *\n"
+                 "expect global title *\nexpect global *\n",
+         "script:9: expected 'global *', got 'global progress 112'\n"},
+        {ask + std::string("expect dialog 1 * 2\nexpect power-saving-off *\n"),
+         "script:5: expected 'power-saving-off *', got 'power-saving-off'\n"},
         {asked + "expect button \"Main Menu\" 0 800 640 100\n"
                  "expect button \"Start Today\" 0 800 640 80\n",
          "script:7: expected 'button \"Start Today\" 0 800 640 80', got 'button \"Start Today\" "

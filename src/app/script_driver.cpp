@@ -149,23 +149,41 @@ std::string_view first_quoted(std::string_view line) {
     return line.substr(open);
 }
 
+// A line's words, a double-quoted text with its blanks being one.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || (line[i] == ' ' && !quoted)) {
+            words.push_back(line.substr(start, i - start));
+            start = i + 1;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted && line[i] == '\\') {
+            ++i;
+        }
+    }
+    return words;
+}
+
 // What an expect line is compared with: a kind of line that names a thing is compared with the
 // line that names the same thing.
 enum class Source { draw, buttons, screens, globals, files, events };
 struct LineKind {
     std::string_view kind;
     Source source;
-    enum { none, second_word, quoted_word } names;
+    std::size_t name;  // the word that names the thing; 0: none does
 };
 constexpr std::array<LineKind, 8> state_kinds{{
-    {"text", Source::draw, LineKind::quoted_word},
-    {"image", Source::draw, LineKind::second_word},
-    {"focus", Source::draw, LineKind::none},
-    {"button", Source::buttons, LineKind::quoted_word},
-    {"screen", Source::screens, LineKind::second_word},
-    {"global", Source::globals, LineKind::second_word},
-    {"folder", Source::files, LineKind::quoted_word},
-    {"file", Source::files, LineKind::quoted_word},
+    {"text", Source::draw, 6},
+    {"image", Source::draw, 1},
+    {"focus", Source::draw, 0},
+    {"button", Source::buttons, 1},
+    {"screen", Source::screens, 1},
+    {"global", Source::globals, 1},
+    {"folder", Source::files, 1},
+    {"file", Source::files, 1},
 }};
 
 // A line of the data folder's listing, `file "PATH" MODE SIZE`, or the event of a file handed to
@@ -190,16 +208,29 @@ const LineKind* state_kind_of(std::string_view line) {
 }
 
 std::string key_of(const LineKind& kind, std::string_view line) {
-    switch (kind.names) {
-        case LineKind::none: return std::string(kind.kind);
-        case LineKind::second_word: {
-            const std::string_view rest = line.substr(std::min(line.size(), kind.kind.size() + 1));
-            return std::string(kind.kind) + ' ' + std::string(first_word(rest));
-        }
-        case LineKind::quoted_word:
-            return std::string(kind.kind) + ' ' + std::string(first_quoted(line));
+    const std::vector<std::string_view> words = words_of(line);
+    if (kind.name == 0 || kind.name >= words.size()) {
+        return std::string(kind.kind);
     }
-    return {};
+    return std::string(kind.kind) + ' ' + std::string(words[kind.name]);
+}
+
+// As the expected line is written, where a word "*" stands for any one word.
+bool matches(std::string_view expected, std::string_view got) {
+    if (expected == got) {
+        return true;
+    }
+    const std::vector<std::string_view> want = words_of(expected);
+    const std::vector<std::string_view> have = words_of(got);
+    if (want.size() != have.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (want[i] != "*" && want[i] != have[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void print(const std::vector<std::string>& lines, std::ostream& out) {
@@ -419,12 +450,14 @@ private:
         }
         // Lines that name the same thing are taken in turn by the expects that follow each other.
         const std::string key = key_of(*kind, c.line);
+        const bool any = key == std::string(kind->kind) + " *";
         std::size_t& taken = expected_[key];
         std::size_t seen = 0;
         for (const std::string& line : lines) {
-            if (state_kind_of(line) == kind && key_of(*kind, line) == key && seen++ == taken) {
+            if (state_kind_of(line) == kind && (any || key_of(*kind, line) == key) &&
+                seen++ == taken) {
                 ++taken;
-                if (line != c.line) {
+                if (!matches(c.line, line)) {
                     throw ScriptError("expected " + quote_for_terminal(c.line) + ", got " +
                                       quote_for_terminal(line));
                 }
@@ -449,7 +482,7 @@ private:
         }
         const std::string got = *next;
         pending.erase(next);
-        if (got != expected) {
+        if (!matches(expected, got)) {
             throw ScriptError("expected " + quote_for_terminal(expected) + ", got " +
                               quote_for_terminal(got));
         }
