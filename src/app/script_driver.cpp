@@ -169,7 +169,7 @@ std::vector<std::string_view> words_of(std::string_view line) {
 
 // What an expect line is compared with: a kind of line that names a thing is compared with the
 // line that names the same thing.
-enum class Source { draw, buttons, screens, globals, files, events };
+enum class Source { draw, buttons, screens, globals, files };
 struct LineKind {
     std::string_view kind;
     Source source;
@@ -446,7 +446,6 @@ private:
             case Source::screens: lines = screen_lines(); break;
             case Source::globals: lines = global_lines(runtime_, {}); break;
             case Source::files: lines = file_lines(); break;
-            case Source::events: break;
         }
         // Lines that name the same thing are taken in turn by the expects that follow each other.
         const std::string key = key_of(*kind, c.line);
@@ -502,8 +501,8 @@ private:
     shell::Runtime& runtime_;
     std::ostream& out_;
     std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question
-    std::map<std::string, std::size_t>
-        expected_;  // lines of each key taken by the expects in a row
+    // How many lines of each key the expects in a row have taken.
+    std::map<std::string, std::size_t> expected_;
 };
 
 ScriptSession::ScriptSession(const ScriptOptions& options, std::ostream& out)
