@@ -170,7 +170,7 @@ std::vector<std::string> every_image() {
     return out;
 }
 
-TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
+TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceTheLayoutSizeTheScreensKnow) {
     for (const std::string& name : every_image()) {
         const std::string_view view = name;
         for (int frame = 0; frame < shell::frames_of(view); ++frame) {
@@ -181,6 +181,9 @@ TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
             ASSERT_NE(png, nullptr) << IMG_GetError();
             EXPECT_EQ(png->w, 2 * it->second.w);
             EXPECT_EQ(png->h, 2 * it->second.h);
+            // The size the screens place their focus by.
+            EXPECT_EQ(shell::size_of(view).width, it->second.w);
+            EXPECT_EQ(shell::size_of(view).height, it->second.h);
             if (frame > 0) {
                 const Size first = manifest_.at({name, 0});
                 EXPECT_EQ(it->second.w, first.w) << "frames of one image differ in size";

@@ -32,7 +32,7 @@ public:
     // then the files.
     void feed(const platform::DeviceInput& input);
     // The adapter's own focus moved to a live button (see Runtime::focus_button).
-    void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
+    void focus(std::size_t key_index) { runtime_.focus_button(key_index); }
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).

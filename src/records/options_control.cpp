@@ -232,7 +232,7 @@ shell::ScreenDescription OptionsControl::description() const {
     }
     shell::describe_buttons(file_buttons, d.buttons);
     d.escape = d.buttons.size();
-    d.buttons.push_back(shell::describe(lang::mark("Back"), back.hit));
+    d.buttons.push_back(shell::describe(lang::mark("Back"), back));
     d.summary = lang::tr("Options");
     return d;
 }

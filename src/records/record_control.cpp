@@ -32,10 +32,12 @@ constexpr double max_shown_reps = 1e12;
 using PageButton = shell::ActionRect<Action>;
 
 // Named after the images drawn over them.
+constexpr platform::Point facebook_at{shell::layout::centre_x, 750};
+constexpr platform::Point continue_at{shell::layout::centre_x, 850};
 constexpr PageButton continue_button{lang::mark("Continue"), Rect::rows(800, 900),
-                                     Action::continue_on};
+                                     Action::continue_on, "continue", continue_at};
 constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows(700, 800),
-                                     Action::facebook_post};
+                                     Action::facebook_post, "fb", facebook_at};
 
 // The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
 // shorter.
@@ -162,8 +164,8 @@ void RecordControl::drawn(Canvas& canvas) const {
     if (page_ < last_page) {
         text(canvas, value_x, page.next_y, lang::tr("Next >>>"));
     }
-    canvas.image("fb", 0, {shell::layout::centre_x, 750});
-    canvas.image("continue", 0, {shell::layout::centre_x, 850});
+    canvas.image("fb", 0, facebook_at);
+    canvas.image("continue", 0, continue_at);
 }
 
 void RecordControl::draw_totals(Canvas& canvas) const {

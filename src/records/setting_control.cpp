@@ -108,7 +108,7 @@ shell::ScreenDescription SettingControl::description() const {
     shell::ScreenDescription d = Screen::description();
     const double code = shell_.globals.progress;
     for (const Choice& c : buttons) {
-        shell::DescribedButton b = shell::describe(c.name, c.button.hit);
+        shell::DescribedButton b = shell::describe(c.name, c.button);
         const int current = marked_choice(c.action.kind, code);
         if (current >= 0) {
             // Without a code the choices are not drawn, so they are not there to press.

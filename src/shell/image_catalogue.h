@@ -64,6 +64,69 @@ inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "back",
 };
 
+// Each image's size in layout units, as it is drawn centred on its point (the artwork is made at
+// twice that); the assets' test holds the built files to it.
+struct ImageSize {
+    std::string_view name;
+    double width;
+    double height;
+};
+inline constexpr std::array<ImageSize, 53> image_sizes = {{
+    {"icon", 280, 280},
+    {"training", 560, 66},
+    {"fullversion", 560, 66},
+    {"record", 560, 66},
+    {"setting", 160, 68},
+    {"moreapps", 170, 68},
+    {"fb_icon", 130, 68},
+    {"progress_bar_1", 500, 56},
+    {"progress_bar_2", 500, 56},
+    {"progress_bar_3", 500, 56},
+    {"1_100", 50, 50},
+    {"2_100", 50, 50},
+    {"3_100", 50, 50},
+    {"start_today", 560, 84},
+    {"main_menu", 560, 84},
+    {"1_200", 520, 168},
+    {"2_200", 520, 168},
+    {"3_200", 520, 168},
+    {"done", 560, 84},
+    {"tutorial", 560, 84},
+    {"continue", 560, 84},
+    {"1_startingposition", 560, 300},
+    {"2_startingposition", 560, 300},
+    {"3_startingposition", 560, 300},
+    {"1_musclecontraction", 560, 300},
+    {"2_musclecontraction", 560, 300},
+    {"3_musclecontraction", 560, 300},
+    {"1_muscleinvolved", 560, 300},
+    {"2_muscleinvolved", 560, 300},
+    {"3_muscleinvolved", 560, 300},
+    {"too_hard", 560, 84},
+    {"just_right", 560, 84},
+    {"too_easy", 560, 84},
+    {"fb", 560, 84},
+    {"easy", 160, 60},
+    {"normal", 160, 60},
+    {"hard", 160, 60},
+    {"1", 60, 60},
+    {"2", 60, 60},
+    {"3", 60, 60},
+    {"4", 60, 60},
+    {"5", 60, 60},
+    {"6", 60, 60},
+    {"7", 60, 60},
+    {"8", 60, 60},
+    {"reset_everthing", 560, 84},
+    {"options", 520, 54},
+    {"option_row", 560, 60},
+    {"switch", 76, 40},
+    {"back_up", 176, 60},
+    {"restore", 176, 60},
+    {"export", 176, 60},
+    {"back", 560, 84},
+}};
+
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
 // (1) frame of each settings choice, and an on (0) and an off (1) frame of a switch. Every other
 // image has frame 0 only.
@@ -152,6 +215,17 @@ constexpr int frames_of(std::string_view full_name) {
 
 constexpr bool is_catalogue_image(std::string_view full_name) {
     return listed(image_catalogue, base_image(full_name));
+}
+
+// A language's variant has the size of the image it is made from; outside the catalogue, none.
+constexpr ImageSize size_of(std::string_view full_name) {
+    const std::string_view name = base_image(full_name);
+    for (const ImageSize& s : image_sizes) {
+        if (s.name == name) {
+            return s;
+        }
+    }
+    return {name, 0, 0};
 }
 
 }  // namespace shell

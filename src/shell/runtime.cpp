@@ -208,14 +208,28 @@ std::vector<Runtime::LiveButton> Runtime::live_buttons() const {
     return out;
 }
 
+std::vector<Runtime::LiveButton> Runtime::key_buttons() const {
+    std::vector<LiveButton> out;
+    for (const auto& s : screens_) {
+        if (!s->alive()) {
+            continue;
+        }
+        ScreenDescription d = s->description();
+        for (const std::size_t i : reading_order(d.buttons)) {
+            out.push_back({s.get(), i, std::move(d.buttons[i])});
+        }
+    }
+    return out;
+}
+
 void Runtime::move_focus(const std::vector<LiveButton>& live, std::size_t to) {
     focus_ = Focus{live.at(to).screen, live.at(to).index};
 }
 
-void Runtime::focus_button(std::size_t live_index) {
-    const std::vector<LiveButton> live = live_buttons();
-    if (live_index < live.size()) {
-        move_focus(live, live_index);
+void Runtime::focus_button(std::size_t key_index) {
+    const std::vector<LiveButton> keyed = key_buttons();
+    if (key_index < keyed.size()) {
+        move_focus(keyed, key_index);
     }
 }
 
@@ -235,7 +249,7 @@ void Runtime::deliver_key(platform::Key key) {
         }
         return;
     }
-    const std::vector<LiveButton> live = live_buttons();
+    const std::vector<LiveButton> live = key_buttons();
     if (live.empty()) {
         return;
     }
@@ -290,7 +304,9 @@ void Runtime::draw_focus() {
         focus_.reset();
         return;
     }
-    const Area& a = d.buttons[focus_->index].area;
+    // Around the button the user sees, which may be smaller than the band that takes its presses.
+    const DescribedButton& b = d.buttons[focus_->index];
+    const Area a = b.picture.value_or(b.area);
     display_.focus(a.x, a.y, a.width, a.height);
 }
 

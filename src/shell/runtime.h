@@ -105,16 +105,19 @@ public:
     };
     // Every live screen's buttons, oldest screen first, each in the order its screen tests them.
     std::vector<LiveButton> live_buttons() const;
+    // The same buttons in the order the keyboard goes through them, which a screen reader's tree
+    // follows too: oldest screen first, each screen's in reading order (see reading_order).
+    std::vector<LiveButton> key_buttons() const;
     struct Focus {
         const Screen* screen = nullptr;
         std::size_t index = 0;
     };
     // Nothing until a key moves it; a screen that goes takes its focus with it.
     std::optional<Focus> focus() const { return focus_; }
-    // Puts the focus on a live button, by its place in live_buttons(), as an adapter does whose
+    // Puts the focus on a live button, by its place in key_buttons(), as an adapter does whose
     // own focus moved there (a page's element); from the next frame the ring is drawn there. Out of
     // range, nothing changes.
-    void focus_button(std::size_t live_index);
+    void focus_button(std::size_t key_index);
 
     Shell& shell() { return shell_; }
     shell::AppGlobals& globals() { return globals_; }

@@ -30,6 +30,9 @@ struct DescribedButton {
     int row = 0;          // choices of one row share a number above 0; arrows move along it
     bool toggle = false;  // a switch, which each press turns on or off
     bool on = false;      // the switch's state
+    // The picture drawn for it, where it has one: what the user sees as the button, and where the
+    // keyboard's focus is drawn.
+    std::optional<Area> picture{};
 };
 
 // What a screen shows, apart from its pictures.
@@ -42,5 +45,10 @@ struct ScreenDescription {
     // every tick.
     std::optional<long long> countdown;
 };
+
+// The order a keyboard and a screen reader go through a screen's buttons, as indices into them:
+// rows top to bottom, each left to right, by where each button is drawn. Buttons whose middles lie
+// within the height of a row's first button share its row.
+std::vector<std::size_t> reading_order(const std::vector<DescribedButton>& buttons);
 
 }  // namespace shell

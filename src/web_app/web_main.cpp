@@ -52,24 +52,24 @@ constexpr const char* catalogue_dir = "/lang";
 // A catalogue is some 20 KB; anything much larger is not one.
 constexpr std::uintmax_t max_catalogue_size = 1U << 20U;
 
-// The live screens as the page's tree shows them: every screen's texts and buttons, oldest first,
-// announced by the newest summary.
+// The live screens as the page's tree shows them: every screen's texts, oldest first, and the
+// buttons in the keyboard's order, announced by the newest summary.
 void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
     tree = {};
     tree.language = lang::web_tag(lang::current());
     const std::optional<shell::Runtime::Focus> focus = runtime.focus();
+    for (shell::Runtime::LiveButton& live : runtime.key_buttons()) {
+        if (focus && focus->screen == live.screen && focus->index == live.index) {
+            tree.focus = tree.buttons.size();
+        }
+        shell::DescribedButton& b = live.button;
+        tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
+                                // A switch reads as a toggle button, pressed while on.
+                                b.area.height, b.choice || b.toggle, b.chosen || b.on});
+    }
     for (const shell::Screen* s : runtime.live_screens()) {
         tree.screens.append(s->name()).append(" ").append(s->variant()).append(";");
         shell::ScreenDescription d = s->description();
-        for (std::size_t i = 0; i < d.buttons.size(); ++i) {
-            if (focus && focus->screen == s && focus->index == i) {
-                tree.focus = tree.buttons.size();
-            }
-            shell::DescribedButton& b = d.buttons[i];
-            tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
-                                    // A switch reads as a toggle button, pressed while on.
-                                    b.area.height, b.choice || b.toggle, b.chosen || b.on});
-        }
         for (std::string& t : d.texts) {
             tree.texts.push_back(std::move(t));
         }

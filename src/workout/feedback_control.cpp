@@ -166,7 +166,8 @@ shell::ScreenDescription FeedbackControl::description() const {
     shell::ScreenDescription d = Screen::description();
     for (const Band& band : bands) {
         // The band's middle is inside it by either rule of bounds.
-        d.buttons.push_back(shell::describe(band.name, shell::Rect::rows(band.top, band.bottom)));
+        d.buttons.push_back(shell::describe(band.name, shell::Rect::rows(band.top, band.bottom),
+                                            shell::picture_at(band.image, band.at)));
     }
     d.summary = lang::tr("Rate the workout");
     return d;

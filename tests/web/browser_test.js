@@ -925,8 +925,12 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
   await page.keyboard.up("Shift");
   await frames(page, 2);
   await sleep(20);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Settings",
-    "Shift+Tab takes the last button");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Our Page",
+    "Shift+Tab takes the last button, at the right of the bottom row");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.textContent)),
+  ["Today's Training", "Full Version", "Records", "More Apps", "Settings", "Our Page"],
+  "the tree lists the buttons in the keys' reading order");
   await shot(page, "30-focus-ring.png");
   let sawRecord = false;
   let rounds = 0;
@@ -1076,8 +1080,8 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   assert.match(await choose("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
   await sleep(GUARD_MS);
-  await press("Tab", true);
-  assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
+  await press("Tab");
+  assert.equal(await focused(), "Next", "Tab takes the page's first button");
   await press("Enter");
   await settled(page);
   assert.equal(await heading(page), "Record, page 2 of 4");
@@ -1140,8 +1144,8 @@ test("focusing a button of the tree puts the app's focus ring there; touches lea
   await page.keyboard.press("Tab");
   await frames(page, 2);
   await sleep(20);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
-    "Tab goes on from the element that was focused (and wraps)");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Share on Facebook",
+    "Tab goes on from the element that was focused");
   await context.close();
 });
 
