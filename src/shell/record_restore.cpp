@@ -73,9 +73,13 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
         std::string text =
             replaced.kept.empty()
                 ? lang::fill(lang::tr("Your record is restored from {1}."), {file.name})
-                : lang::fill(lang::tr("Your record is restored from {1}. The one it replaced is "
+            : shell.platform.record_files.paths_reachable()
+                ? lang::fill(lang::tr("Your record is restored from {1}. The one it replaced is "
                                       "kept as {2}."),
-                             {file.name, replaced.kept.string()});
+                             {file.name, replaced.kept.string()})
+                : lang::fill(lang::tr("Your record is restored from {1}. The one it replaced is "
+                                      "kept aside."),
+                             {file.name});
         shell.platform.dialogs.message_box(text);
         return Scene::record;
     });

@@ -1370,18 +1370,28 @@ test("the options back up and export as downloads and restore a picked file, sho
     await dismissAd(page); // the interstitial may come up at any time
     assert.equal(await cardOpen(page), false, "a download says nothing more");
 
-    // The card that says what became of a picked file, past an interstitial that may come first.
-    const pick = async (file, says) => {
-      await sleep(GUARD_MS);
-      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
-        touch(page, RESTORE)]);
-      assert.equal(chooser.isMultiple(), false);
-      await chooser.accept([file]);
+    // Waits for a card that says this, past an interstitial that may come first.
+    const cardSays = async (says) => {
       for (let i = 0; i < 50 && !says.test(await cardText(page)); ++i) {
         await dismissAd(page);
         await sleep(100);
       }
       assert.match(await cardText(page), says);
+    };
+    // A picked file is first asked about, by its name alone, and changes nothing until the answer
+    // is Restore; then the card that says what became of it.
+    const pick = async (file, says, answer = "Restore") => {
+      await sleep(GUARD_MS);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+        touch(page, RESTORE)]);
+      assert.equal(chooser.isMultiple(), false);
+      await chooser.accept([file]);
+      const name = path.basename(file);
+      await cardSays(new RegExp(`Restore the record from ${name.replace(/\./g, "\\.")}\\?`));
+      assert.doesNotMatch(await cardText(page), /\//, "the question names no path");
+      assert.equal(await savedFile(page), mine, "nothing changed before the answer");
+      await tapCard(page, answer);
+      if (says) await cardSays(says);
     };
     const notRecord = path.join(dir, "notes.ini");
     fs.writeFileSync(notRecord, "[other]\nTotal=5\n");
@@ -1393,7 +1403,14 @@ test("the options back up and export as downloads and restore a picked file, sho
       "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
     const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
     fs.writeFileSync(backup, theirs);
-    await pick(backup, /restored from back-workout-backup-2026-12-20\.ini/);
+    await pick(backup, null, "Cancel");
+    await frames(page, 3);
+    await dismissAd(page);
+    assert.equal(await cardOpen(page), false, "Cancel closes the question and says nothing more");
+    assert.equal(await savedFile(page), mine, "Cancel keeps the record");
+    await pick(backup,
+      /restored from back-workout-backup-2026-12-20\.ini\. The one it replaced is kept aside\./);
+    assert.doesNotMatch(await cardText(page), /\/data/, "no path the user cannot reach");
     await frames(page, 3);
     await shot(page, "41-restored-record.png");
     const said = await texts(page);
