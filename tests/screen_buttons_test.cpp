@@ -14,6 +14,7 @@
 #include "lang/language.h"
 #include "menu/start_control.h"
 #include "platform/headless/headless_platform.h"
+#include "records/language_control.h"
 #include "records/options_control.h"
 #include "records/record_control.h"
 #include "records/reset_control.h"
@@ -57,6 +58,7 @@ std::vector<Case> every_screen() {
          }},
         {"reset", [](Runtime& r) { r.create<records::ResetControl>(); }},
         {"options", [](Runtime& r) { r.create<records::OptionsControl>(); }},
+        {"language", [](Runtime& r) { r.create<records::LanguageControl>(); }},
         {"ads", [](Runtime& r) { r.create<agents::AdControl>(); }},
         {"facebook agent",
          [](Runtime& r) {
@@ -224,6 +226,9 @@ TEST(ScreenButtons, TabGoesThroughEveryScreenInReadingOrderWithTheRingRoundThePi
         {"options",
          {"Sounds", "Voice", "Vibration", "Reminders", "Language", "Back up", "Restore", "Export",
           "Back"}},
+        {"language",
+         {"English", "Deutsch", "Français", "Español", "Italiano", "Português (Brasil)",
+          "Nederlands", "Polski", "Русский", "Back"}},
         {"ads", {}},
         {"facebook agent", {}},
         {"set 1", set},

@@ -115,6 +115,18 @@ def choice(w, h, label, marked, size):
     return svg
 
 
+def choice_box(w, h, marked):
+    """A choice whose words are drawn over it (a language in its own name): marked filled."""
+    svg = Svg(w, h)
+    if marked:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s"/>'
+                % (w - 4, h - 4, c("primary")))
+    else:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s" stroke="%s" '
+                'stroke-width="2"/>' % (w - 4, h - 4, c("surface"), c("outline")))
+    return svg
+
+
 def option_row(w, h):
     """The plain card behind a line of the options screen; its words are drawn over it."""
     svg = Svg(w, h)
@@ -369,6 +381,7 @@ def catalogue(tr=lambda text: text):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
     images["option_row"] = [option_row(560, 60)]
+    images["language"] = [choice_box(270, 60, True), choice_box(270, 60, False)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
     images["setting"] = [tile("setting", 160, 68, tr("Settings"), "gear")]

@@ -8,6 +8,7 @@
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
+#include "records/language_control.h"
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "save/record_copy.h"
@@ -132,7 +133,8 @@ void OptionsControl::pressed(Point at) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (line_hit(i).contains(at)) {
             if (shown[i].kind == Kind::language) {
-                next_language();
+                replace_with<LanguageControl>();
+                return;
             } else {
                 toggle(shown[i]);
             }
@@ -201,14 +203,6 @@ void OptionsControl::toggle(const Line& line) {
     // Off means none at all: those booked before go too, so none turns up later.
     if (line.option == save::option::reminders && !on) {
         shell_.platform.notifications.cancel_all();
-    }
-}
-
-void OptionsControl::next_language() {
-    const lang::Language next = lang::next_language(lang::current());
-    lang::use(next.code);
-    if (!shell_.options.set_text(save::option::language, next.code)) {
-        shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
 }
 

@@ -22,7 +22,7 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option, or the language, which each press moves on.
+    // A line of the screen: a switch of one option, or the language, which opens the list of them.
     enum class Kind { toggle, language };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
@@ -35,7 +35,6 @@ private:
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
     void toggle(const Line& line);
-    void next_language();
     void back_up();
     void export_record();
     // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the

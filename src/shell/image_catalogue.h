@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The 53 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 53> image_catalogue = {
+// The 54 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 54> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -57,6 +57,7 @@ inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "reset_everthing",
     "options",
     "option_row",
+    "language",
     "switch",
     "back_up",
     "restore",
@@ -71,7 +72,7 @@ struct ImageSize {
     double width;
     double height;
 };
-inline constexpr std::array<ImageSize, 53> image_sizes = {{
+inline constexpr std::array<ImageSize, 54> image_sizes = {{
     {"icon", 280, 280},
     {"training", 560, 66},
     {"fullversion", 560, 66},
@@ -120,6 +121,7 @@ inline constexpr std::array<ImageSize, 53> image_sizes = {{
     {"reset_everthing", 560, 84},
     {"options", 520, 54},
     {"option_row", 560, 60},
+    {"language", 270, 60},
     {"switch", 76, 40},
     {"back_up", 176, 60},
     {"restore", 176, 60},
@@ -128,8 +130,8 @@ inline constexpr std::array<ImageSize, 53> image_sizes = {{
 }};
 
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
-// (1) frame of each settings choice, and an on (0) and an off (1) frame of a switch. Every other
-// image has frame 0 only.
+// (1) frame of each settings choice and language, and an on (0) and an off (1) frame of a switch.
+// Every other image has frame 0 only.
 inline constexpr int icon_frame_count = 8;
 
 // The images with words on them, made once more for every language but English as NAME.CODE
@@ -207,7 +209,7 @@ constexpr int frames_of(std::string_view full_name) {
         return icon_frame_count;
     }
     if (name == "easy" || name == "normal" || name == "hard" || name == "switch" ||
-        (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {
+        name == "language" || (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {
         return 2;
     }
     return 1;
