@@ -219,6 +219,7 @@ TEST_F(AssetsTest, ButtonsFillTheirHitRectangles) {
         {"start_today", 320, 750, {0, 700, w, 800}},
         {"main_menu", 320, 850, {0, 800, w, 900}},
         {"done", 320, 850, {0, 800, w, 900}},
+        {"back_to_set", 320, 850, {0, 800, w, 900}},
         {"tutorial", 320, 750, {0, 700, w, 800}},
         {"continue", 320, 750, {0, 700, w, 800}},
         {"continue", 320, 850, {0, 800, w, 900}},

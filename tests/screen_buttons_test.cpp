@@ -206,7 +206,7 @@ TEST(ScreenButtons, ScreensSayTheirTextsInReadingOrderAndASummary) {
 TEST(ScreenButtons, TabGoesThroughEveryScreenInReadingOrderWithTheRingRoundThePicture) {
     using Names = std::vector<std::string>;
     const Names set{"Tutorial", "Done"};
-    const Names tutorial{"Continue", "Done"};
+    const Names tutorial{"Continue", "Back to the set"};
     const Names middle_record{"Previous", "Next", "Share on Facebook", "Continue"};
     const Names end_of_workout{"Full Version", "Share on Facebook", "Continue"};
     const std::map<std::string, Names> order{

@@ -372,6 +372,7 @@ def catalogue(tr=lambda text: text):
         "reset_everthing": (wide, "danger", "Reset Everything", "reset"),
         "options": ((520, 54), "secondary", "Options", "sliders"),
         "back": (wide, "secondary", "Back", "back"),
+        "back_to_set": (wide, "secondary", "Back to the set", "back"),
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
         images[name] = [button(name, w, h, style, tr(label), glyph, 30 if h > 70 else 27)]
@@ -412,7 +413,7 @@ def languages():
 # The images with words on them; every other image is the same in every language.
 WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
                "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
-               "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
+               "options", "back", "back_to_set", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
                "back_up", "restore", "export",
                "1_startingposition", "2_startingposition", "3_startingposition",
                "1_musclecontraction", "2_musclecontraction", "3_musclecontraction",

@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The 54 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 54> image_catalogue = {
+// The 55 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 55> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -63,6 +63,7 @@ inline constexpr std::array<std::string_view, 54> image_catalogue = {
     "restore",
     "export",
     "back",
+    "back_to_set",
 };
 
 // Each image's size in layout units, as it is drawn centred on its point (the artwork is made at
@@ -72,7 +73,7 @@ struct ImageSize {
     double width;
     double height;
 };
-inline constexpr std::array<ImageSize, 54> image_sizes = {{
+inline constexpr std::array<ImageSize, 55> image_sizes = {{
     {"icon", 280, 280},
     {"training", 560, 66},
     {"fullversion", 560, 66},
@@ -127,6 +128,7 @@ inline constexpr std::array<ImageSize, 54> image_sizes = {{
     {"restore", 176, 60},
     {"export", 176, 60},
     {"back", 560, 84},
+    {"back_to_set", 560, 84},
 }};
 
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
@@ -136,7 +138,7 @@ inline constexpr int icon_frame_count = 8;
 
 // The images with words on them, made once more for every language but English as NAME.CODE
 // ("main_menu.de"); every other image is the same in every language.
-inline constexpr std::array<std::string_view, 33> word_images = {
+inline constexpr std::array<std::string_view, 34> word_images = {
     "training",
     "fullversion",
     "record",
@@ -152,6 +154,7 @@ inline constexpr std::array<std::string_view, 33> word_images = {
     "reset_everthing",
     "options",
     "back",
+    "back_to_set",
     "moreapps",
     "setting",
     "fb_icon",
