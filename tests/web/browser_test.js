@@ -1048,6 +1048,21 @@ test("the record pages, the settings and a reset through the accessibility tree 
   assert.deepEqual(await pressedOf(page), ["Hard", "Level 4"], "aria-pressed follows the choice");
   assert.equal(keyOf(await savedFile(page), "Progress"), "413");
 
+  // The language line opens the nine languages, each in its own name, the one in use pressed.
+  assert.equal(await activate("Options"), "Options");
+  assert.equal(await activate("Language"), "Language");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.textContent)),
+  ["English", "Deutsch", "Français", "Español", "Italiano", "Português (Brasil)", "Nederlands",
+    "Polski", "Русский", "Back"]);
+  assert.deepEqual(await pressedOf(page), ["English"]);
+  assert.deepEqual(await axeViolations(page), [], "axe on the list of languages");
+  assert.equal(await activate("Deutsch"), "Optionen", "a choice speaks at once, back on the options");
+  assert.equal(await activate("Sprache"), "Sprache");
+  assert.deepEqual(await pressedOf(page), ["Deutsch"]);
+  assert.equal(await activate("English"), "Options");
+  assert.equal(await activate("Back"), "Settings");
+
   assert.equal(await activate("Reset Everything"), "Reset everything?");
   assert.deepEqual(await axeViolations(page), [], "axe on the reset question");
   await shot(page, "33-tree-reset-question.png");
@@ -1603,10 +1618,15 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await tapAfterGuard(page, SETTINGS);
     await frames(page, 3);
     assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
-    // The options screen moves on to the next language, whose catalogue is fetched then.
+    // The options' language line opens the list of languages; a language chosen there has its
+    // catalogue fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
     await tapAfterGuard(page, [320, 615]);
+    await frames(page, 3);
+    assert.ok((await texts(page)).includes("Sprache"), (await texts(page)).join(" | "));
+    await shot(page, "50-languages-german.png");
+    await tapAfterGuard(page, [175, 405]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});
