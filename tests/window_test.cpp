@@ -9,13 +9,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <ratio>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 #include "agents/ad_control.h"
+#include "base/local_time.h"
 #include "device/simulated_ads.h"
 #include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
@@ -73,6 +75,21 @@ TEST(KeyMap, MapsTheKeysTheAppAnswersAndActsOnceForAHeldPress) {
     }
 }
 
+// The session's clock, moved by hand so that no test waits out the simulations' delays.
+class HandClock final : public platform::Clock {
+public:
+    double now() const override { return now_; }
+    platform::CalendarDate local_date(double date_time) const override {
+        return base::local_date_of(date_time);
+    }
+    void advance(std::chrono::milliseconds by) {
+        now_ += std::chrono::duration<double, std::ratio<86400>>(by).count();
+    }
+
+private:
+    double now_ = base::system_now();
+};
+
 class WindowKeys : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,7 +99,7 @@ protected:
 
     void SetUp() override {
         const platform::sdl::WindowOptions options{dir_.path(), BW_ASSET_DIR, 3,
-                                                   dir_.path() / "documents"};
+                                                   dir_.path() / "documents", clock_};
         window_.emplace(options);
         loop_.emplace(dir_.path(), window_->platform());
     }
@@ -171,6 +188,7 @@ protected:
     }
 
     test_support::TestFolder dir_{"bw-window-"};
+    std::shared_ptr<HandClock> clock_ = std::make_shared<HandClock>();
     std::optional<platform::sdl::Window> window_;
     std::optional<loop::FrameLoop> loop_;
     platform::DeviceInput input_;
@@ -219,7 +237,10 @@ TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
     // The interstitial comes up over the start menu once it is ready; it takes the keys until
     // Escape closes it, so the rest of the run meets no card but the placement question.
     frames(1);
-    std::this_thread::sleep_for(platform::SimulatedAds::load_time + std::chrono::milliseconds(200));
+    clock_->advance(platform::SimulatedAds::load_time - std::chrono::milliseconds(100));
+    frames(2);
+    ASSERT_FALSE(interstitial_shown());
+    clock_->advance(std::chrono::milliseconds(100));
     frames(2);
     ASSERT_TRUE(interstitial_shown());
     key(SDLK_TAB);
