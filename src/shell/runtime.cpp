@@ -1,5 +1,6 @@
 #include "shell/runtime.h"
 
+#include "base/ascii.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "shell/image_catalogue.h"
@@ -50,8 +51,8 @@ void Screen::deliver_press(Point at) {
 
 std::string store_failure_message(const save::StoreFailure& failure) {
     std::string reason = failure.error.message();
-    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+    if (!reason.empty()) {
+        reason.front() = base::ascii_lower(reason.front());
     }
     return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
                                "\nWhile the app stays open it keeps your workouts and tries again "
