@@ -52,18 +52,19 @@ constexpr std::array<std::string_view, 16> reminder_lines{
 };
 
 // The rating bands, top to bottom, each spanning the full width, with the button drawn in it.
-// Unlike every other button of the app, a band's top bound belongs to it from the second band on,
-// so that the bands close up: a press at 700 or 800 rates, one at 600 does not.
 struct Band {
     std::string_view name;
     double top;
     plan::FeedbackRating rating;
     std::string_view image;
+    bool top_hits;  // a press on the top bound rates
 };
+// Unlike every other button of the app, the bands are half-open: the bounds at 700 and 800 belong
+// to the band below them, so the three close up; a press at 600 or 900 misses.
 constexpr std::array<Band, 3> bands{{
-    {lang::mark("Too Hard"), 600, plan::FeedbackRating::too_hard, "too_hard"},
-    {lang::mark("Just Right"), 700, plan::FeedbackRating::just_right, "just_right"},
-    {lang::mark("Too Easy"), 800, plan::FeedbackRating::too_easy, "too_easy"},
+    {lang::mark("Too Hard"), 600, plan::FeedbackRating::too_hard, "too_hard", false},
+    {lang::mark("Just Right"), 700, plan::FeedbackRating::just_right, "just_right", true},
+    {lang::mark("Too Easy"), 800, plan::FeedbackRating::too_easy, "too_easy", true},
 }};
 
 }  // namespace
@@ -131,7 +132,7 @@ shell::ControlList<plan::FeedbackRating> FeedbackControl::controls() const {
     for (const Band& band : bands) {
         shell::Control<plan::FeedbackRating>& c =
             list.add(band.name, shell::Button::band(band.top, band.image), band.rating);
-        if (band.top > bands.front().top) {
+        if (band.top_hits) {
             c.top_bound_hits();
         }
     }
