@@ -16,7 +16,7 @@ namespace platform::web {
 
 namespace {
 
-// The page script (app.js) owns the audio context, the tab and the wake lock.
+// The page script (app/device.js) owns the audio context, the tab and the wake lock.
 EM_JS(void, bw_js_click, (), { BW.click(); });
 EM_JS(void, bw_js_cue, (const char* name), { BW.cue(UTF8ToString(name)); });
 EM_JS(void, bw_js_speak, (const char* text, const char* language),
