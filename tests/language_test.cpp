@@ -27,7 +27,8 @@ TEST(Language, TheLocaleVariablesChooseAsGettextReadsThem) {
         {{"sv:it:de", nullptr, nullptr, "de_DE.UTF-8"}, "it"},  // the first known of the list
         {{"sv", nullptr, nullptr, "es_ES.UTF-8"}, "es"},
         {{"de", "C", nullptr, nullptr}, "en"},  // the C locale ignores LANGUAGE
-        {{"de", nullptr, nullptr, "C.UTF-8"}, "en"},
+        {{"fr:de", nullptr, nullptr, "C.UTF-8"}, "fr"},  // C.UTF-8 keeps it
+        {{"de", nullptr, nullptr, "C"}, "en"},
         {{nullptr, "POSIX", nullptr, "fr_FR"}, "en"},
     };
     for (const Case& c : cases) {
