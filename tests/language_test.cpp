@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "lang/language.h"
 #include "lang/plural.h"
 
@@ -244,6 +247,29 @@ TEST(Plural, AFileCatalogueCarriesItsPluralForms) {
                                     "C\0"s));
     EXPECT_EQ(lang::translate_plural("pl", rest, 1), "Rest for {1} second.");
     EXPECT_EQ(lang::translate("pl", ""), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ErrorReason, CommonReasonsAreTheAppsOwnWordsInItsLanguage) {
+    const auto of = [](std::errc e) { return lang::error_reason(std::make_error_code(e)); };
+    lang::use("de");
+    EXPECT_EQ(of(std::errc::no_space_on_device), "auf dem Datenträger ist kein Platz mehr");
+    EXPECT_EQ(of(std::errc::permission_denied), "die App darf nicht darauf zugreifen");
+    EXPECT_EQ(of(std::errc::operation_not_permitted), "die App darf nicht darauf zugreifen");
+    EXPECT_EQ(of(std::errc::read_only_file_system), "der Datenträger ist schreibgeschützt");
+    EXPECT_EQ(of(std::errc::no_such_file_or_directory), "es ist nicht vorhanden");
+    EXPECT_EQ(of(std::errc::is_a_directory), "es ist ein Ordner");
+    lang::use("ru");
+    EXPECT_EQ(lang::error_reason(std::error_code(ENOSPC, std::system_category())),
+              "на диске не осталось места");
+    lang::use("en");
+    EXPECT_EQ(of(std::errc::is_a_directory), "it is a folder");
+    // The rare rest: the system's words, as a phrase inside a sentence.
+    EXPECT_EQ(of(std::errc::too_many_links), "too many links");
+    EXPECT_EQ(lang::error_reason(std::make_error_code(std::future_errc::no_state)).front(), 'n');
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "lang/language.h"
 #include "records/setting_control.h"
 #include "save/options.h"
@@ -160,7 +161,7 @@ void OptionsControl::back_up() {
     if (record.error) {
         p.dialogs.message_box(
             lang::fill(lang::tr("Your record could not be read ({1}), so it was not backed up."),
-                       {record.error.message()}));
+                       {lang::error_reason(record.error)}));
         return;
     }
     const std::string name = save::backup_file_name(p.clock.local_date(p.clock.now()));
@@ -186,7 +187,9 @@ void OptionsControl::export_record() {
 void OptionsControl::told(const platform::HandedFile& handed, std::string_view done,
                           std::string_view failed) {
     if (!handed.ok) {
-        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {handed.why_not}));
+        const std::string why =
+            handed.error ? lang::error_reason(handed.error) : std::string(lang::tr(handed.why_not));
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {why}));
     } else if (!handed.where.empty()) {
         shell_.platform.dialogs.message_box(lang::fill(lang::tr(done), {handed.where}));
     }

@@ -1,6 +1,7 @@
 #include "shell/runtime.h"
 
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "lang/language.h"
 #include "shell/image_catalogue.h"
 
@@ -49,10 +50,7 @@ void Screen::deliver_press(Point at) {
 }
 
 std::string store_failure_message(const save::StoreFailure& failure) {
-    std::string reason = failure.error.message();
-    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
-    }
+    const std::string reason = lang::error_reason(failure.error);
     return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
                                "\nWhile the app stays open it keeps your workouts and tries again "
                                "with each change."),
@@ -99,6 +97,8 @@ Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
             platform_.log.write("the day's copy of the record could not be kept as " +
                                 failure.path.string() + ": " + failure.error.message());
         });
+    // A card may come before the first screen (the offer of a copy for an unreadable record).
+    speak_chosen_language();
 }
 
 Runtime::~Runtime() {

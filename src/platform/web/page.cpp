@@ -286,11 +286,11 @@ void Page::file_chosen(int how) {
     std::error_code ec;
     file.name = base::read_file(chosen_name, max_name).text;
     if (how == 1) {
-        file.unread = "it is larger than a record can be";
+        file.unread = lang::mark("it is larger than a record can be");
     } else if (how != 0) {
-        file.unread = "the browser would not read it";
+        file.unread = lang::mark("the browser would not read it");
     } else if (base::FileText read = base::read_file(chosen_file, max_file); read.error) {
-        file.unread = read.error.message();
+        file.error = read.error;
     } else {
         file.content = std::move(read.text);
     }
