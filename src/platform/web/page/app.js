@@ -719,6 +719,12 @@ const BW = (() => {
       languageShown(language);
     }
   }
+  // The title and the description a browser shows for the page, in the app's language.
+  function pageWords(title, description) {
+    document.title = title;
+    const meta = document.querySelector('meta[name="description"]');
+    if (meta) meta.content = description;
+  }
   function treeText(str) { next.texts.push(str); }
   function treeButton(name, x, y, w, h, choice, chosen) {
     next.buttons.push({ name, x, y, w, h, choice, chosen });
@@ -1535,7 +1541,7 @@ const BW = (() => {
     cue, speak, vibrate, isIos, reduceMotion: () => reducedMotion,
     canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
-    mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
+    mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
     treeEnd, storageState: () => storage.state, persistedNow, keptAside, handOver, chooseFile,
     showReminder, reminderReach,
     canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
