@@ -14,6 +14,7 @@
 #include "save/record_copy.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "shell/text_width.h"
 
 namespace records {
 
@@ -32,6 +33,9 @@ constexpr double line_right = 600;
 constexpr double label_x = 70;
 constexpr double state_x = 450;
 constexpr double switch_x = 540;
+// A switch's state word stands centred at state_x; a longer one ("Désactivé", "Выключено") ends
+// short of the switch (76 wide) and runs left towards the label as far as it needs.
+constexpr double state_right = switch_x - 38 - 14;
 // The switch image's on and off frames.
 constexpr int on_frame = 0;
 constexpr int off_frame = 1;
@@ -255,8 +259,15 @@ void OptionsControl::drawn(Canvas& canvas) const {
             continue;
         }
         const bool on = shell_.options.flag(shown[i].option);
-        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
-                    on ? lang::tr("On") : lang::tr("Off"));
+        // TRANSLATORS: the state of a switch of the options screen, as a setting says it.
+        const std::string_view state = on ? lang::tr("On") : lang::tr("Off");
+        const double width = shell::text_width(Font::text, state);
+        if (state_x + width / 2 <= state_right) {
+            canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, state);
+        } else {
+            canvas.text(Font::text, {state_right - width, y - 13}, Align::left, Colour::black,
+                        state);
+        }
         canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
     }
     shell::draw_buttons(file_buttons, canvas);
