@@ -146,6 +146,12 @@ struct Page::State {
 };
 
 Page::Page() : state_(std::make_unique<State>()) {
+    state_->device.poll_reminders();
+    current = this;
+    bw_js_started();
+}
+
+void Page::show_start_cards() {
     switch (bw_js_storage_state()) {
         case 0: break;
         case 2:
@@ -160,9 +166,6 @@ Page::Page() : state_(std::make_unique<State>()) {
         state_->cards.card(tr(kept_aside_title), tr(kept_aside_text) + copies + tr(kept_aside_end),
                            {});
     }
-    state_->device.poll_reminders();
-    current = this;
-    bw_js_started();
 }
 
 Page::~Page() {
