@@ -152,6 +152,9 @@ TEST(EspeakVoice, RespellsWholeWordsOnly) {
     }
     EXPECT_EQ(respell("es", "dos repeticiones"), "dos repeticiones");  // Spanish two
     EXPECT_EQ(respell("ru", "Отдых 1 секунда."), "Отдых одна секунда.");
+    // The 1 that ends a larger number, but not of 11.
+    EXPECT_EQ(respell("ru", "21 повторение, 101 секунда, 11 секунда"),
+              "20 одно повторение, 100 одна секунда, 11 секунда");
 }
 
 TEST(EspeakVoice, SpeechIsLevelledNearTheCues) {

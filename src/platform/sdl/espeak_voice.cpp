@@ -84,6 +84,8 @@ void note_sounding(int /*channel*/, void* /*stream*/, int /*length*/, void* prob
 struct Respelling {
     std::string_view from;
     std::string_view to;
+    // A "1 ..." that also ends a larger number but 11: "21 секунда" is said "20 одна секунда".
+    bool ending_a_number = false;
 };
 struct Respellings {
     std::string_view language;
@@ -94,7 +96,7 @@ const std::vector<Respellings>& respellings() {
     static const std::vector<Respellings> all{
         {"fr", {{"dos", "dô"}, {"1 répétition", "une répétition"}, {"1 seconde", "une seconde"}}},
         {"pt-br", {{"1 repetição", "uma repetição"}}},
-        {"ru", {{"1 секунда", "одна секунда"}, {"1 повторение", "одно повторение"}}},
+        {"ru", {{"1 секунда", "одна секунда", true}, {"1 повторение", "одно повторение", true}}},
     };
     return all;
 }
@@ -113,16 +115,20 @@ std::string respell(std::string_view language, std::string_view text) {
         if (list.language != language) {
             continue;
         }
-        for (const auto& [from, to] : list.words) {
+        for (const auto& [from, to, ending_a_number] : list.words) {
             std::size_t at = 0;
             while ((at = out.find(from, at)) != std::string::npos) {
                 const std::size_t end = at + from.size();
-                if ((at > 0 && in_word(out[at - 1])) || (end < out.size() && in_word(out[end]))) {
+                const bool after_digit = at > 0 && out[at - 1] >= '0' && out[at - 1] <= '9';
+                const bool tens = ending_a_number && after_digit && out[at - 1] != '1';
+                if ((at > 0 && in_word(out[at - 1]) && !tens) ||
+                    (end < out.size() && in_word(out[end]))) {
                     at = end;
                     continue;
                 }
-                out.replace(at, from.size(), to);
-                at += to.size();
+                const std::string spoken = tens ? "0 " + std::string(to) : std::string(to);
+                out.replace(at, from.size(), spoken);
+                at += spoken.size();
             }
         }
     }
