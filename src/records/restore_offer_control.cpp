@@ -1,8 +1,9 @@
 #include "records/restore_offer_control.h"
-#include "lang/catalogue.h"
-#include "lang/error_reason.h"
 
 #include <string>
+
+#include "lang/catalogue.h"
+#include "lang/error_reason.h"
 
 namespace records {
 
