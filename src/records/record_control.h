@@ -26,7 +26,7 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    enum class Action { continue_on, facebook_post, next, previous };
+    enum class Action { continue_on, facebook_post, next, previous, progress };
 
 private:
     void act(Action action);
