@@ -11,8 +11,8 @@ namespace {
 constexpr int days_per_week = 7;
 // As the record pages show reps: a hand-edited value past any real total counts nothing.
 constexpr double max_counted_reps = 1e12;
-// Years the calendar reads; a four-digit year as the log writes it.
-constexpr int first_year = 1;
+// The log writes a year in four digits.
+constexpr int first_year = 1000;
 constexpr int last_year = 9999;
 
 long long floor_div(long long a, long long b) {
@@ -85,7 +85,8 @@ std::optional<CalendarDate> parse_date_text(std::string_view text) {
     }
     const auto day = whole_number(text.substr(0, a), 2);
     const auto month = whole_number(text.substr(a + 1, b - a - 1), 2);
-    const auto year = whole_number(text.substr(b + 1), 4);
+    const std::string_view year_text = text.substr(b + 1);
+    const auto year = year_text.size() == 4 ? whole_number(year_text, 4) : std::nullopt;
     if (!day || !month || !year || *year < first_year || *year > last_year || *month < 1 ||
         *month > 12 || *day < 1 || *day > days_in_month(*year, *month)) {
         return std::nullopt;

@@ -21,8 +21,9 @@ long long day_number(const CalendarDate& date);
 CalendarDate date_of(long long day);
 int days_in_month(int year, int month);
 
-// A date text as the day log stores it, "D/M/YYYY" (a leading zero is taken too); nothing for a
-// text that is not a date of the calendar, which is left out rather than guessed at.
+// A date text as the day log stores it, "D/M/YYYY" with a four-digit year (a leading zero of the
+// day or month is taken too); nothing for a text that is not a date of the calendar, which is
+// left out rather than guessed at.
 std::optional<CalendarDate> parse_date_text(std::string_view text);
 
 // Weekdays counted from Monday.
