@@ -240,7 +240,8 @@ shell::ScreenDescription ProgressControl::description() const {
         }
         d.buttons.push_back(shell::describe(b.name, b.button.hit));
     }
-    d.texts = {streak_text(), week_text(), month_text(), chart_text()};
+    d.texts = {"Quendra " + shell_.globals.title, streak_text(), week_text(), month_text(),
+               chart_text()};
     d.summary = lang::tr("Progress");
     return d;
 }
