@@ -78,7 +78,7 @@ protected:
         double w = 0;
         double h = 0;
         while (manifest >> name >> frame >> w >> h) {
-            sizes_[{name, frame}] = {w, h};
+            sizes_[name] = {w, h};
         }
         ASSERT_FALSE(sizes_.empty());
     }
@@ -154,7 +154,7 @@ protected:
         std::vector<std::pair<std::string, Box>> out;
         for (const auto& item : frame.items()) {
             if (const auto* i = std::get_if<platform::ImageItem>(&item)) {
-                const auto [w, h] = sizes_.at({i->name, i->frame});
+                const auto [w, h] = sizes_.at(i->name);
                 out.push_back(
                     {i->name,
                      {i->at.x - w / 2, i->at.y - h / 2, i->at.x + w / 2, i->at.y + h / 2}});
@@ -193,8 +193,7 @@ protected:
     }
 
     std::vector<TTF_Font*> fonts_;
-    // By name and frame: the frames of an image may differ in size (a bar's heights).
-    std::map<std::pair<std::string, int>, std::pair<double, double>> sizes_;
+    std::map<std::string, std::pair<double, double>> sizes_;
 };
 
 // d/m/yyyy, as the app logs a day: a month of training up to yesterday.

@@ -171,18 +171,20 @@ def day_cell(trained, today):
 
 
 # The bars of reps per week: one frame per height, in steps of BAR_STEP units up to BAR_FRAMES
-# steps, so that the screen picks the frame of a week's height.
+# steps, each bar standing on the bottom of a frame of the tallest one's size (the frames of an
+# image share one size), so that the screen picks the frame of a week's height.
 BAR_WIDTH = 26
 BAR_STEP = 2
 BAR_FRAMES = 45
 
 
 def week_bar(frame):
+    room = BAR_STEP * BAR_FRAMES
     h = BAR_STEP * (frame + 1)
-    svg = Svg(BAR_WIDTH, h)
+    svg = Svg(BAR_WIDTH, room)
     radius = min(5, h / 2)
-    svg.add('<rect x="0" y="0" width="%d" height="%d" rx="%s" fill="%s"/>'
-            % (BAR_WIDTH, h, num(radius), c("bar_fill")))
+    svg.add('<rect x="0" y="%d" width="%d" height="%d" rx="%s" fill="%s"/>'
+            % (room - h, BAR_WIDTH, h, num(radius), c("bar_fill")))
     return svg
 
 

@@ -46,6 +46,7 @@ constexpr int today_cell = 2;  // + trained_cell when today was trained
 // at the top of the scale and 0 at the bottom, and every third week's first day under its bar.
 constexpr double chart_heading_y = 656;
 constexpr double baseline_y = 772;
+constexpr double bar_room = shell::week_bar_frame_count * shell::week_bar_step;
 constexpr double first_bar_x = 140;
 constexpr double bar_pitch = 40;
 constexpr double scale_x = 70;
@@ -307,8 +308,8 @@ void ProgressControl::draw_chart(Canvas& canvas) const {
             const int steps = std::clamp(
                 static_cast<int>(std::lround(w.reps / highest * shell::week_bar_frame_count)), 1,
                 shell::week_bar_frame_count);
-            const double height = steps * shell::week_bar_step;
-            canvas.image("week_bar", steps - 1, {x, baseline_y - height / 2});
+            // Every frame is as tall as the tallest bar, each bar standing on its bottom.
+            canvas.image("week_bar", steps - 1, {x, baseline_y - bar_room / 2});
         }
         // Every third week, ending with this one.
         if ((progress::chart_weeks - 1 - k) % labelled_every == 0) {
