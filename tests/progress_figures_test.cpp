@@ -165,16 +165,18 @@ TEST(ProgressFigures, RepsOfTheLastTwelveWeeksAndTheMonthsDays) {
     }
     EXPECT_EQ(reps, (std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 120, 0, 30}));
 
-    const std::vector<bool> december = trained_in_month(t, 2026, 12);
-    ASSERT_EQ(december.size(), 31U);
+    const MonthDays december = trained_in_month(t, 2026, 12);
+    ASSERT_EQ(december.length, 31);
     std::vector<int> trained;
-    for (std::size_t i = 0; i < december.size(); ++i) {
-        if (december[i]) {
-            trained.push_back(static_cast<int>(i) + 1);
+    for (int d = 1; d <= 31; ++d) {
+        if (december.on(d)) {
+            trained.push_back(d);
         }
     }
     EXPECT_EQ(trained, (std::vector<int>{7, 9, 22}));
-    EXPECT_EQ(trained_in_month(t, 2024, 2).size(), 29U);
+    EXPECT_EQ(december.count(), 3);
+    EXPECT_EQ(trained_in_month(t, 2024, 2).length, 29);
+    EXPECT_EQ(trained_in_month(t, 2026, 10).count(), 1);
     EXPECT_TRUE(t.trained(day("5/10/2026")));
 }
 

@@ -203,10 +203,9 @@ std::string ProgressControl::week_text() const {
 }
 
 std::string ProgressControl::month_text() const {
-    const std::vector<bool> trained = progress::trained_in_month(training_, year_, month_);
-    const auto days = std::count(trained.begin(), trained.end(), true);
+    const progress::MonthDays trained = progress::trained_in_month(training_, year_, month_);
     return lang::fill(lang::tr("{1}: trained on {2} days"),
-                      {month_heading(year_, month_), std::to_string(days)});
+                      {month_heading(year_, month_), std::to_string(trained.count())});
 }
 
 std::string ProgressControl::chart_text() const {
@@ -274,17 +273,17 @@ void ProgressControl::draw_calendar(Canvas& canvas) const {
     }
     const long long first_of_month = progress::day_number({1, month_, year_});
     const long long grid_start = progress::week_start(first_of_month, first_day_);
-    const std::vector<bool> trained = progress::trained_in_month(training_, year_, month_);
-    for (std::size_t i = 0; i < trained.size(); ++i) {
-        const long long day = first_of_month + static_cast<long long>(i);
+    const progress::MonthDays trained = progress::trained_in_month(training_, year_, month_);
+    for (int i = 0; i < trained.length; ++i) {
+        const long long day = first_of_month + i;
         const long long offset = day - grid_start;
         const Point at{column_x(static_cast<int>(offset % 7)),
                        first_row_y + row_pitch * static_cast<double>(offset / 7)};
-        const int frame =
-            (day == today_ ? today_cell : plain_cell) + (trained.at(i) ? trained_cell : 0);
+        const bool on = trained.on(i + 1);
+        const int frame = (day == today_ ? today_cell : plain_cell) + (on ? trained_cell : 0);
         canvas.image("day_cell", frame, at);
         text(canvas, Font::text, at.x, at.y - digit_drop, std::to_string(i + 1),
-             trained.at(i) ? Colour::white : Colour::black);
+             on ? Colour::white : Colour::black);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "records/progress_figures.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace records::progress {
@@ -25,9 +24,11 @@ std::optional<int> whole_number(std::string_view text, std::size_t digits) {
         return std::nullopt;
     }
     int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
     }
     return value;
 }
@@ -147,14 +148,19 @@ int days_in_week(const Training& t, long long start) {
 
 Streak streak_of(const Training& training, long long today, Weekday first) {
     const long long this_week = week_start(today, first);
-    std::array<int, target_weeks> before{};
+    // The lower median of the 8 weeks: the least count that half of them do not exceed.
+    std::array<int, days_per_week + 1> weeks_with{};
     for (int k = 0; k < target_weeks; ++k) {
-        before.at(static_cast<std::size_t>(k)) =
-            days_in_week(training, this_week - days_per_week * (k + 1));
+        ++weeks_with.at(static_cast<std::size_t>(
+            std::min(days_in_week(training, this_week - days_per_week * (k + 1)), days_per_week)));
     }
-    std::sort(before.begin(), before.end());
+    int median = 0;
+    for (int seen = weeks_with.at(0); seen < target_weeks / 2;
+         seen += weeks_with.at(static_cast<std::size_t>(median))) {
+        ++median;
+    }
     Streak s;
-    s.target = std::clamp(before.at(target_weeks / 2 - 1), 1, days_per_week);
+    s.target = std::clamp(median, 1, days_per_week);
     s.this_week = days_in_week(training, this_week);
     s.weeks = s.this_week >= s.target ? 1 : 0;
     // Back week by week while each holds the target; the log's first day ends the walk.
@@ -185,19 +191,31 @@ std::array<WeekReps, chart_weeks> weekly_reps(const Training& training, long lon
     return out;
 }
 
-std::vector<bool> trained_in_month(const Training& training, int year, int month) {
-    const int length = days_in_month(year, month);
-    std::vector<bool> out(static_cast<std::size_t>(length), false);
-    if (length == 0) {
+MonthDays trained_in_month(const Training& training, int year, int month) {
+    MonthDays out;
+    out.length = days_in_month(year, month);
+    if (out.length == 0) {
         return out;
     }
     const long long first_day = day_number({1, month, year});
     const auto from = std::lower_bound(training.days.begin(), training.days.end(), first_day);
-    const auto to = std::lower_bound(from, training.days.end(), first_day + length);
+    const auto to = std::lower_bound(from, training.days.end(), first_day + out.length);
     for (auto it = from; it != to; ++it) {
-        out.at(static_cast<std::size_t>(*it - first_day)) = true;
+        out.trained |= std::uint32_t{1} << (*it - first_day);
     }
     return out;
+}
+
+bool MonthDays::on(int day) const {
+    return day >= 1 && day <= length && (trained >> (day - 1) & 1U) != 0;
+}
+
+int MonthDays::count() const {
+    int n = 0;
+    for (int day = 1; day <= length; ++day) {
+        n += on(day) ? 1 : 0;
+    }
+    return n;
 }
 
 }  // namespace records::progress

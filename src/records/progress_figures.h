@@ -5,6 +5,7 @@
 // so a daylight-saving change or a time zone never moves one.
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,7 +72,14 @@ struct WeekReps {
 std::array<WeekReps, chart_weeks> weekly_reps(const Training& training, long long today,
                                               Weekday first);
 
-// The days of a month that were trained, by day of the month (index 0 is the 1st).
-std::vector<bool> trained_in_month(const Training& training, int year, int month);
+// The days of a month that were trained.
+struct MonthDays {
+    int length = 0;             // days in the month
+    std::uint32_t trained = 0;  // bit d - 1 for day d
+
+    bool on(int day) const;
+    int count() const;
+};
+MonthDays trained_in_month(const Training& training, int year, int month);
 
 }  // namespace records::progress

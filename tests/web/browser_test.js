@@ -1077,7 +1077,9 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
   await sleep(GUARD_MS);
   await press("Tab", true);
-  assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
+  assert.equal(await focused(), "Progress", "Shift+Tab takes the page's last button");
+  await press("Tab", true);
+  assert.equal(await focused(), "Next");
   await press("Enter");
   await settled(page);
   assert.equal(await heading(page), "Record, page 2 of 4");
@@ -1140,8 +1142,13 @@ test("focusing a button of the tree puts the app's focus ring there; touches lea
   await page.keyboard.press("Tab");
   await frames(page, 2);
   await sleep(20);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Progress",
+    "Tab goes on from the element that was focused");
+  await page.keyboard.press("Tab");
+  await frames(page, 2);
+  await sleep(20);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
-    "Tab goes on from the element that was focused (and wraps)");
+    "and wraps");
   await context.close();
 });
 
