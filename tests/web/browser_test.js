@@ -1030,6 +1030,16 @@ test("the record pages, the settings and a reset through the accessibility tree 
   };
   assert.match(await activate("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
+  // The progress screen says each part of its picture; the figures follow the real date.
+  assert.equal(await activate("Progress"), "Progress");
+  const parts = await spoken(page);
+  for (const part of [/^Streak: \d+ weeks$/, /^This week: \d+ of \d+ days$/,
+    /^[A-Z][a-z]+ \d{4}: trained on \d+ days$/, /^Reps per week/]) {
+    assert.ok(parts.some((t) => part.test(t)), `the tree says ${part}: ${parts.join(" | ")}`);
+  }
+  assert.deepEqual(await axeViolations(page), [], "axe on the progress screen");
+  await shot(page, "32-tree-progress.png");
+  assert.equal(await activate("Back"), "Record, page 1 of 4");
   assert.equal(await activate("Next"), "Record, page 2 of 4");
   assert.ok((await spoken(page)).includes("7/12/2026"), "page 2 lists the older days");
   assert.deepEqual(await axeViolations(page), [], "axe on a record page 2");
