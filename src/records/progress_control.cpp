@@ -24,7 +24,7 @@ using Action = ProgressControl::Action;
 
 constexpr double centre_x = shell::layout::centre_x;
 
-// The lines under the title; below them a free line is kept for one more.
+// The lines under the title; below them, a text line at y 370 is kept free for one more.
 constexpr double streak_y = 296;
 constexpr double week_y = 340;
 
