@@ -52,18 +52,15 @@ struct ActionButton {
 };
 
 // A rectangle that acts without an image of its own, such as a line of text; its name is that text
-// without decoration, or the words of the image drawn over it (given with where it is drawn).
+// without decoration, or the words of the image drawn over it.
 template <class Action>
 struct ActionRect {
     constexpr ActionRect(std::string_view words, Rect r, Action a)
         : name(words), hit(r), action(a) {}
-    constexpr ActionRect(std::string_view words, Rect r, Action a, std::string_view image, Point at)
-        : name(words), hit(r), action(a), picture(picture_at(image, at)) {}
 
     std::string_view name;
     Rect hit;
     Action action;
-    std::optional<Area> picture;
 };
 
 template <class Action>
@@ -99,9 +96,10 @@ template <class Action>
 constexpr std::optional<Area> picture_of(const ActionButton<Action>& b) {
     return b.button.picture();
 }
+// Its picture, if any, is drawn apart from it.
 template <class Action>
-constexpr std::optional<Area> picture_of(const ActionRect<Action>& b) {
-    return b.picture;
+constexpr std::optional<Area> picture_of(const ActionRect<Action>& /*rect*/) {
+    return std::nullopt;
 }
 
 // The name is English in the table and in the user's language here.

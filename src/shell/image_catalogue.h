@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The 55 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 55> image_catalogue = {
+// The 61 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 61> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -64,16 +64,22 @@ inline constexpr std::array<std::string_view, 55> image_catalogue = {
     "export",
     "back",
     "back_to_set",
+    "progress",
+    "month_previous",
+    "month_next",
+    "day_cell",
+    "week_bar",
+    "chart_axis",
 };
 
 // Each image's size in layout units, as it is drawn centred on its point (the artwork is made at
-// twice that); the assets' test holds the built files to it.
+// twice that), from its first frame; the assets' test holds the built files to it.
 struct ImageSize {
     std::string_view name;
     double width;
     double height;
 };
-inline constexpr std::array<ImageSize, 55> image_sizes = {{
+inline constexpr std::array<ImageSize, 61> image_sizes = {{
     {"icon", 280, 280},
     {"training", 560, 66},
     {"fullversion", 560, 66},
@@ -129,16 +135,26 @@ inline constexpr std::array<ImageSize, 55> image_sizes = {{
     {"export", 176, 60},
     {"back", 560, 84},
     {"back_to_set", 560, 84},
+    {"progress", 520, 54},
+    {"month_previous", 48, 48},
+    {"month_next", 48, 48},
+    {"day_cell", 46, 30},
+    {"week_bar", 26, 90},
+    {"chart_axis", 500, 2},
 }};
 
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
 // (1) frame of each settings choice and language, and an on (0) and an off (1) frame of a switch.
-// Every other image has frame 0 only.
+// Every other image has frame 0 only, but for the calendar's day cell (plain, trained, today, today
+// trained) and the bar of a week's reps, one frame per height.
 inline constexpr int icon_frame_count = 8;
+inline constexpr int day_cell_frame_count = 4;
+inline constexpr int week_bar_frame_count = 45;
+inline constexpr double week_bar_step = 2;  // the height of frame f is (f + 1) steps
 
 // The images with words on them, made once more for every language but English as NAME.CODE
 // ("main_menu.de"); every other image is the same in every language.
-inline constexpr std::array<std::string_view, 34> word_images = {
+inline constexpr std::array<std::string_view, 35> word_images = {
     "training",
     "fullversion",
     "record",
@@ -164,6 +180,7 @@ inline constexpr std::array<std::string_view, 34> word_images = {
     "back_up",
     "restore",
     "export",
+    "progress",
     // The tutorial's pictures, with what to do and the muscles' names on them.
     "1_startingposition",
     "2_startingposition",
@@ -210,6 +227,12 @@ constexpr int frames_of(std::string_view full_name) {
     const std::string_view name = base_image(full_name);
     if (name == "icon") {
         return icon_frame_count;
+    }
+    if (name == "day_cell") {
+        return day_cell_frame_count;
+    }
+    if (name == "week_bar") {
+        return week_bar_frame_count;
     }
     if (name == "easy" || name == "normal" || name == "hard" || name == "switch" ||
         name == "language" || (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {
