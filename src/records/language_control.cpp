@@ -72,6 +72,7 @@ shell::ControlList<LanguageAction> LanguageControl::controls() const {
                  {l.code})
             .drawn("language", at, marked ? marked_frame : unmarked_frame)
             .as_choice(1, marked)
+            .named_in(l.code)
             .painted([name = l.own_name, at, marked](Canvas& canvas) {
                 canvas.text(Font::text, {at.x, at.y - 13}, Align::centre,
                             marked ? Colour::white : Colour::black, name);

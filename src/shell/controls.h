@@ -38,6 +38,7 @@ struct Control {
     bool top_closed = false;
     int layer = 0;
     std::optional<Area> picture{};  // where the screen draws its image itself; else from `image`
+    std::string_view language{};    // the language of its name, where not the app's
 
     // Draws the button's image at its centre.
     Control& drawn(const Button& b, int frame = 0) { return drawn(b.image, b.at, frame); }
@@ -51,6 +52,11 @@ struct Control {
     // it all the same.
     Control& pictured_by(std::string_view name_of_image, Point where) {
         picture = picture_at(name_of_image, where);
+        return *this;
+    }
+    // Its name is in this language whatever the app speaks.
+    Control& named_in(std::string_view code) {
+        language = code;
         return *this;
     }
     Control& painted(std::function<void(platform::Canvas&)> draw) {
@@ -92,6 +98,7 @@ struct Control {
         if (!b.picture && !image.empty()) {
             b.picture = picture_at(image, at);
         }
+        b.language = language;
         b.toggle = toggle;
         b.on = on;
         b.choice = row > 0;

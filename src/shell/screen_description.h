@@ -33,6 +33,9 @@ struct DescribedButton {
     // The picture drawn for it, where it has one: what the user sees as the button, and where the
     // keyboard's focus is drawn.
     std::optional<Area> picture{};
+    // The language code its name is in where that is not the app's (a language's own name), so a
+    // reader can say it in that language.
+    std::string_view language{};
 };
 
 // What a screen shows, apart from its pictures.

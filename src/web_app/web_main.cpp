@@ -65,7 +65,8 @@ void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
         shell::DescribedButton& b = live.button;
         tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
                                 // A switch reads as a toggle button, pressed while on.
-                                b.area.height, b.choice || b.toggle, b.chosen || b.on});
+                                b.area.height, b.choice || b.toggle, b.chosen || b.on,
+                                b.language.empty() ? std::string() : lang::web_tag(b.language)});
     }
     for (const shell::Screen* s : runtime.live_screens()) {
         tree.screens.append(s->name()).append(" ").append(s->variant()).append(";");

@@ -1066,6 +1066,9 @@ test("the record pages, the settings and a reset through the accessibility tree 
   ["English", "Deutsch", "Français", "Español", "Italiano", "Português (Brasil)", "Nederlands",
     "Polski", "Русский", "Back"]);
   assert.deepEqual(await pressedOf(page), ["English"]);
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.lang)), ["en", "de", "fr", "es", "it", "pt-BR", "nl", "pl", "ru", ""],
+  "each name is marked as of its own language, for a reader to say it so");
   assert.deepEqual(await axeViolations(page), [], "axe on the list of languages");
   assert.equal(await activate("Deutsch"), "Optionen", "a choice speaks at once, back on the options");
   assert.equal(await activate("Sprache"), "Sprache");

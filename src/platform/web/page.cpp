@@ -56,8 +56,12 @@ EM_JS(void, bw_js_page_words, (const char* title, const char* description),
       { BW.pageWords(UTF8ToString(title), UTF8ToString(description)); });
 EM_JS(void, bw_js_tree_text, (const char* text), { BW.treeText(UTF8ToString(text)); });
 EM_JS(void, bw_js_tree_button,
-      (const char* name, double x, double y, double w, double h, int choice, int chosen),
-      { BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0); });
+      (const char* name, double x, double y, double w, double h, int choice, int chosen,
+       const char* language),
+      {
+          BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0,
+                        UTF8ToString(language));
+      });
 EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
 
 constexpr const char* storage_refused_title = lang::mark("Your record cannot be kept here").data();
@@ -249,7 +253,7 @@ void Page::describe(const PageTree& tree) {
     }
     for (const PageTree::Button& b : tree.buttons) {
         bw_js_tree_button(b.name.c_str(), b.x, b.y, b.width, b.height, b.choice ? 1 : 0,
-                          b.chosen ? 1 : 0);
+                          b.chosen ? 1 : 0, b.language.c_str());
     }
     bw_js_tree_end();
 }

@@ -34,6 +34,7 @@ struct PageTree {
         double height = 0;
         bool choice = false;
         bool chosen = false;
+        std::string language;  // of its name, where not the app's, as the page names it
         bool operator==(const Button&) const = default;
     };
     std::string screens;   // the live screens by name: another value is another screen
