@@ -371,7 +371,7 @@ def catalogue(tr=lambda text: text):
                                ("export", "Export", "table")):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
-    images["option_row"] = [option_row(560, 60)]
+    images["option_row"] = [option_row(560, 54)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
     images["setting"] = [tile("setting", 160, 68, tr("Settings"), "gear")]

@@ -41,6 +41,10 @@ constexpr Face face_of(Font font) {
 inline constexpr SDL_Color black{0, 0, 0, 255};
 inline constexpr SDL_Color white{255, 255, 255, 255};
 
+constexpr SDL_Color sdl_colour(Rgb c) {
+    return {c.r, c.g, c.b, 255};
+}
+
 // Draws display lists on the 640 x 960 layout with an SDL_Renderer whose coordinates are layout
 // units (a logical size on a window, or a 640 x 960 software surface). Images and text textures are
 // made once and kept. Needs TTF_Init before construction.
@@ -66,7 +70,8 @@ public:
     void set_pixel_scale(double pixel_scale);
     double pixel_scale() const { return pixel_scale_; }
 
-    // Clears to the background and draws every item in order.
+    // Clears to the background and draws every item in order, in the frame's theme, which stays
+    // the one drawn in until the next frame.
     void draw(const DisplayList& frame);
     void clear();
 
@@ -88,6 +93,10 @@ public:
     void clear_text_cache() { text_cache_.clear(); }
 
     const AssetConfig& config() const { return config_; }
+    // The colours of the theme drawn in.
+    const Colours& colours() const { return config_.of(theme_); }
+    void set_theme(Theme theme) { theme_ = theme; }
+    Theme theme() const { return theme_; }
 
 private:
     struct Image {
@@ -106,6 +115,7 @@ private:
     std::filesystem::path images_dir_;
     AssetConfig config_;
     double pixel_scale_;
+    Theme theme_ = Theme::light;
     std::array<FontPtr, face_count> fonts_;
     std::unordered_map<std::string, Image> images_;
     LruCache<std::string, TextTexture> text_cache_{text_cache_capacity};
