@@ -22,6 +22,7 @@
 #include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "save/save_session.h"
 #include "screen_routes.h"
@@ -210,40 +211,50 @@ void write_record(const fs::path& path, double progress) {
     s.write(save::keys::nextworkout, today - 0.5);
 }
 
+// In both themes: the light one by the system's default, the dark one chosen on the options screen
+// of a device set to dark, so the Theme line shows its other words.
 TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
     test_support::TestFolder folder("bw-fit-");
-    for (const lang::Language& language : lang::languages) {
-        for (const screens::ScreenCase& c : screens::screen_cases()) {
-            SCOPED_TRACE(std::string(language.code) + " " + c.name);
-            const fs::path dir = folder.path() / std::string(language.code) / c.name;
-            fs::create_directories(dir);
-            write_record(dir / "savedata.ini", c.progress);
-            platform::headless::HeadlessPlatform headless(
-                {today, false, 1, {}, {}, std::string(language.code)});
-            loop::FrameLoop loop(dir, headless.platform());
-            const auto go_on = [&] {
-                for (int i = 0; i < frames_after_tap; ++i) {
-                    loop.step();
-                    headless.advance_frame();
+    for (const platform::Theme theme : {platform::Theme::light, platform::Theme::dark})
+        for (const lang::Language& language : lang::languages) {
+            for (const screens::ScreenCase& c : screens::screen_cases()) {
+                SCOPED_TRACE(std::string(platform::theme_name(theme)) + " " +
+                             std::string(language.code) + " " + c.name);
+                const fs::path dir = folder.path() / std::string(platform::theme_name(theme)) /
+                                     std::string(language.code) / c.name;
+                fs::create_directories(dir);
+                write_record(dir / "savedata.ini", c.progress);
+                if (theme == platform::Theme::dark) {
+                    test_support::spit(dir / save::Options::file_name, "[Options]\nTheme=dark\n");
                 }
-            };
-            go_on();
-            for (const std::string& tap : c.taps) {
-                // The buttons are named in the language they are drawn in.
-                const std::string_view name = lang::translate(language.code, tap);
-                const auto live = loop.runtime().live_buttons();
-                const auto it = std::find_if(live.begin(), live.end(),
-                                             [&](const auto& b) { return b.button.name == name; });
-                ASSERT_NE(it, live.end()) << "no button " << name;
-                loop.press(it->button.area.centre());
+                platform::headless::HeadlessPlatform headless(
+                    {today, false, 1, {}, {}, std::string(language.code), theme});
+                loop::FrameLoop loop(dir, headless.platform());
+                const auto go_on = [&] {
+                    for (int i = 0; i < frames_after_tap; ++i) {
+                        loop.step();
+                        headless.advance_frame();
+                    }
+                };
                 go_on();
-            }
-            ASSERT_EQ(screens::newest_screen(loop.runtime()), c.expected);
-            for (const std::string& fault : faults(loop.last_frame())) {
-                ADD_FAILURE() << fault;
+                for (const std::string& tap : c.taps) {
+                    // The buttons are named in the language they are drawn in.
+                    const std::string_view name = lang::translate(language.code, tap);
+                    const auto live = loop.runtime().live_buttons();
+                    const auto it = std::find_if(live.begin(), live.end(), [&](const auto& b) {
+                        return b.button.name == name;
+                    });
+                    ASSERT_NE(it, live.end()) << "no button " << name;
+                    loop.press(it->button.area.centre());
+                    go_on();
+                }
+                ASSERT_EQ(screens::newest_screen(loop.runtime()), c.expected);
+                ASSERT_EQ(loop.last_frame().theme(), theme);
+                for (const std::string& fault : faults(loop.last_frame())) {
+                    ADD_FAILURE() << fault;
+                }
             }
         }
-    }
     lang::use(lang::english);
 }
 

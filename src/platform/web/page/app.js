@@ -19,8 +19,54 @@ const BW = (() => {
   const treeEl = document.getElementById("tree");
   const announcer = document.getElementById("announce");
   const view = { scale: 1, x: 0, y: 0, ratio: 1 };
-  // The bars beside the layout are the screens' own background, so a phone shows one page.
-  const colours = { background: "#f3f5f7" };
+  // The bars beside the layout are the screens' own background, so a phone shows one page. The
+  // colours of both themes come from palette.txt; these stand in till it comes.
+  const palettes = {
+    light: { background: "#f3f5f7", ink: "#000", bar_text: "#fff", focus_outer: "rgb(15, 23, 42)",
+             focus_inner: "#fff", placeholder: "rgb(214, 214, 214)", placeholder_edge: "rgb(90, 90, 90)" },
+    dark: {},
+  };
+  let colours = palettes.light;
+  // The theme on show: the app says which with each frame; till then the one shown last time, so a
+  // dark start paints nothing light, else the browser's.
+  const THEME_KEY = "bw-theme";
+  const darkQuery = window.matchMedia ? window.matchMedia("(prefers-color-scheme: dark)") : null;
+  let systemDark = darkQuery !== null && darkQuery.matches;
+  darkQuery?.addEventListener?.("change", (e) => {
+    systemDark = e.matches;
+    if (app) app._bw_invalidate();
+  });
+  let theme = systemDark ? "dark" : "light";
+  try {
+    const kept = localStorage.getItem(THEME_KEY);
+    if (kept === "dark" || kept === "light") theme = kept;
+  } catch (e) { /* no storage: the browser's */ }
+  // The style sheet paints the first frame's background in it (make_site.py puts the palette's
+  // colour there); the bar of a phone's browser takes the same.
+  document.documentElement.dataset.theme = theme;
+  const themeColour = document.querySelector('meta[name="theme-color"]') ||
+    document.head.appendChild(Object.assign(document.createElement("meta"), { name: "theme-color" }));
+  themeColour.content = getComputedStyle(document.documentElement).backgroundColor;
+  // The cards are the page's own: their colours go to the style sheet's variables.
+  const CARD_COLOURS = ["card", "card_edge", "card_text", "entry", "selection", "card_button",
+                        "card_primary", "on_card_primary", "card_disabled", "card_disabled_text",
+                        "card_focus"];
+  function applyTheme(name) {
+    theme = name;
+    colours = Object.assign({}, palettes.light, palettes[name]);
+    const root = document.documentElement;
+    root.dataset.theme = name;
+    root.style.background = colours.background;
+    document.body.style.background = colours.background;
+    themeColour.content = colours.background;
+    for (const key of CARD_COLOURS) {
+      if (colours[key]) root.style.setProperty("--" + key.replace(/_/g, "-"), colours[key]);
+    }
+    try { localStorage.setItem(THEME_KEY, name); } catch (e) { /* kept for this visit only */ }
+    barsDrawn = false;
+    drawWhole = true;
+    prepareTheme();
+  }
   // Asked for by every frame of an animated screen: kept here, not looked up each time.
   const motion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
   let reducedMotion = motion !== null && motion.matches;
@@ -40,16 +86,16 @@ const BW = (() => {
 
   const cssColour = (r, g, b) => `rgb(${r}, ${g}, ${b})`;
 
+  // Lines "NAME R G B" of the light theme and "dark NAME R G B" of the dark one.
   const palette = fetch("palette.txt").then((r) => r.text()).then((text) => {
     for (const line of text.split("\n")) {
       const w = line.trim().split(/\s+/);
-      if (w.length === 4 && w[0] === "background") {
-        const [r, g, b] = w.slice(1).map(Number);
-        colours.background = cssColour(r, g, b);
-        document.documentElement.style.background = colours.background;
-      }
+      const dark = w.length === 5 && w[0] === "dark";
+      if (w.length !== 4 && !dark) continue;
+      const [name, r, g, b] = dark ? w.slice(1) : w;
+      palettes[dark ? "dark" : "light"][name] = cssColour(Number(r), Number(g), Number(b));
     }
-  }).catch(() => {});
+  }).catch(() => {}).then(() => applyTheme(theme));
 
   const loadFace = (family, file) =>
     new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
@@ -116,8 +162,10 @@ const BW = (() => {
   // A picture is its SVG, drawn once into a bitmap at twice the layout's resolution, as the
   // window's artwork is made, so that drawing a frame never waits for it to be drawn. The browser
   // draws an SVG straight into a bitmap of the size asked for in a part of the time a canvas takes.
-  function imageOf(name, frame) {
-    const key = name + "/" + frame;
+  // The dark theme's pictures are its own (images/dark/), asked for only once it shows.
+  const imageKey = (name, frame, which = theme) => (which === "dark" ? "dark/" : "") + name + "/" + frame;
+  function imageOf(name, frame, which = theme) {
+    const key = imageKey(name, frame, which);
     let entry = images.get(key);
     if (!entry) {
       entry = { img: new Image(), picture: null, width: 0, height: 0, ready: false, failed: false,
@@ -157,7 +205,7 @@ const BW = (() => {
         else drawn();
       };
       entry.img.onerror = failed;
-      entry.img.src = `images/${encodeURIComponent(name)}/${frame}.svg`;
+      entry.img.src = `images/${which === "dark" ? "dark/" : ""}${encodeURIComponent(name)}/${frame}.svg`;
       images.set(key, entry);
     }
     return entry;
@@ -167,7 +215,7 @@ const BW = (() => {
   // their bitmaps while the app's code is still on its way.
   for (const link of document.querySelectorAll('link[rel="preload"][as="image"]')) {
     const m = /^images\/(.+)\/(\d+)\.svg$/.exec(link.getAttribute("href"));
-    if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]));
+    if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]), "light");
   }
 
   // Drawing an SVG into its bitmap takes the page's thread for some milliseconds (tens on a slow
@@ -184,8 +232,8 @@ const BW = (() => {
     if (preparing || updating || unasked.length === 0) return;
     preparing = true;
     whenIdle(() => {
-      const [name, frame] = unasked.shift();
-      imageOf(name, frame).settled.then(() => {
+      const [name, frame, which] = unasked.shift();
+      imageOf(name, frame, which).settled.then(() => {
         preparing = false;
         prepareSoon();
       });
@@ -198,15 +246,24 @@ const BW = (() => {
   // whole (a font that will not load) holds none of that up for long.
   const LATER_MS = 10000;
   let later = false;
+  let manifest = null;
+  const preparedThemes = new Set();
+  // The pictures of the theme on show, once a theme is first shown after the first frame.
+  function prepareTheme() {
+    if (!manifest || preparedThemes.has(theme)) return;
+    preparedThemes.add(theme);
+    for (const line of manifest.split("\n")) {
+      const [name, frame] = line.trim().split(/\s+/);
+      if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame), theme]);
+    }
+    prepareSoon();
+  }
   function afterFirstFrame() {
     if (later) return;
     later = true;
     fetch("images/manifest.txt").then((r) => r.text()).then((text) => {
-      for (const line of text.split("\n")) {
-        const [name, frame] = line.trim().split(/\s+/);
-        if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame)]);
-      }
-      prepareSoon();
+      manifest = text;
+      prepareTheme();
     }).catch(() => {});
     loadClick();
     if ("serviceWorker" in navigator && window.isSecureContext) {
@@ -331,7 +388,8 @@ const BW = (() => {
   let frameOps = [];
   let shownOps = null;
 
-  function beginFrame() {
+  function beginFrame(dark) {
+    if ((dark ? "dark" : "light") !== theme) applyTheme(dark ? "dark" : "light");
     stats.texts = [];
     frameOps = [];
   }
@@ -350,7 +408,7 @@ const BW = (() => {
       if (was[0] !== drawImage || now[0] !== drawImage || was[1][0] !== now[1][0] ||
           was[1][2] !== now[1][2] || was[1][3] !== now[1][3]) return null;
       for (const [name, frame, x, y] of [was[1], now[1]]) {
-        const e = images.get(name + "/" + frame);
+        const e = images.get(imageKey(name, frame));
         if (!e || !e.ready) return null;
         const r = [x - e.width / 2, y - e.height / 2, x + e.width / 2, y + e.height / 2];
         box = box ? [Math.min(box[0], r[0]), Math.min(box[1], r[1]), Math.max(box[2], r[2]),
@@ -421,16 +479,16 @@ const BW = (() => {
 
   function drawText(font, x, y, left, white, str) {
     const f = fonts[font] || { family: "sans-serif", size: 26, ascent: 26, skip: 31 };
-    drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? "#fff" : "#000", str);
+    drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? colours.bar_text : colours.ink, str);
   }
 
   function placeholder(name, frame, x, y) {
-    ctx.fillStyle = "rgb(214, 214, 214)";
+    ctx.fillStyle = colours.placeholder;
     ctx.fillRect(x - 100, y - 30, 200, 60);
-    ctx.strokeStyle = "rgb(90, 90, 90)";
+    ctx.strokeStyle = colours.placeholder_edge;
     ctx.lineWidth = 2;
     ctx.strokeRect(x - 99, y - 29, 198, 58);
-    drawLines("sans-serif", 16, 14, 19, x, y - 9, false, "#000", frame ? `${name} #${frame}` : name);
+    drawLines("sans-serif", 16, 14, 19, x, y - 9, false, colours.ink, frame ? `${name} #${frame}` : name);
   }
 
   function image(name, frame, x, y) {
@@ -491,9 +549,9 @@ const BW = (() => {
     const y0 = Math.max(y - RING.outset, 0);
     const x1 = Math.min(x + w + RING.outset, LAYOUT_WIDTH);
     const y1 = Math.min(y + h + RING.outset, LAYOUT_HEIGHT);
-    band(x0, y0, x1 - x0, y1 - y0, RING.radius, RING.dark, "rgb(15, 23, 42)");
+    band(x0, y0, x1 - x0, y1 - y0, RING.radius, RING.dark, colours.focus_outer);
     const d = RING.dark;
-    band(x0 + d, y0 + d, x1 - x0 - 2 * d, y1 - y0 - 2 * d, RING.radius - d, RING.light, "#fff");
+    band(x0 + d, y0 + d, x1 - x0 - 2 * d, y1 - y0 - 2 * d, RING.radius - d, RING.light, colours.focus_inner);
   }
 
   function frameDone(millis, drew) {
@@ -1532,7 +1590,7 @@ const BW = (() => {
 
   return {
     stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
-    cue, speak, vibrate, isIos, reduceMotion: () => reducedMotion,
+    cue, speak, vibrate, isIos, reduceMotion: () => reducedMotion, prefersDark: () => systemDark,
     canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
