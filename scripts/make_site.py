@@ -80,6 +80,19 @@ def copy_fonts(fonts: Path, out: Path) -> None:
         (out / f.name).write_text("\n".join(" ".join(line) for line in words))
 
 
+# The palette's colours the page draws with (app.js); the artwork carries its own.
+PAGE_COLOURS = {"background", "ink", "bar_text", "focus_outer", "focus_inner", "placeholder",
+                "placeholder_edge", "card", "card_edge", "card_text", "entry", "selection",
+                "card_button", "card_primary", "on_card_primary", "card_disabled",
+                "card_disabled_text", "card_focus"}
+
+
+def page_palette(text: str) -> str:
+    """The lines of palette.txt ("NAME R G B", "dark NAME R G B") that the page reads."""
+    words = [line.split() for line in text.splitlines()]
+    return "".join(" ".join(w) + "\n" for w in words if len(w) >= 4 and w[-4] in PAGE_COLOURS)
+
+
 def copy_assets(assets: Path, svg: Path, hb_shape: str, out: Path) -> None:
     copy_artwork(svg, assets / "images" / "manifest.txt", assets / "fonts", hb_shape,
                  out / "images")
@@ -89,7 +102,7 @@ def copy_assets(assets: Path, svg: Path, hb_shape: str, out: Path) -> None:
     copy_fonts(assets / "fonts", out / "fonts")
     shutil.copytree(assets / "sounds", out / "sounds")  # the click and the workout's cues
     shutil.copytree(assets / "lang", out / "lang")  # the catalogues, fetched one at a time
-    shutil.copy2(assets / "palette.txt", out / "palette.txt")
+    (out / "palette.txt").write_text(page_palette((assets / "palette.txt").read_text()))
 
 
 # The pictures of the start menu's first frame. The page starts drawing them into bitmaps while the

@@ -63,7 +63,8 @@ std::map<std::pair<std::string, int>, Size> read_manifest() {
     return manifest;
 }
 
-// The colours of one theme: "NAME R G B" lines are the light theme's, "dark NAME R G B" the dark.
+// The colours of one theme: "NAME R G B" lines are the light theme's, and "dark NAME R G B" lines
+// the dark ones that differ from them.
 std::map<std::string, std::vector<int>> read_palette(const std::string& theme = "light") {
     std::map<std::string, std::vector<int>> colours;
     std::ifstream in(asset_dir + "/palette.txt");
@@ -76,7 +77,7 @@ std::map<std::string, std::vector<int>> read_palette(const std::string& theme = 
             continue;
         }
         const bool dark = name == "dark";
-        if ((dark && !(fields >> name)) || dark != (theme == "dark")) {
+        if ((dark && !(fields >> name)) || (dark && theme != "dark")) {
             continue;
         }
         if (fields >> r >> g >> b) {

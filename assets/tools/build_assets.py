@@ -98,12 +98,14 @@ def build_palette(out):
     faults = palette.faults()
     if faults:
         sys.exit("build_assets: too little contrast:\n  " + "\n  ".join(faults))
-    # The light colours as "NAME R G B", the dark ones as "dark NAME R G B".
+    # The light colours as "NAME R G B", then as "dark NAME R G B" the dark ones that differ.
+    light = palette.colours_of("light")
     with open(os.path.join(out, "palette.txt"), "w", encoding="utf-8") as f:
-        for theme in palette.THEMES:
-            prefix = "" if theme == "light" else theme + " "
-            for name, (r, g, b) in palette.colours_of(theme).items():
-                f.write("%s%s %d %d %d\n" % (prefix, name, r, g, b))
+        for name, (r, g, b) in light.items():
+            f.write("%s %d %d %d\n" % (name, r, g, b))
+        for name, (r, g, b) in palette.colours_of("dark").items():
+            if (r, g, b) != light[name]:
+                f.write("dark %s %d %d %d\n" % (name, r, g, b))
 
 
 def main():

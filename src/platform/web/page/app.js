@@ -19,16 +19,15 @@ const BW = (() => {
   const treeEl = document.getElementById("tree");
   const announcer = document.getElementById("announce");
   const view = { scale: 1, x: 0, y: 0, ratio: 1 };
-  // The bars beside the layout are the screens' own background, so a phone shows one page. The
-  // colours of both themes come from palette.txt; these stand in till it comes.
+  // The bars beside the layout are the screens' own background, so a phone shows one page.
+  // palette.txt gives both themes' colours; till it comes, these.
   const palettes = {
     light: { background: "#f3f5f7", ink: "#000", bar_text: "#fff", focus_outer: "rgb(15, 23, 42)",
              focus_inner: "#fff", placeholder: "rgb(214, 214, 214)", placeholder_edge: "rgb(90, 90, 90)" },
     dark: {},
   };
   let colours = palettes.light;
-  // The theme on show: the app says which with each frame; till then the one shown last time, so a
-  // dark start paints nothing light, else the browser's.
+  // The theme on show, as each frame says; till then the last one shown, else the browser's.
   const THEME_KEY = "bw-theme";
   const darkQuery = window.matchMedia ? window.matchMedia("(prefers-color-scheme: dark)") : null;
   let systemDark = darkQuery !== null && darkQuery.matches;
@@ -41,16 +40,11 @@ const BW = (() => {
     const kept = localStorage.getItem(THEME_KEY);
     if (kept === "dark" || kept === "light") theme = kept;
   } catch (e) { /* no storage: the browser's */ }
-  // The style sheet paints the first frame's background in it (make_site.py puts the palette's
-  // colour there); the bar of a phone's browser takes the same.
+  // The style sheet paints the first background in it; the browser's bar takes the same.
   document.documentElement.dataset.theme = theme;
   const themeColour = document.querySelector('meta[name="theme-color"]') ||
     document.head.appendChild(Object.assign(document.createElement("meta"), { name: "theme-color" }));
   themeColour.content = getComputedStyle(document.documentElement).backgroundColor;
-  // The cards are the page's own: their colours go to the style sheet's variables.
-  const CARD_COLOURS = ["card", "card_edge", "card_text", "entry", "selection", "card_button",
-                        "card_primary", "on_card_primary", "card_disabled", "card_disabled_text",
-                        "card_focus"];
   function applyTheme(name) {
     theme = name;
     colours = Object.assign({}, palettes.light, palettes[name]);
@@ -59,9 +53,8 @@ const BW = (() => {
     root.style.background = colours.background;
     document.body.style.background = colours.background;
     themeColour.content = colours.background;
-    for (const key of CARD_COLOURS) {
-      if (colours[key]) root.style.setProperty("--" + key.replace(/_/g, "-"), colours[key]);
-    }
+    // The cards take theirs from the style sheet's variables.
+    for (const [key, value] of Object.entries(colours)) root.style.setProperty("--" + key.replace(/_/g, "-"), value);
     try { localStorage.setItem(THEME_KEY, name); } catch (e) { /* kept for this visit only */ }
     barsDrawn = false;
     drawWhole = true;
@@ -162,7 +155,7 @@ const BW = (() => {
   // A picture is its SVG, drawn once into a bitmap at twice the layout's resolution, as the
   // window's artwork is made, so that drawing a frame never waits for it to be drawn. The browser
   // draws an SVG straight into a bitmap of the size asked for in a part of the time a canvas takes.
-  // The dark theme's pictures are its own (images/dark/), asked for only once it shows.
+  // The dark theme's pictures (images/dark/) are asked for only once it shows.
   const imageKey = (name, frame, which = theme) => (which === "dark" ? "dark/" : "") + name + "/" + frame;
   function imageOf(name, frame, which = theme) {
     const key = imageKey(name, frame, which);
@@ -248,7 +241,7 @@ const BW = (() => {
   let later = false;
   let manifest = null;
   const preparedThemes = new Set();
-  // The pictures of the theme on show, once a theme is first shown after the first frame.
+  // Each theme's pictures, once it shows after the first frame.
   function prepareTheme() {
     if (!manifest || preparedThemes.has(theme)) return;
     preparedThemes.add(theme);
