@@ -1411,9 +1411,9 @@ test("the daily copies live in IndexedDB, a damaged record offers the newest, st
 
 test("the options back up and export as downloads and restore a picked file, shown on the record page", async () => {
   const OPTIONS = [320, 631];
-  const BACK_UP = [128, 690];
-  const RESTORE = [320, 690];
-  const EXPORT = [512, 690];
+  const BACK_UP = [128, 705];
+  const RESTORE = [320, 705];
+  const EXPORT = [512, 705];
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-files-"));
   const context = await browser.createBrowserContext();
   try {
@@ -1670,7 +1670,7 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    await tapAfterGuard(page, [320, 615]);
+    await tapAfterGuard(page, [320, 578]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});
