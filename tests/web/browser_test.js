@@ -1667,6 +1667,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await tapAfterGuard(page, SETTINGS);
     await frames(page, 3);
     assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="description"]').content),
+      "Begleitet dich durch ein kurzes tägliches Rückentraining", "the page's description follows the app");
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
@@ -1677,6 +1679,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await shot(page, "51-options-french.png");
     assert.ok((await texts(page)).includes("Français"), (await texts(page)).join(" | "));
     assert.ok((await texts(page)).includes("Langue"), (await texts(page)).join(" | "));
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="description"]').content),
+      "Te guide dans un court entraînement quotidien du dos");
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
