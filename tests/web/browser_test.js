@@ -1030,6 +1030,16 @@ test("the record pages, the settings and a reset through the accessibility tree 
   };
   assert.match(await activate("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
+  // The progress screen says each part of its picture; the figures follow the real date.
+  assert.equal(await activate("Progress"), "Progress");
+  const parts = await spoken(page);
+  for (const part of [/^Streak: \d+ weeks$/, /^This week: \d+ of \d+ days$/,
+    /^[A-Z][a-z]+ \d{4}: trained on \d+ days$/, /^Reps per week/]) {
+    assert.ok(parts.some((t) => part.test(t)), `the tree says ${part}: ${parts.join(" | ")}`);
+  }
+  assert.deepEqual(await axeViolations(page), [], "axe on the progress screen");
+  await shot(page, "32-tree-progress.png");
+  assert.equal(await activate("Back"), "Record, page 1 of 4");
   assert.equal(await activate("Next"), "Record, page 2 of 4");
   assert.ok((await spoken(page)).includes("7/12/2026"), "page 2 lists the older days");
   assert.deepEqual(await axeViolations(page), [], "axe on a record page 2");
@@ -1077,7 +1087,9 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
   await sleep(GUARD_MS);
   await press("Tab", true);
-  assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
+  assert.equal(await focused(), "Progress", "Shift+Tab takes the page's last button");
+  await press("Tab", true);
+  assert.equal(await focused(), "Next");
   await press("Enter");
   await settled(page);
   assert.equal(await heading(page), "Record, page 2 of 4");
@@ -1140,8 +1152,13 @@ test("focusing a button of the tree puts the app's focus ring there; touches lea
   await page.keyboard.press("Tab");
   await frames(page, 2);
   await sleep(20);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Progress",
+    "Tab goes on from the element that was focused");
+  await page.keyboard.press("Tab");
+  await frames(page, 2);
+  await sleep(20);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
-    "Tab goes on from the element that was focused (and wraps)");
+    "and wraps");
   await context.close();
 });
 
