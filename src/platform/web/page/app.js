@@ -9,11 +9,10 @@ import { banner, beginFrame, endFrame, focusRing, image, incomplete, redrawBars,
 import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
 import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, reduceMotion,
   speak, unlockAudio, vibrate } from "./app/device.js";
-import { app, canvas, cardsEl, invalidate, stats, view } from "./app/page.js";
+import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
 import { askReminders, canNotify, reminderReach, showReminder } from "./app/reminders.js";
 import { keptAside, mountData, persist, persistedNow, persistSoon, storageState }
   from "./app/storage.js";
-import { prefersDark } from "./app/theme.js";
 import { pageWords, treeBegin, treeButton, treeEnd, treeText } from "./app/tree.js";
 
 // The first screen's pictures and fonts load first, as it asks for them; once it is drawn whole,

@@ -2,7 +2,7 @@
 // metrics, the pictures (each drawn once from its SVG into a bitmap), and the catalogues.
 
 import { app, BANNER, ctx, DATA_DIR, invalidate } from "./page.js";
-import { applyTheme, palettes, theme } from "./theme.js";
+import { applyTheme, palettes, theme } from "./page.js";
 
 const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
 export const fonts = []; // by the app's Font order: { family, size, ascent, skip }

@@ -3,7 +3,7 @@
 
 import { fonts, fontsReady, imageKey, imageOf, images } from "./assets.js";
 import { BANNER, canvas, colours, ctx, LAYOUT_HEIGHT, LAYOUT_WIDTH, redraw, stats, view } from "./page.js";
-import { setTheme } from "./theme.js";
+import { setTheme } from "./page.js";
 import { placeTree } from "./tree.js";
 
 export let incomplete = false; // the frame being drawn lacks an image or a font

@@ -3,7 +3,7 @@
 
 import { imageOf } from "./assets.js";
 import { loadClick } from "./device.js";
-import { theme, themeShown } from "./theme.js";
+import { theme, themeShown } from "./page.js";
 
 // Drawing an SVG into its bitmap takes the page's thread for some milliseconds (tens on a slow
 // phone), so the pictures no screen has asked for yet are drawn one at a time, when the page has
