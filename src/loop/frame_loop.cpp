@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "records/record_restore.h"
 #include "records/restore_offer_control.h"
-#include "shell/record_restore.h"
 
 namespace loop {
 
@@ -36,7 +36,7 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
 }
 
 void FrameLoop::file(const platform::ChosenFile& file) {
-    shell::restore_record(runtime_.shell(), file);
+    records::restore_record(runtime_.shell(), file);
 }
 
 bool FrameLoop::step() {

@@ -26,7 +26,7 @@ public:
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
     // A key for the screens; one an open card takes never comes here.
     void key(platform::Key key) { runtime_.queue_key(key); }
-    // A file to restore the record from, chosen or dropped; see shell::restore_record.
+    // A file to restore the record from, chosen or dropped; see records::restore_record.
     void file(const platform::ChosenFile& file);
     // What a device gathered for the next step: the answers, then the presses and keys in order,
     // then the files.

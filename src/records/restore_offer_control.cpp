@@ -1,5 +1,8 @@
 #include "records/restore_offer_control.h"
+#include "base/atomic_file.h"
 #include "lang/catalogue.h"
+#include "records/record_restore.h"
+#include "save/save_file.h"
 
 #include <string>
 
@@ -27,7 +30,7 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
     if (!answer.confirmed) {
         return;
     }
-    if (const std::error_code error = shell_.save.restore_from(copy_.path)) {
+    if (const std::error_code error = put_back_copy()) {
         std::string reason = error.message();
         if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
             reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
@@ -37,6 +40,17 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
     }
     // Every screen reads the record afresh, as after a reset.
     shell_.runtime.restart();
+}
+
+std::error_code RestoreOfferControl::put_back_copy() {
+    const base::FileText read = base::read_file(copy_.path, save::SaveFile::max_size);
+    if (read.error) {
+        return read.error;
+    }
+    if (save::record_fault(save::IniDocument::parse(read.text)) != save::RecordFault::none) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    return put_back(shell_, read.text).error;
 }
 
 void offer_restore(shell::Runtime& runtime) {

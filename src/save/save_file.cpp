@@ -190,21 +190,6 @@ void SaveFile::keep_todays_copy() {
     }
 }
 
-std::error_code SaveFile::restore_from(const std::filesystem::path& copy) {
-    const base::FileText read = base::read_file(copy, max_size);
-    if (read.error) {
-        return read.error;
-    }
-    if (record_fault(IniDocument::parse(read.text)) != RecordFault::none) {
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-    if (const Replaced replaced = replace_record(path_, read.text); replaced.error) {
-        return replaced.error;
-    }
-    forget();
-    return {};
-}
-
 bool SaveFile::remove() {
     std::error_code ec;
     bool ok = std::filesystem::remove(path_, ec) || !ec;

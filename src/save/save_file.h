@@ -77,10 +77,6 @@ public:
     // The file was there at the first open but is no save file as a restore checks one. Only
     // meaningful before the first write.
     bool unreadable() const { return unreadable_; }
-    // Replaces the file with the text of copy as a restore does (keeping the old one as
-    // .replaced) and reads it afresh at the next open; changes not stored are dropped. Only while
-    // the file is not open.
-    std::error_code restore_from(const std::filesystem::path& copy);
 
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }

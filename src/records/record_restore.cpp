@@ -1,4 +1,4 @@
-#include "shell/record_restore.h"
+#include "records/record_restore.h"
 
 #include <array>
 #include <filesystem>
@@ -12,7 +12,10 @@
 #include "save/save_session.h"
 #include "shell/runtime.h"
 
-namespace shell {
+namespace records {
+
+using shell::AppGlobals;
+using shell::Scene;
 
 namespace {
 
@@ -27,7 +30,15 @@ constexpr std::string_view not_a_record =
 
 }  // namespace
 
-void restore_record(Shell& shell, const platform::ChosenFile& file) {
+save::Replaced put_back(shell::Shell& shell, std::string_view text) {
+    save::Replaced replaced = save::replace_record(shell.save.path(), text);
+    if (!replaced.error) {
+        shell.save.forget();
+    }
+    return replaced;
+}
+
+void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
     platform::Dialogs& dialogs = shell.platform.dialogs;
     if (!file.unread.empty()) {
         dialogs.message_box(lang::fill(lang::tr(unreadable), {file.name, file.unread}));
@@ -47,7 +58,7 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
     // record can be written over the new one.
     shell.runtime.rebuild([&shell, file]() {
         save::SaveFile& save = shell.save;
-        const save::Replaced replaced = save::replace_record(save.path(), file.content);
+        const save::Replaced replaced = put_back(shell, file.content);
         if (replaced.error) {
             const std::string why =
                 replaced.keeping_failed
@@ -59,7 +70,6 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
                 {why}));
             return Scene::start;
         }
-        save.forget();
         // The values a run carries from screen to screen come from the record and are read again
         // as the screens open; what the run itself did (its title, a login asked for) stays.
         AppGlobals fresh;
@@ -81,4 +91,4 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
     });
 }
 
-}  // namespace shell
+}  // namespace records
