@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -17,8 +18,10 @@ namespace mk = merge_keys;
 
 namespace {
 
-// Nothing larger is read as a count; a file of 8 MiB holds far fewer days than this.
+// No larger key is read as a day of the log; a file of 8 MiB holds far fewer days than this.
 constexpr long long max_days = 1'000'000;
+// Day is held here, as the app's own reader holds it.
+constexpr double max_day_count = 1e9;
 
 std::optional<double> number_of(const std::optional<std::string>& text) {
     if (!text) {
@@ -34,7 +37,7 @@ std::optional<double> number_of(const std::optional<std::string>& text) {
 // A count or reps as the record holds them: a finite number from 0 up, else 0.
 double amount_of(const std::optional<std::string>& text) {
     const std::optional<double> value = number_of(text);
-    return value && *value >= 0 && *value <= 1e12 ? std::floor(*value) : 0;
+    return value && *value > 0 && *value <= 1e12 ? std::floor(*value) : 0;
 }
 
 std::optional<long long> whole_of(std::string_view text) {
@@ -152,7 +155,8 @@ struct Rating {
 
 // What a record holds, as the merge sees it.
 struct State {
-    long long day_count = 0;  // Day as the record has it, where the next key goes
+    long long day_count = 0;         // where the next key goes: Day, or beyond the log's last key
+    long long stored_day_count = 0;  // -1 when Day is missing or no count
     std::vector<Day> days;
     std::map<std::string, double> reps;
     double earlier = 0;
@@ -160,6 +164,7 @@ struct State {
     std::optional<double> firsttime;
     std::optional<double> nextworkout;
     double total = 0;
+    double stored_total = 0;
     bool stamped = false;
 
     double counted() const {
@@ -199,9 +204,10 @@ State read_state(const IniDocument& doc) {
     s.stamped = has_origins(doc);
     const long long in_log = log_length(doc);
     const std::optional<double> day = number_of(get(doc, keys::day.section, keys::day.name));
-    s.day_count = day && *day >= 0 && *day == std::floor(*day) && *day < max_days
-                      ? static_cast<long long>(*day)
-                      : in_log;
+    s.stored_day_count = day && *day >= 0 && *day == std::floor(*day) && *day <= max_day_count
+                             ? static_cast<long long>(*day)
+                             : -1;
+    s.day_count = std::max(s.stored_day_count, in_log);
     // Every key of the log is a day, whatever Day says: a Day beyond the keys names days that hold
     // nothing, and one below them would have the next day written over one.
     const long long n = in_log;
@@ -236,12 +242,20 @@ State read_state(const IniDocument& doc) {
     if (const double counted = s.counted(); s.total > counted) {
         s.earlier += s.total - counted;
     }
+    // A Total below its log's reps (a hand-made file, a run that ended between a day's booking
+    // and its last set) is what the log holds.
+    s.stored_total = s.total;
+    s.total = s.counted();
     s.rating.code = number_of(get(doc, keys::progress.section, keys::progress.name));
     s.nextworkout = number_of(get(doc, keys::nextworkout.section, keys::nextworkout.name));
     s.firsttime = number_of(get(doc, keys::firsttime.section, keys::firsttime.name));
     const std::optional<double> rated = number_of(get(doc, mk::rating_section, mk::rating_time));
     const std::optional<std::string> by = get(doc, mk::rating_section, mk::rating_device);
-    if (rated && by && (is_device_id(*by) || *by == mk::before_origins)) {
+    if (!s.rating.code) {
+        // No level set is no rating: any other wins over it.
+        s.rating.time = -std::numeric_limits<double>::max();
+        s.rating.device.clear();
+    } else if (rated && by && (is_device_id(*by) || *by == mk::before_origins)) {
         s.rating.time = *rated;
         s.rating.device = *by;
     } else {
@@ -291,9 +305,9 @@ void write_state(IniDocument& doc, const State& s, std::size_t first_new) {
         doc.set(mk::reps_section, device, base::number_text(n));
     }
     doc.set(mk::reps_section, mk::earlier, base::number_text(s.earlier));
-    doc.set(mk::rating_section, mk::rating_time, base::number_text(s.rating.time));
-    doc.set(mk::rating_section, mk::rating_device, s.rating.device);
     if (s.rating.code) {
+        doc.set(mk::rating_section, mk::rating_time, base::number_text(s.rating.time));
+        doc.set(mk::rating_section, mk::rating_device, s.rating.device);
         doc.set(mk::rating_section, mk::rating_code, base::number_text(*s.rating.code));
     }
 }
@@ -341,12 +355,12 @@ bool stamp_origins(IniDocument& record, std::string_view device, double now, boo
             }
         }
         s.earlier = amount_of(record.get(mk::reps_section, mk::earlier));
-        if (const double counted = s.counted(); s.total > counted) {
-            s.reps[std::string(device)] += s.total - counted;
+        if (const double counted = s.counted(); s.stored_total > counted) {
+            s.reps[std::string(device)] += s.stored_total - counted;
         }
     }
     s.reps.try_emplace(std::string(device), 0);
-    s.total = std::max(s.total, s.counted());
+    s.total = std::max(s.stored_total, s.counted());
     const std::optional<double> stored_code =
         number_of(record.get(mk::rating_section, mk::rating_code));
     if (stamped && s.rating.code && s.rating.code != stored_code) {
@@ -394,12 +408,13 @@ std::string merge_records(std::string_view ours, std::string_view theirs) {
     }
     m.firsttime = pick(a.firsttime, b.firsttime, false);
     m.nextworkout = pick(a.nextworkout, b.nextworkout, true);
-    m.day_count = std::max(a.day_count, static_cast<long long>(m.days.size()));
-    m.total = std::max(m.counted(), a.total);
+    m.day_count = std::max({a.day_count, b.day_count, static_cast<long long>(m.days.size())});
+    m.total = m.counted();
 
-    const bool same = added.empty() && m.reps == a.reps && m.earlier == a.earlier &&
+    const bool same = added.empty() && m.day_count == std::max(a.stored_day_count, 0LL) &&
+                      m.reps == a.reps && m.earlier == a.earlier &&
                       m.rating.tied() == a.rating.tied() && m.firsttime == a.firsttime &&
-                      m.nextworkout == a.nextworkout && m.total == a.total;
+                      m.nextworkout == a.nextworkout && m.total == a.stored_total;
     if (same) {
         return std::string(ours);
     }
