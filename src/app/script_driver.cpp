@@ -221,6 +221,11 @@ private:
         }
         loop_.file(file);
     }
+    void act(const Sync&) {
+        if (!loop_.sync().sync_now()) {
+            throw ScriptError("no sync folder is set (--sync-folder DIR)");
+        }
+    }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.
     void act(const Ok&) {

@@ -3,13 +3,19 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "save/device_id.h"
 #include "records/record_restore.h"
 #include "records/restore_offer_control.h"
 
 namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
-    : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
+    : save_(data_dir / "savedata.ini"),
+      runtime_(save_, platform),
+      sync_(save_, runtime_.shell().options, runtime_.sync_status(), platform,
+            [this, data_dir]() { return device_id(data_dir); }) {
+    save_.stamp_origins_as([this, data_dir]() { return device_id(data_dir); },
+                           [&platform]() { return platform.clock.now(); });
     wire(runtime_);
     // Before anything writes the record: the first store keeps an unreadable one aside.
     records::offer_restore(runtime_);
@@ -39,8 +45,18 @@ void FrameLoop::file(const platform::ChosenFile& file) {
     records::restore_record(runtime_.shell(), file);
 }
 
+const std::string& FrameLoop::device_id(const std::filesystem::path& data_dir) {
+    // Made only once a record syncs or has a record merged in: a device that never does leaves
+    // its folder as it was.
+    if (device_.empty()) {
+        device_ = save::device_id(data_dir);
+    }
+    return device_;
+}
+
 bool FrameLoop::step() {
     runtime_.frame();
+    sync_.tick();
     const platform::DisplayList& drawn = runtime_.last_frame();
     if (stepped_ && drawn == shown_) {
         return false;

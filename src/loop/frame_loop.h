@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string>
 
 #include "device/device_input.h"
+#include "loop/sync_driver.h"
 #include "ports/display_list.h"
 #include "ports/platform.h"
 #include "save/save_file.h"
@@ -44,10 +46,18 @@ public:
 
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }
+    // Through the folder the options name, if any.
+    SyncDriver& sync() { return sync_; }
+    // The window or page came back into view.
+    void shown() { sync_.shown(); }
 
 private:
+    const std::string& device_id(const std::filesystem::path& data_dir);
+
     save::SaveFile save_;
     shell::Runtime runtime_;
+    std::string device_;
+    SyncDriver sync_;
     platform::DisplayList shown_;
     bool stepped_ = false;
 };

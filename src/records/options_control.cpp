@@ -23,8 +23,8 @@ using platform::Colour;
 using platform::Font;
 
 // The lines stand one under the other from the top; a device without vibration closes the gap.
-constexpr double first_line_y = 335;
-constexpr double line_step = 70;
+constexpr double first_line_y = 320;
+constexpr double line_step = 61;
 constexpr double line_half_height = 30;
 constexpr double line_left = 40;
 constexpr double line_right = 600;
@@ -37,12 +37,13 @@ constexpr int off_frame = 1;
 
 using Kind = OptionsControl::Kind;
 
-constexpr std::array<OptionsControl::Line, 5> all_lines{{
+constexpr std::array<OptionsControl::Line, 6> all_lines{{
     {lang::mark("Sounds"), save::option::sounds},
     {lang::mark("Voice"), save::option::voice},
     {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
     {lang::mark("Reminders"), save::option::reminders},
     {lang::mark("Language"), save::option::language, Kind::language},
+    {lang::mark("Sync"), save::option::sync_folder, Kind::sync},
 }};
 // Where a language's own name stands: room for the longest beside the label.
 constexpr double language_x = 470;
@@ -133,6 +134,8 @@ void OptionsControl::pressed(Point at) {
         if (line_hit(i).contains(at)) {
             if (shown[i].kind == Kind::language) {
                 next_language();
+            } else if (shown[i].kind == Kind::sync) {
+                choose_sync_folder();
             } else {
                 toggle(shown[i]);
             }
@@ -212,6 +215,38 @@ void OptionsControl::next_language() {
     }
 }
 
+void OptionsControl::choose_sync_folder() {
+    platform::Platform& p = shell_.platform;
+    if (p.record_files.can_choose_folder()) {
+        p.record_files.choose_folder();
+        return;
+    }
+    const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    p.dialogs.message_box(
+        !folder.empty()
+            ? lang::fill(lang::tr("Your record syncs through {1}. Another folder, or none, is set "
+                                  "with back-workout --sync-folder DIR."),
+                         {folder})
+        : p.record_files.syncs_through_backups()
+            ? std::string(lang::tr("Sync in this browser works through Back up and Restore: "
+                                   "back up here, restore on your other device, and the two "
+                                   "records merge."))
+            : std::string(lang::tr("Choose a folder your devices share with back-workout "
+                                   "--sync-folder DIR, and your record syncs through it.")));
+}
+
+std::string OptionsControl::sync_state() const {
+    const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    if (folder.empty()) {
+        return std::string(lang::tr("Off"));
+    }
+    if (!shell_.runtime.sync_status().problem.empty()) {
+        return std::string(lang::tr("Not reached"));
+    }
+    const std::string name = std::filesystem::path(folder).filename().string();
+    return name.empty() ? folder : name;
+}
+
 std::string_view OptionsControl::note() const {
     if (!shell_.options.flag(save::option::reminders)) {
         return {};
@@ -249,6 +284,11 @@ void OptionsControl::drawn(Canvas& canvas) const {
             const std::optional<lang::Language> l = lang::find_language(lang::current());
             canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
                         l ? l->own_name : lang::languages[0].own_name);
+            continue;
+        }
+        if (shown[i].kind == Kind::sync) {
+            canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                        sync_state());
             continue;
         }
         const bool on = shell_.options.flag(shown[i].option);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -22,8 +23,9 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option, or the language, which each press moves on.
-    enum class Kind { toggle, language };
+    // A line of the screen: a switch of one option, the language, which each press moves on, or
+    // the folder the record syncs through.
+    enum class Kind { toggle, language, sync };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
         std::string_view option;  // the option it sets
@@ -36,6 +38,9 @@ private:
     std::vector<Line> lines() const;
     void toggle(const Line& line);
     void next_language();
+    void choose_sync_folder();
+    // What the Sync line says: the folder's name, Off, or that it could not be reached.
+    std::string sync_state() const;
     void back_up();
     void export_record();
     // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the

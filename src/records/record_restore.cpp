@@ -9,6 +9,7 @@
 
 #include "lang/catalogue.h"
 #include "save/record_copy.h"
+#include "save/record_merge.h"
 #include "save/save_session.h"
 #include "shell/runtime.h"
 
@@ -54,11 +55,41 @@ void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
             lang::tr("{1} is the record itself. Your record is as it was."), {file.name}));
         return;
     }
+    shell.runtime.create_persistent<MergeQuestionControl>(file);
+}
+
+void MergeQuestionControl::created() {
+    const std::optional<std::string> newest = save::newest_log_date(file_.content);
+    const std::string question =
+        newest ? lang::fill(lang::tr("Merge the record of {1} into yours?"), {*newest})
+               : lang::fill(lang::tr("Merge the record in {1} into yours?"), {file_.name});
+    question_ = shell_.platform.dialogs.ask_yes_no(question, lang::tr("Yes"), lang::tr("No"));
+}
+
+void MergeQuestionControl::dialog_answered(const shell::DialogAnswer& answer) {
+    if (answer.id != question_) {
+        return;
+    }
+    remove_self();
+    if (!answer.confirmed) {
+        return;
+    }
     // While a screen lives it may still write what it holds; with none alive, nothing of the old
-    // record can be written over the new one.
-    shell.runtime.rebuild([&shell, file]() {
+    // record can be written over the merge.
+    shell::Shell& shell = shell_;
+    shell.runtime.rebuild([&shell, file = file_]() {
         save::SaveFile& save = shell.save;
-        const save::Replaced replaced = put_back(shell, file.content);
+        save.open();
+        const std::string ours = save.text();
+        save.close();
+        const std::string merged = save::merge_records(ours, file.content);
+        if (merged == ours) {
+            shell.platform.dialogs.message_box(lang::fill(
+                lang::tr("{1} holds no workout that your record lacks. Your record is as it was."),
+                {file.name}));
+            return Scene::record;
+        }
+        const save::Replaced replaced = put_back(shell, merged);
         if (replaced.error) {
             const std::string why =
                 replaced.keeping_failed
@@ -66,7 +97,7 @@ void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
                                  {replaced.error.message()})
                     : replaced.error.message();
             shell.platform.dialogs.message_box(lang::fill(
-                lang::tr("Your record could not be restored: {1}. Your record is as it was."),
+                lang::tr("The records could not be merged: {1}. Your record is as it was."),
                 {why}));
             return Scene::start;
         }
@@ -82,9 +113,9 @@ void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
         shell.globals = std::move(fresh);
         std::string text =
             replaced.kept.empty()
-                ? lang::fill(lang::tr("Your record is restored from {1}."), {file.name})
-                : lang::fill(lang::tr("Your record is restored from {1}. The one it replaced is "
-                                      "kept as {2}."),
+                ? lang::fill(lang::tr("The record in {1} is merged into yours."), {file.name})
+                : lang::fill(lang::tr("The record in {1} is merged into yours. The one before "
+                                      "the merge is kept as {2}."),
                              {file.name, replaced.kept.string()});
         shell.platform.dialogs.message_box(text);
         return Scene::record;

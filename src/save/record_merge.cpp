@@ -373,6 +373,10 @@ bool stamp_origins(IniDocument& record, std::string_view device, double now, boo
 
 std::string merge_records(std::string_view ours, std::string_view theirs) {
     IniDocument doc = IniDocument::parse(ours);
+    if (doc.empty()) {
+        // No record yet: theirs is the record, as it is.
+        return std::string(theirs);
+    }
     const State a = read_state(doc);
     const State b = read_state(IniDocument::parse(theirs));
 

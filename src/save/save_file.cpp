@@ -8,6 +8,7 @@
 #include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "save/record_copies.h"
+#include "save/record_merge.h"
 
 namespace save {
 
@@ -123,9 +124,23 @@ bool SaveFile::flush() {
     return store();
 }
 
+void SaveFile::stamp_origins_as(DeviceSource device, Now now) {
+    device_ = std::move(device);
+    now_ = std::move(now);
+}
+
+void SaveFile::adopt(std::string_view text) {
+    doc_ = IniDocument::parse(text);
+    pending_ = true;
+    written_ = true;
+}
+
 bool SaveFile::store() {
     if (!pending_) {
         return true;
+    }
+    if (now_ && device_ && has_origins(doc_)) {
+        save::stamp_origins(doc_, device_(), now_(), false);
     }
     const std::string text = doc_.serialise();
     if (text.size() > max_size) {
@@ -151,6 +166,7 @@ bool SaveFile::store() {
     }
     pending_ = false;
     unreadable_ = false;
+    ++stores_;
     return true;
 }
 

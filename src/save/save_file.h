@@ -78,6 +78,18 @@ public:
     // meaningful before the first write.
     bool unreadable() const { return unreadable_; }
 
+    // Once the record has origins (it syncs, or a record was merged into it), each store first
+    // marks what was written since the last as booked on this device at now (see record_merge.h).
+    using Now = std::function<double()>;
+    using DeviceSource = std::function<std::string()>;
+    void stamp_origins_as(DeviceSource device, Now now);
+    // The record as it would be stored now. Only while the file is open.
+    std::string text() const { return doc_.serialise(); }
+    // Takes text (a merge of the record) as the record, stored at the close. Only while open.
+    void adopt(std::string_view text);
+    // How many stores have gone through in this run.
+    std::size_t stores() const { return stores_; }
+
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
     // Told when a copy is kept aside while crowded_copies or more are there already. They are the
@@ -111,6 +123,9 @@ private:
     // The day of the last store that the daily copy was seen to; one a day is enough.
     std::optional<base::CalendarDate> copied_on_;
     std::error_code last_error_;
+    DeviceSource device_;
+    Now now_;
+    std::size_t stores_ = 0;
     bool loaded_ = false;
     // The file on disk could not be read as ours, in part or at all; it is kept aside before the
     // first write replaces it.

@@ -35,14 +35,13 @@ public:
 
     // Written atomically and private, in the documents folder, made when missing.
     HandedFile hand_over(std::string_view name, std::string_view content) override;
-    // The newest backup there, once a card has asked.
+    // The newest backup there, handed in for the app to ask about.
     void choose_file() override;
-    // A file dropped on the window, once a card has asked.
+    // A file dropped on the window, handed in for the app to ask about.
     void dropped(const std::filesystem::path& path);
 
 private:
     std::filesystem::path folder() const;
-    void ask(std::string title, std::string text, const std::filesystem::path& path);
 
     std::filesystem::path documents_;
     DeviceSession* session_ = nullptr;
