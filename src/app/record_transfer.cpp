@@ -11,6 +11,7 @@
 #include "base/decimal.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "save/device_id.h"
 #include "save/record_copy.h"
 #include "save/record_merge.h"
 #include "save/save_file.h"
@@ -67,8 +68,9 @@ std::optional<TransferOutcome> read_record(const fs::path& save_path, std::strin
 }
 
 // The files in the data folder that only the app writes. Writing over one would lose the record,
-// break the lock, or put a stranger where a reset erases kept copies.
-enum class OwnFile { none, record, lock, kept_copy };
+// break the lock, make the device another to the merge, or put a stranger where a reset erases
+// kept copies.
+enum class OwnFile { none, record, lock, device_id, kept_copy };
 
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -93,6 +95,10 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
     if ((in_folder && name == save::DataFolderLock::file_name) || same_file(file, lock_path)) {
         return OwnFile::lock;
     }
+    if ((in_folder && name == save::device_id_file) ||
+        same_file(file, data_dir / save::device_id_file)) {
+        return OwnFile::device_id;
+    }
     for (const std::string_view suffix :
          {save::SaveFile::unreadable_suffix, save::SaveFile::replaced_suffix}) {
         if (in_folder && name.rfind(std::string(save_name) + std::string(suffix), 0) == 0) {
@@ -116,6 +122,7 @@ std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs:
     switch (own_file(data_dir, file)) {
         case OwnFile::record: return "it is the record itself";
         case OwnFile::lock: return "it is the app's lock file";
+        case OwnFile::device_id: return "it is the app's device id";
         case OwnFile::kept_copy: return "it is a copy the app keeps of the record";
         case OwnFile::none: break;
     }
@@ -208,8 +215,8 @@ TransferOutcome put_record(const fs::path& data_dir, const fs::path& file, std::
     if (current.error && current.error != std::errc::no_such_file_or_directory) {
         return failure(1, "cannot read " + save_path.string() + ": " + current.error.message());
     }
-    const std::optional<std::string> text = put(current.error ? std::string() : current.text,
-                                                read.text);
+    const std::optional<std::string> text =
+        put(current.error ? std::string() : current.text, read.text);
     if (!text) {
         save::SaveFile record(save_path);
         return {0, file.string() + " holds nothing the record (" + counts_text(summary_of(record)) +
@@ -234,21 +241,23 @@ TransferOutcome put_record(const fs::path& data_dir, const fs::path& file, std::
 }  // namespace
 
 TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
-    return put_record(data_dir, file, "restore",
-                      [](const std::string&, const std::string& theirs) -> std::optional<std::string> {
-                          return theirs;
-                      });
+    return put_record(
+        data_dir, file, "restore",
+        [](const std::string&, const std::string& theirs) -> std::optional<std::string> {
+            return theirs;
+        });
 }
 
 TransferOutcome merge_record(const fs::path& data_dir, const fs::path& file) {
-    return put_record(data_dir, file, "merge",
-                      [](const std::string& ours, const std::string& theirs) -> std::optional<std::string> {
-                          std::string merged = save::merge_records(ours, theirs);
-                          if (merged == ours && !ours.empty()) {
-                              return std::nullopt;
-                          }
-                          return merged;
-                      });
+    return put_record(
+        data_dir, file, "merge",
+        [](const std::string& ours, const std::string& theirs) -> std::optional<std::string> {
+            std::string merged = save::merge_records(ours, theirs);
+            if (merged == ours && !ours.empty()) {
+                return std::nullopt;
+            }
+            return merged;
+        });
 }
 
 }  // namespace app

@@ -2,10 +2,11 @@
 
 #include <variant>
 
+#include "lang/catalogue.h"
 #include "loop/wiring.h"
-#include "save/device_id.h"
 #include "records/record_restore.h"
 #include "records/restore_offer_control.h"
+#include "save/device_id.h"
 
 namespace loop {
 
@@ -39,6 +40,20 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
     for (const platform::ChosenFile& f : input.files) {
         file(f);
     }
+    if (input.shown) {
+        shown();
+    }
+    if (input.sync_folder) {
+        sync_through(*input.sync_folder);
+    }
+}
+
+void FrameLoop::sync_through(const std::string& folder) {
+    shell::Shell& shell = runtime_.shell();
+    if (!shell.options.set_text(save::option::sync_folder, folder)) {
+        shell.platform.dialogs.message_box(lang::tr("The options could not be saved."));
+    }
+    runtime_.sync_status().changed = true;
 }
 
 void FrameLoop::file(const platform::ChosenFile& file) {

@@ -31,7 +31,7 @@ public:
     // A file to restore the record from, chosen or dropped; see records::restore_record.
     void file(const platform::ChosenFile& file);
     // What a device gathered for the next step: the answers, then the presses and keys in order,
-    // then the files.
+    // then the files, then a return into view and a folder chosen to sync through.
     void feed(const platform::DeviceInput& input);
     // The adapter's own focus moved to a live button (see Runtime::focus_button).
     void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
@@ -50,6 +50,8 @@ public:
     SyncDriver& sync() { return sync_; }
     // The window or page came back into view.
     void shown() { sync_.shown(); }
+    // The user chose a folder to sync through (empty: none); kept in the options.
+    void sync_through(const std::string& folder);
 
 private:
     const std::string& device_id(const std::filesystem::path& data_dir);

@@ -374,8 +374,9 @@ bool stamp_origins(IniDocument& record, std::string_view device, double now, boo
 std::string merge_records(std::string_view ours, std::string_view theirs) {
     IniDocument doc = IniDocument::parse(ours);
     if (doc.empty()) {
-        // No record yet: theirs is the record, as it is.
-        return std::string(theirs);
+        // No record yet: theirs is the record (as it is, unless its counts are off); nothing from
+        // nothing is ours.
+        return IniDocument::parse(theirs).empty() ? std::string(ours) : merge_records(theirs, ours);
     }
     const State a = read_state(doc);
     const State b = read_state(IniDocument::parse(theirs));

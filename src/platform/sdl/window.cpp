@@ -126,6 +126,11 @@ struct Window::State {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     drawing->set_pixel_scale(fit_layout(renderer.get()));
                 }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    device.shown();
+                }
                 stale = stale || needs_redraw(e.window.event);
                 break;
             case SDL_RENDER_TARGETS_RESET:
