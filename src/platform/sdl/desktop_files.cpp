@@ -105,3 +105,31 @@ void DesktopFiles::dropped(const fs::path& path) {
 }
 
 }  // namespace platform::sdl
+
+namespace platform::sdl {
+
+bool DesktopFiles::can_choose_folder() const {
+    if (!portal_) {
+        portal_ = std::make_unique<FolderPortal>();
+    }
+    return portal_->available();
+}
+
+void DesktopFiles::choose_folder() {
+    if (!can_choose_folder() || !portal_->choose(lang::tr("Choose the folder to sync through"))) {
+        session_->cards().card(std::string(lang::tr("No folder chooser")),
+                               std::string(lang::tr("Set the sync folder with back-workout "
+                                                    "--sync-folder DIR.")),
+                               {});
+    }
+}
+
+void DesktopFiles::poll() {
+    if (portal_) {
+        if (std::optional<std::string> folder = portal_->poll()) {
+            session_->sync_folder_chosen(std::move(*folder));
+        }
+    }
+}
+
+}  // namespace platform::sdl

@@ -198,6 +198,7 @@ bool Window::poll(DeviceInput& input) {
     while (SDL_PollEvent(&e) != 0) {
         s.handle(e);
     }
+    s.files->poll();
     s.device.take_input(input);
     return !s.closed;
 }
