@@ -240,16 +240,15 @@ bool keep_sync_folder(const CommandLine& c, const fs::path& data_dir) {
     if (!folder.empty()) {
         std::error_code ec;
         if (!fs::is_directory(folder, ec)) {
-            std::cerr << "back-workout: --sync-folder takes a folder; " << folder
-                      << " is none\n";
+            std::cerr << "back-workout: --sync-folder takes a folder; " << folder << " is none\n";
             return false;
         }
         folder = fs::absolute(folder, ec).lexically_normal().string();
     }
     save::Options options(data_dir / save::Options::file_name);
     if (!options.set_text(save::option::sync_folder, folder)) {
-        std::cerr << "back-workout: cannot keep the sync folder in "
-                  << options.path().string() << ": " << options.last_error().message() << '\n';
+        std::cerr << "back-workout: cannot keep the sync folder in " << options.path().string()
+                  << ": " << options.last_error().message() << '\n';
         return false;
     }
     return true;
@@ -267,7 +266,7 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!keep_sync_folder(c, dir)) {
         return 2;
     }
-    return app::run_window({dir, assets, c.seed, {}});
+    return app::run_window({dir, assets, c.seed, {}, {}});
 }
 
 int run_headless(const CommandLine& c, const fs::path& assets) {

@@ -12,6 +12,7 @@ namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
     : save_(data_dir / "savedata.ini"),
+      alerts_(save_, platform),
       runtime_(save_, platform),
       sync_(save_, runtime_.shell().options, runtime_.sync_status(), platform,
             [this, data_dir]() { return device_id(data_dir); }) {
