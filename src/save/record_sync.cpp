@@ -50,6 +50,7 @@ SyncOutcome sync_record(SaveFile& record, SyncPlace& place, std::string_view dev
     const SyncPlace::Listing listing = place.list();
     record.open();
     IniDocument doc = IniDocument::parse(record.text());
+    const bool none_yet = doc.empty();
     stamp_origins(doc, device, now, true);
     std::string text = doc.serialise();
     if (listing.error) {
@@ -83,6 +84,11 @@ SyncOutcome sync_record(SaveFile& record, SyncPlace& place, std::string_view dev
             ++out.merged;
             text = std::move(merged);
         }
+    }
+    if (none_yet && out.merged == 0) {
+        // No record here and none elsewhere: nothing to write, here or there.
+        record.close();
+        return out;
     }
     if (text != record.text()) {
         record.adopt(text);
