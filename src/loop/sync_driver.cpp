@@ -34,6 +34,14 @@ bool SyncDriver::sync_now() {
     }
     due_ = false;
     last_ = platform_.clock.now();
+    // A record that could not be read waits for the user's answer to the offer of a copy, or for
+    // the first store that keeps it aside: a sync would write over it first.
+    save_.open();
+    const bool unreadable = save_.unreadable();
+    save_.close();
+    if (unreadable) {
+        return true;
+    }
     save::FolderPlace place{std::filesystem::path(folder)};
     const save::SyncOutcome out = save::sync_record(save_, place, device_(), last_);
     stores_seen_ = save_.stores();

@@ -39,7 +39,8 @@ std::string device_file_name(std::string_view device) {
 }
 
 bool is_device_file_name(std::string_view name) {
-    return name.size() == prefix.size() + 16 + suffix.size() && name.substr(0, prefix.size()) == prefix &&
+    return name.size() == prefix.size() + 16 + suffix.size() &&
+           name.substr(0, prefix.size()) == prefix &&
            name.substr(name.size() - suffix.size()) == suffix &&
            is_device_id(name.substr(prefix.size(), 16));
 }
