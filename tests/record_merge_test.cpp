@@ -316,6 +316,28 @@ TEST(RecordMerge, TheUsersTwoDevicesEndWithOneRecord) {
     EXPECT_EQ(held(p.text).progress, "121");
 }
 
+// A device that put its record back from an older copy goes on under a new id (see device_id.h);
+// the same id giving a number again is one more guard.
+TEST(RecordMerge, ADeviceThatGoesBackToAnOlderCopyLosesNoWorkoutElsewhere) {
+    Device d = desktop();
+    Device p = phone();
+    d.merge("", dec20);
+    p.merge("", dec20);
+    const std::string before = d.text;
+    d.train("20/12/2026", 30, dec20 + 0.5, 112);
+    p.merge(d.text, dec20 + 0.6);
+    // --restore of a copy from before that workout: the same id numbers a day 1 again.
+    Device again{d.id, before};
+    again.train("21/12/2026", 31, dec20 + 1.5, 112);
+    EXPECT_EQ(held(save::merge_records(p.text, again.text)).days.size(), 2U);
+    // Under its new id, its reps count too.
+    Device renewed{"00000000000000e3", before};
+    renewed.train("21/12/2026", 31, dec20 + 1.5, 112);
+    p.merge(renewed.text, dec20 + 1.6);
+    EXPECT_EQ(held(p.text).days.size(), 2U);
+    EXPECT_EQ(held(p.text).total, "61");
+}
+
 TEST(RecordMerge, NewestLogDateIsTheLatestByCalendar) {
     EXPECT_EQ(save::newest_log_date(legacy({{"3/1/2027", 1}, {"31/12/2026", 1}}, 2, 111)),
               "3/1/2027");

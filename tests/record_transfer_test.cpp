@@ -235,6 +235,8 @@ TEST_F(RecordTransfer, RestoreOfTheRecordOntoItselfChangesNothing) {
 
 TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {
     spit(save_, "[save1]\nTotal=5\n");
+    // The device goes on under a new id (see save/device_id.h).
+    spit(dir_ / "data" / "device-id", "00000000000000d1\n");
     const fs::path backup = dir_ / "backup.ini";
     spit(backup, record);
     for (int round = 0; round < 2; ++round) {
@@ -248,6 +250,7 @@ TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {
         EXPECT_EQ(slurp(kept), round == 0 ? "[save1]\nTotal=5\n" : record);
     }
     EXPECT_EQ(slurp(save_), record);
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "device-id"));
     EXPECT_EQ(fs::status(save_).permissions(), fs::perms(0600));
     save::SaveFile file(save_);
     EXPECT_EQ(file.kept_copies().size(), 2U) << "a reset takes these too";

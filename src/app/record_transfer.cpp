@@ -241,11 +241,17 @@ TransferOutcome put_record(const fs::path& data_dir, const fs::path& file, std::
 }  // namespace
 
 TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
-    return put_record(
-        data_dir, file, "restore",
-        [](const std::string&, const std::string& theirs) -> std::optional<std::string> {
-            return theirs;
-        });
+    TransferOutcome done =
+        put_record(data_dir, file, "restore",
+                   [](const std::string&, const std::string& theirs) -> std::optional<std::string> {
+                       return theirs;
+                   });
+    if (done.status == 0) {
+        // A record put back from a copy goes on as another device's (see device_id.h); one that
+        // cannot be renewed only makes a later merge count less.
+        save::renew_device_id(data_dir);
+    }
+    return done;
 }
 
 TransferOutcome merge_record(const fs::path& data_dir, const fs::path& file) {

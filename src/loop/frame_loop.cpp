@@ -15,8 +15,8 @@ FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& 
       alerts_(save_, platform),
       runtime_(save_, platform),
       sync_(save_, runtime_.shell().options, runtime_.sync_status(), platform,
-            [this, data_dir]() { return device_id(data_dir); }) {
-    save_.stamp_origins_as([this, data_dir]() { return device_id(data_dir); },
+            [data_dir]() { return device_id(data_dir); }) {
+    save_.stamp_origins_as([data_dir]() { return device_id(data_dir); },
                            [&platform]() { return platform.clock.now(); });
     wire(runtime_);
     // Before anything writes the record: the first store keeps an unreadable one aside.
@@ -61,13 +61,10 @@ void FrameLoop::file(const platform::ChosenFile& file) {
     records::restore_record(runtime_.shell(), file);
 }
 
-const std::string& FrameLoop::device_id(const std::filesystem::path& data_dir) {
-    // Made only once a record syncs or has a record merged in: a device that never does leaves
-    // its folder as it was.
-    if (device_.empty()) {
-        device_ = save::device_id(data_dir);
-    }
-    return device_;
+std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
+    // Read at each use, not kept: a restore of an older copy renews it. Made only once a record
+    // syncs or has a record merged in, so a device that never does leaves its folder as it was.
+    return save::device_id(data_dir);
 }
 
 bool FrameLoop::step() {

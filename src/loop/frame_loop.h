@@ -55,12 +55,11 @@ public:
     void sync_through(const std::string& folder);
 
 private:
-    const std::string& device_id(const std::filesystem::path& data_dir);
+    static std::string device_id(const std::filesystem::path& data_dir);
 
     save::SaveFile save_;
     SaveAlerts alerts_;
     shell::Runtime runtime_;
-    std::string device_;
     SyncDriver sync_;
     platform::DisplayList shown_;
     bool stepped_ = false;

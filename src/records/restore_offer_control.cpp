@@ -2,6 +2,7 @@
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "records/record_restore.h"
+#include "save/device_id.h"
 #include "save/save_file.h"
 
 #include <string>
@@ -52,7 +53,12 @@ std::error_code RestoreOfferControl::put_back_copy() {
     if (save::record_fault(save::IniDocument::parse(read.text)) != save::RecordFault::none) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    return put_back(shell_, read.text).error;
+    const std::error_code error = put_back(shell_, read.text).error;
+    if (!error) {
+        // An older copy goes on as another device's (see device_id.h).
+        save::renew_device_id(shell_.save.path().parent_path());
+    }
+    return error;
 }
 
 void offer_restore(shell::Runtime& runtime) {

@@ -1,6 +1,7 @@
 #include "save/device_id.h"
 
 #include <random>
+#include <system_error>
 
 #include "base/atomic_file.h"
 #include "save/data_folder.h"
@@ -30,6 +31,12 @@ std::string device_id(const std::filesystem::path& data_dir) {
         (void)base::write_atomically(path, id + "\n");
     }
     return id;
+}
+
+bool renew_device_id(const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    std::filesystem::remove(data_dir / device_id_file, ec);
+    return !ec;
 }
 
 }  // namespace save

@@ -129,13 +129,14 @@ struct Day {
     Origin origin;
     bool had_origin = false;
 
-    // A day from before origins is known by its index, date and reps; any other by its device
-    // and that device's number.
+    // A day from before origins is known by its index, date and reps; any other by its device,
+    // that device's number and its booking time, so that a number given again (after the record
+    // was put back from an older copy) is another workout.
     std::string identity() const {
         if (origin.device == mk::before_origins) {
             return "- " + std::to_string(origin.number) + "\n" + date + "\n" + reps;
         }
-        return origin.device + " " + std::to_string(origin.number);
+        return origin_text(origin);
     }
     // Days merged in follow in the order they were booked.
     double sort_time() const {
@@ -181,11 +182,6 @@ struct State {
     }
 };
 
-std::optional<std::string> get(const IniDocument& doc, std::string_view section,
-                               std::string_view key) {
-    return doc.get(section, key);
-}
-
 long long log_length(const IniDocument& doc) {
     long long last = -1;
     for (const std::string_view section : {keys::date_section, keys::dailytotal_section}) {
@@ -203,7 +199,7 @@ State read_state(const IniDocument& doc) {
     State s;
     s.stamped = has_origins(doc);
     const long long in_log = log_length(doc);
-    const std::optional<double> day = number_of(get(doc, keys::day.section, keys::day.name));
+    const std::optional<double> day = number_of(doc.get(keys::day.section, keys::day.name));
     s.stored_day_count = day && *day >= 0 && *day == std::floor(*day) && *day <= max_day_count
                              ? static_cast<long long>(*day)
                              : -1;
@@ -216,9 +212,9 @@ State read_state(const IniDocument& doc) {
     for (long long i = 0; i < n; ++i) {
         const std::string key = keys::log_key(i);
         Day d;
-        d.date = get(doc, keys::date_section, key).value_or(std::string(keys::no_date));
-        d.reps = get(doc, keys::dailytotal_section, key).value_or("0");
-        const std::optional<Origin> origin = origin_of(get(doc, mk::origin_section, key));
+        d.date = doc.get(keys::date_section, key).value_or(std::string(keys::no_date));
+        d.reps = doc.get(keys::dailytotal_section, key).value_or("0");
+        const std::optional<Origin> origin = origin_of(doc.get(mk::origin_section, key));
         d.had_origin = origin.has_value();
         d.origin = origin.value_or(Origin{std::string(mk::before_origins), i, 0});
         // A device's number given twice (a hand-edited file) names one workout.
@@ -229,14 +225,14 @@ State read_state(const IniDocument& doc) {
         s.days.push_back(std::move(d));
     }
     for (const std::string& key : doc.keys(mk::reps_section)) {
-        const double n_reps = amount_of(get(doc, mk::reps_section, key));
+        const double n_reps = amount_of(doc.get(mk::reps_section, key));
         if (key == mk::earlier) {
             s.earlier = n_reps;
         } else if (is_device_id(key)) {
             s.reps[key] = n_reps;
         }
     }
-    s.total = amount_of(get(doc, keys::total.section, keys::total.name));
+    s.total = amount_of(doc.get(keys::total.section, keys::total.name));
     // Reps in Total that nothing accounts for (an earlier build's sets, a file from before
     // origins) count as reps of before.
     if (const double counted = s.counted(); s.total > counted) {
@@ -246,11 +242,11 @@ State read_state(const IniDocument& doc) {
     // and its last set) is what the log holds.
     s.stored_total = s.total;
     s.total = s.counted();
-    s.rating.code = number_of(get(doc, keys::progress.section, keys::progress.name));
-    s.nextworkout = number_of(get(doc, keys::nextworkout.section, keys::nextworkout.name));
-    s.firsttime = number_of(get(doc, keys::firsttime.section, keys::firsttime.name));
-    const std::optional<double> rated = number_of(get(doc, mk::rating_section, mk::rating_time));
-    const std::optional<std::string> by = get(doc, mk::rating_section, mk::rating_device);
+    s.rating.code = number_of(doc.get(keys::progress.section, keys::progress.name));
+    s.nextworkout = number_of(doc.get(keys::nextworkout.section, keys::nextworkout.name));
+    s.firsttime = number_of(doc.get(keys::firsttime.section, keys::firsttime.name));
+    const std::optional<double> rated = number_of(doc.get(mk::rating_section, mk::rating_time));
+    const std::optional<std::string> by = doc.get(mk::rating_section, mk::rating_device);
     if (!s.rating.code) {
         // No level set is no rating: any other wins over it.
         s.rating.time = -std::numeric_limits<double>::max();
