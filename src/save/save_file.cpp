@@ -7,6 +7,7 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "save/device_id.h"
 #include "save/record_copies.h"
 #include "save/record_merge.h"
 
@@ -215,6 +216,8 @@ bool SaveFile::remove() {
     for (const auto& daily : daily_copies(path_)) {
         ok = (std::filesystem::remove(daily.path, ec) || !ec) && ok;
     }
+    // What is booked after a reset is a new device's to the merge (see device_id.h).
+    ok = renew_device_id(path_.parent_path().empty() ? "." : path_.parent_path()) && ok;
     // The folder goes too once it is empty; anything else the user put there stays.
     if (const std::filesystem::path folder = backups_folder(path_);
         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {

@@ -63,8 +63,9 @@ public:
     bool pending() const { return pending_; }
     // Why the last store that failed did.
     const std::error_code& last_error() const { return last_error_; }
-    // Removes the file and the copies kept aside of it, the daily ones too; a missing file is no
-    // error. Returns false when one of them could not be removed. Only while the file is not open.
+    // Removes the file and the copies kept aside of it, the daily ones too, and the device's id
+    // beside it; a missing file is no error. Returns false when one of them could not be removed.
+    // Only while the file is not open.
     bool remove();
     // Drops what was read and what waits to be stored, so that the next open reads the disk
     // again: for a file put in place from outside, as a restore does. Only while it is not open.
