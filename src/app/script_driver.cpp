@@ -252,7 +252,9 @@ public:
                      options.language}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
-          out_(out) {}
+          out_(out) {
+        loop_.sync_through_folders();
+    }
 
     void run(const Command& command) {
         if (!std::holds_alternative<Expect>(command)) {
@@ -360,7 +362,7 @@ private:
         loop_.file(file);
     }
     void act(const Sync&) {
-        if (!loop_.sync().sync_now()) {
+        if (!loop_.sync()->sync_now()) {
             throw ScriptError("no sync folder is set (--sync-folder DIR)");
         }
     }

@@ -14,8 +14,7 @@ FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& 
     : save_(data_dir / "savedata.ini"),
       alerts_(save_, platform),
       runtime_(save_, platform),
-      sync_(save_, runtime_.shell().options, runtime_.sync_status(), platform,
-            [data_dir]() { return device_id(data_dir); }) {
+      data_dir_(data_dir) {
     save_.stamp_origins_as([data_dir]() { return device_id(data_dir); },
                            [&platform]() { return platform.clock.now(); });
     wire(runtime_);
@@ -61,6 +60,12 @@ void FrameLoop::file(const platform::ChosenFile& file) {
     records::restore_record(runtime_.shell(), file);
 }
 
+void FrameLoop::sync_through_folders() {
+    sync_ = std::make_unique<SyncDriver>(
+        save_, runtime_.shell().options, runtime_.sync_status(), runtime_.shell().platform,
+        [dir = data_dir_]() { return device_id(dir); });
+}
+
 std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
     // Read at each use, not kept: a restore of an older copy renews it. Made only once a record
     // syncs or has a record merged in, so a device that never does leaves its folder as it was.
@@ -69,7 +74,9 @@ std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
 
 bool FrameLoop::step() {
     runtime_.frame();
-    sync_.tick();
+    if (sync_) {
+        sync_->tick();
+    }
     const platform::DisplayList& drawn = runtime_.last_frame();
     if (stepped_ && drawn == shown_) {
         return false;

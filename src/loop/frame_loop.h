@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "device/device_input.h"
@@ -47,10 +48,17 @@ public:
 
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }
-    // Through the folder the options name, if any.
-    SyncDriver& sync() { return sync_; }
+    // Syncs the record through the folder the options name, from now on: for the adapters that
+    // reach folders (the browser has none, and leaves the code out).
+    void sync_through_folders();
+    // The sync, once it runs; none before.
+    SyncDriver* sync() { return sync_.get(); }
     // The window or page came back into view.
-    void shown() { sync_.shown(); }
+    void shown() {
+        if (sync_) {
+            sync_->shown();
+        }
+    }
     // The user chose a folder to sync through (empty: none); kept in the options.
     void sync_through(const std::string& folder);
 
@@ -60,7 +68,8 @@ private:
     save::SaveFile save_;
     SaveAlerts alerts_;
     shell::Runtime runtime_;
-    SyncDriver sync_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<SyncDriver> sync_;
     platform::DisplayList shown_;
     bool stepped_ = false;
 };

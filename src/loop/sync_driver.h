@@ -21,12 +21,14 @@ public:
     SyncDriver(save::SaveFile& save, save::Options& options, shell::SyncStatus& status,
                platform::Platform& platform, std::function<std::string()> device);
 
+    // Virtual, so that a build that never makes one (the browser's) leaves the code out.
+    virtual ~SyncDriver() = default;
     // After each frame.
-    void tick();
+    virtual void tick();
     // The window or page is in view again.
-    void shown() { due_ = true; }
+    virtual void shown() { due_ = true; }
     // At once, whatever is due; false when no folder is set.
-    bool sync_now();
+    virtual bool sync_now();
 
     static constexpr double every = 5.0 / (24 * 60);  // five minutes, as a date-time
 

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <map>
-#include <set>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/decimal.h"
@@ -159,7 +159,7 @@ struct State {
     long long day_count = 0;         // where the next key goes: Day, or beyond the log's last key
     long long stored_day_count = 0;  // -1 when Day is missing or no count
     std::vector<Day> days;
-    std::map<std::string, double> reps;
+    std::unordered_map<std::string, double> reps;
     double earlier = 0;
     Rating rating;
     std::optional<double> firsttime;
@@ -208,7 +208,7 @@ State read_state(const IniDocument& doc) {
     // nothing, and one below them would have the next day written over one.
     const long long n = in_log;
     s.days.reserve(static_cast<std::size_t>(n));
-    std::set<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (long long i = 0; i < n; ++i) {
         const std::string key = keys::log_key(i);
         Day d;
@@ -297,8 +297,15 @@ void write_state(IniDocument& doc, const State& s, std::size_t first_new) {
         doc.set(keys::nextworkout.section, keys::nextworkout.name,
                 base::number_text(*s.nextworkout));
     }
-    for (const auto& [device, n] : s.reps) {
-        doc.set(mk::reps_section, device, base::number_text(n));
+    // In the order of the devices' ids, whichever way the counts came together.
+    std::vector<const std::pair<const std::string, double>*> counts;
+    for (const auto& count : s.reps) {
+        counts.push_back(&count);
+    }
+    std::sort(counts.begin(), counts.end(),
+              [](const auto* x, const auto* y) { return x->first < y->first; });
+    for (const auto* count : counts) {
+        doc.set(mk::reps_section, count->first, base::number_text(count->second));
     }
     doc.set(mk::reps_section, mk::earlier, base::number_text(s.earlier));
     if (s.rating.code) {
@@ -378,7 +385,7 @@ std::string merge_records(std::string_view ours, std::string_view theirs) {
     const State b = read_state(IniDocument::parse(theirs));
 
     State m = a;
-    std::set<std::string> known;
+    std::unordered_set<std::string> known;
     for (const Day& d : a.days) {
         known.insert(d.identity());
     }
@@ -388,7 +395,8 @@ std::string merge_records(std::string_view ours, std::string_view theirs) {
             added.push_back(&d);
         }
     }
-    std::stable_sort(added.begin(), added.end(), [](const Day* x, const Day* y) {
+    // By booking time; the rest only makes the order the same whichever record is ours.
+    std::sort(added.begin(), added.end(), [](const Day* x, const Day* y) {
         return std::make_tuple(x->sort_time(), x->origin.device, x->origin.number, x->date,
                                x->reps) < std::make_tuple(y->sort_time(), y->origin.device,
                                                           y->origin.number, y->date, y->reps);
