@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "save/record_copy.h"
 #include "save/record_merge.h"
 #include "save/save_session.h"
@@ -41,8 +42,10 @@ save::Replaced put_back(shell::Shell& shell, std::string_view text) {
 
 void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
     platform::Dialogs& dialogs = shell.platform.dialogs;
-    if (!file.unread.empty()) {
-        dialogs.message_box(lang::fill(lang::tr(unreadable), {file.name, file.unread}));
+    if (file.error || !file.unread.empty()) {
+        const std::string why =
+            file.error ? lang::error_reason(file.error) : std::string(lang::tr(file.unread));
+        dialogs.message_box(lang::fill(lang::tr(unreadable), {file.name, why}));
         return;
     }
     if (const std::optional<std::string> why = save::why_not_a_record(file.content)) {
@@ -94,8 +97,8 @@ void MergeQuestionControl::dialog_answered(const shell::DialogAnswer& answer) {
             const std::string why =
                 replaced.keeping_failed
                     ? lang::fill(lang::tr("the one you have could not be kept aside ({1})"),
-                                 {replaced.error.message()})
-                    : replaced.error.message();
+                                 {lang::error_reason(replaced.error)})
+                    : lang::error_reason(replaced.error);
             shell.platform.dialogs.message_box(lang::fill(
                 lang::tr("The records could not be merged: {1}. Your record is as it was."),
                 {why}));

@@ -1,13 +1,13 @@
 #include "records/restore_offer_control.h"
-#include "base/atomic_file.h"
-#include "lang/catalogue.h"
-#include "records/record_restore.h"
-#include "save/device_id.h"
-#include "save/save_file.h"
 
 #include <string>
 
-#include "base/ascii.h"
+#include "base/atomic_file.h"
+#include "lang/catalogue.h"
+#include "lang/error_reason.h"
+#include "records/record_restore.h"
+#include "save/device_id.h"
+#include "save/save_file.h"
 
 namespace records {
 
@@ -34,11 +34,8 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
         return;
     }
     if (const std::error_code error = put_back_copy()) {
-        std::string reason = error.message();
-        if (!reason.empty()) {
-            reason.front() = base::ascii_lower(reason.front());
-        }
-        shell_.platform.dialogs.message_box(lang::fill(lang::tr(not_restored), {reason}));
+        shell_.platform.dialogs.message_box(
+            lang::fill(lang::tr(not_restored), {lang::error_reason(error)}));
         return;
     }
     // Every screen reads the record afresh, as after a reset.
