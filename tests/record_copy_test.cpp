@@ -130,9 +130,9 @@ TEST(RecordCheck, ADroppedRecordItselfIsRefusedAndAnotherKeepsTheOldAside) {
               std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("screen record_control 1"), std::string::npos) << out.str();
-    EXPECT_EQ(save::IniDocument::parse(test_support::slurp(data / "savedata.ini"))
-                  .get("save1", "Total"),
-              "9");
+    EXPECT_EQ(
+        save::IniDocument::parse(test_support::slurp(data / "savedata.ini")).get("save1", "Total"),
+        "9");
     EXPECT_EQ(test_support::slurp(data / "savedata.ini.replaced"), "[save1]\nTotal=5\n");
 }
 

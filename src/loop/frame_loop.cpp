@@ -61,9 +61,9 @@ void FrameLoop::file(const platform::ChosenFile& file) {
 }
 
 void FrameLoop::sync_through_folders() {
-    sync_ = std::make_unique<SyncDriver>(
-        save_, runtime_.shell().options, runtime_.sync_status(), runtime_.shell().platform,
-        [dir = data_dir_]() { return device_id(dir); });
+    sync_ = std::make_unique<SyncDriver>(save_, runtime_.shell().options, runtime_.sync_status(),
+                                         runtime_.shell().platform,
+                                         [dir = data_dir_]() { return device_id(dir); });
 }
 
 std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
