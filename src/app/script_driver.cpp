@@ -252,7 +252,9 @@ public:
                      options.language, options.theme}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
-          out_(out) {}
+          out_(out) {
+        loop_.sync_through_folders();
+    }
 
     void run(const Command& command) {
         if (!std::holds_alternative<Expect>(command)) {
@@ -358,6 +360,11 @@ private:
             file.content = std::move(read.text);
         }
         loop_.file(file);
+    }
+    void act(const Sync&) {
+        if (!loop_.sync()->sync_now()) {
+            throw ScriptError("no sync folder is set (--sync-folder DIR)");
+        }
     }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.

@@ -312,7 +312,7 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 7> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -320,6 +320,7 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"files", Files{}},
         {"buttons", Buttons{}},
+        {"sync", Sync{}},
     }};
     for (const auto& [name, command] : bare) {
         if (verb == name) {

@@ -220,6 +220,13 @@ public:
     // The user asked to restore: the device lets them choose a file, which comes in later with a
     // frame's input (or never, when they change their mind).
     virtual void choose_file() = 0;
+    // Whether the user can choose a folder here for the record to sync through; where they can,
+    // choose_folder asks, and the folder comes in later with a frame's input (or never).
+    virtual bool can_choose_folder() const { return false; }
+    virtual void choose_folder() {}
+    // A device with no folder to sync through (a browser's own storage): the record goes from one
+    // device to the other by a backup here and a restore there, which merges.
+    virtual bool syncs_through_backups() const { return false; }
 };
 
 class DebugLog {

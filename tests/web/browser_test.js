@@ -1426,7 +1426,7 @@ test("the daily copies live in IndexedDB, a damaged record offers the newest, st
 
 // ---- the record in the user's hands ------------------------------------------------------------
 
-test("the options back up and export as downloads and restore a picked file, shown on the record page", async () => {
+test("the options back up and export as downloads and merge a picked file, shown on the record page", async () => {
   const OPTIONS = [320, 631];
   const BACK_UP = [128, 705];
   const RESTORE = [320, 705];
@@ -1491,18 +1491,27 @@ test("the options back up and export as downloads and restore a picked file, sho
       "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
     const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
     fs.writeFileSync(backup, theirs);
-    await pick(backup, /restored from back-workout-backup-2026-12-20\.ini/);
+    // A picked record is merged into this one once the card that asks is answered yes.
+    await pick(backup, /Merge the record of 20\/12\/2026 into yours\?/);
+    await shot(page, "41-merge-question.png");
+    await tapCard(page, "Yes");
+    for (let i = 0; i < 50 && !/is merged into yours/.test(await cardText(page)); ++i) {
+      await dismissAd(page);
+      await sleep(100);
+    }
+    assert.match(await cardText(page), /back-workout-backup-2026-12-20\.ini is merged into yours/);
     await frames(page, 3);
-    await shot(page, "41-restored-record.png");
+    await shot(page, "42-merged-record.png");
     const said = await texts(page);
-    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "61", said.join("|"));
-    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "3");
+    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "83", said.join("|"));
+    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "5");
     await tapCard(page, "OK");
-    assert.equal(await savedFile(page), theirs);
+    const merged = await savedFile(page);
+    assert.match(merged, /^\[save1\]\nFirsttime=0\nProgress=322\nDay=5\nTotal=83\n/, merged);
     assert.equal(await savedFile(page, "savedata.ini.replaced"), mine, "the old record is kept aside");
     await persisted(page);
     await reload(page);
-    assert.equal(await savedFile(page), theirs, "the restored record is what a reload brings back");
+    assert.equal(await savedFile(page), merged, "the merged record is what a reload brings back");
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
@@ -1689,7 +1698,7 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    await tapAfterGuard(page, [320, 578]);
+    await tapAfterGuard(page, [320, 530]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});

@@ -110,6 +110,7 @@ public:
     }
     // The page's file picker; the file comes in through bw_file_chosen.
     void choose_file() override { bw_js_choose_file(); }
+    bool syncs_through_backups() const override { return true; }
 };
 
 class ConsoleLog final : public DebugLog {
