@@ -103,12 +103,6 @@ constexpr const char* storage_failed_text =
         "is open and saves it as soon as the browser takes it again.")
         .data();
 
-// The question a picked file gets before it replaces anything; the file's own name is all it
-// shows, since the browser gives no path.
-constexpr std::string_view restore_title = lang::mark("Restore the record from {1}?");
-constexpr const char* restore_text =
-    lang::mark("It takes the place of the record you have now, which is kept aside.").data();
-
 std::string tr(const char* english) {
     return std::string(lang::tr(english));
 }
@@ -322,19 +316,7 @@ void Page::file_chosen(int how) {
     }
     std::filesystem::remove(chosen_file, ec);
     std::filesystem::remove(chosen_name, ec);
-    woken();
-    if (!file.unread.empty()) {
-        // Nothing can change: the app says why at once.
-        state_->device.hand_in(std::move(file));
-        return;
-    }
-    // As the window does, nothing changes before the user says Restore.
-    DeviceSession* device = &state_->device;
-    std::string title = lang::fill(lang::tr(restore_title), {file.name});
-    state_->cards.card(
-        std::move(title), tr(restore_text),
-        {{tr("Restore"), [device, file] { device->hand_in(file); }}, {tr("Cancel"), {}}});
-    state_->after_card();
+    state_->device.hand_in(std::move(file));
 }
 
 void Page::storage_failed() {
