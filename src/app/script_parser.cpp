@@ -211,7 +211,7 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 9> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 11> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -221,6 +221,8 @@ std::optional<Command> parse_line(std::string_view text) {
         {"events", Events{}},
         {"files", Files{}},
         {"buttons", Buttons{}},
+        {"hide", Hide{}},
+        {"show", Show{}},
     }};
     for (const auto& [name, command] : bare) {
         if (verb == name) {

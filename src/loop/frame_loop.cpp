@@ -1,5 +1,6 @@
 #include "loop/frame_loop.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "loop/wiring.h"
@@ -37,6 +38,32 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
 
 void FrameLoop::file(const platform::ChosenFile& file) {
     shell::restore_record(runtime_.shell(), file);
+}
+
+void FrameLoop::run_unseen(long long frames) {
+    for (long long i = 0; i < frames; ++i) {
+        runtime_.frame(false);
+    }
+}
+
+long long FrameLoop::catch_up(long long owed, const std::function<bool()>& out_of_time) {
+    constexpr long long chunk = 30;
+    long long ran = 0;
+    while (ran < owed && !out_of_time()) {
+        const long long n = std::min(chunk, owed - ran);
+        run_unseen(n);
+        ran += n;
+    }
+    return ran;
+}
+
+std::optional<shell::ScreenDescription::Alert> FrameLoop::alert() const {
+    for (const shell::Screen* s : runtime_.live_screens()) {
+        if (std::optional<shell::ScreenDescription::Alert> a = s->description().alert) {
+            return a;
+        }
+    }
+    return std::nullopt;
 }
 
 bool FrameLoop::step() {

@@ -6,6 +6,7 @@
 
 #include "lang/catalogue.h"
 #include "save/options.h"
+#include "shell/runtime.h"
 
 namespace workout {
 
@@ -26,6 +27,10 @@ constexpr std::string_view rest_one = lang::mark("Rest for {1} second.");
 constexpr std::string_view rest_many = lang::mark("Rest for {1} seconds.");
 constexpr std::string_view praise = lang::mark("Well done! That's today's workout.");
 }  // namespace spoken
+
+// TRANSLATORS: a notification while the app is out of sight; {1} is the next set (2 or 3), {2} its
+// exercise.
+constexpr std::string_view rest_over = lang::mark("Rest is over: set {1} of 3, {2}");
 
 // The rest's last seconds, each counted with a tick.
 constexpr long long countdown_from = 3;
@@ -72,20 +77,33 @@ void Coach::day_done() {
     buzz(day_done_buzz_ms);
 }
 
+std::string Coach::rest_over_text() const {
+    const long long set = shell_.globals.set;
+    if (set < 1 || set > static_cast<long long>(spoken::exercises.size())) {
+        return shell_.globals.title;
+    }
+    return lang::fill(
+        lang::tr(rest_over),
+        {std::to_string(set), lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1)))});
+}
+
+// A frame run late, after the app was out of sight, stays quiet: its moment has passed, and a
+// notification told the user then.
 void Coach::sound(Cue cue) {
-    if (shell_.options.flag(save::option::sounds)) {
+    if (shell_.options.flag(save::option::sounds) && !shell_.runtime.unseen()) {
         shell_.platform.sound.cue(cue);
     }
 }
 
 void Coach::say(std::string_view text) {
-    if (shell_.options.flag(save::option::voice)) {
+    if (shell_.options.flag(save::option::voice) && !shell_.runtime.unseen()) {
         shell_.platform.speech.speak(text);
     }
 }
 
 void Coach::buzz(int milliseconds) {
-    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate()) {
+    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate() &&
+        !shell_.runtime.unseen()) {
         shell_.platform.vibrator.vibrate(milliseconds);
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "shell/shell.h"
 
 namespace workout {
@@ -17,6 +19,8 @@ public:
     // The rest has `seconds_left` to go, once a second: the last three are counted aloud.
     void rest_counts(long long seconds_left);
     void day_done();
+    // What tells a user who is not looking that the rest is over, naming the set it leads to.
+    std::string rest_over_text() const;
 
 private:
     void sound(platform::Cue cue);
