@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 
 namespace loop {
 
@@ -35,10 +36,7 @@ SaveAlerts::~SaveAlerts() {
 }
 
 std::string store_failure_message(const save::StoreFailure& failure) {
-    std::string reason = failure.error.message();
-    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
-    }
+    const std::string reason = lang::error_reason(failure.error);
     return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
                                "\nWhile the app stays open it keeps your workouts and tries again "
                                "with each change."),
