@@ -46,6 +46,8 @@ struct ScreenDescription {
     struct Alert {
         long long frames_left = 0;
         std::string title;
+        bool sound = false;  // the rest-end cue, where the device may sound while out of sight
+        int vibrate_ms = 0;  // a buzz, where it may buzz
     };
     std::optional<Alert> alert;
 };

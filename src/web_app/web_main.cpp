@@ -195,7 +195,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
         run->page.cancel_alert();
         woken();
     } else if (const auto alert = run->loop.alert()) {
-        run->page.alert_in(alert->frames_left, alert->title);
+        run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
     }
 }
 

@@ -30,7 +30,7 @@ constexpr std::string_view praise = lang::mark("Well done! That's today's workou
 
 // TRANSLATORS: a notification while the app is out of sight; {1} is the next set (2 or 3), {2} its
 // exercise.
-constexpr std::string_view rest_over = lang::mark("Rest is over: set {1} of 3, {2}");
+constexpr std::string_view rest_over_words = lang::mark("Rest is over: set {1} of 3, {2}");
 
 // The rest's last seconds, each counted with a tick.
 constexpr long long countdown_from = 3;
@@ -76,14 +76,20 @@ void Coach::day_done() {
     buzz(day_done_buzz_ms);
 }
 
-std::string Coach::rest_over_text() const {
+shell::ScreenDescription::Alert Coach::rest_over(long long frames_left) const {
+    shell::ScreenDescription::Alert a;
+    a.frames_left = frames_left;
     const long long set = shell_.globals.set;
-    if (set < 1 || set > static_cast<long long>(spoken::exercises.size())) {
-        return shell_.globals.title;
+    a.title = set < 1 || set > static_cast<long long>(spoken::exercises.size())
+                  ? shell_.globals.title
+                  : lang::fill(lang::tr(rest_over_words),
+                               {std::to_string(set),
+                                lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1)))});
+    a.sound = shell_.options.flag(save::option::sounds);
+    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate()) {
+        a.vibrate_ms = rest_end_buzz_ms;
     }
-    return lang::fill(
-        lang::tr(rest_over),
-        {std::to_string(set), lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1)))});
+    return a;
 }
 
 // A frame run late, after the app was out of sight, stays quiet: its moment has passed, and a

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shell/screen_description.h"
 #include "shell/shell.h"
 
 namespace workout {
@@ -19,8 +20,9 @@ public:
     // The rest has `seconds_left` to go, once a second: the last three are counted aloud.
     void rest_counts(long long seconds_left);
     void day_done();
-    // What tells a user who is not looking that the rest is over, naming the set it leads to.
-    std::string rest_over_text() const;
+    // What tells a user who is not looking that the rest is over, frames_left from now: its words
+    // name the set it leads to, its sound and buzz follow the options as the rest's end does.
+    shell::ScreenDescription::Alert rest_over(long long frames_left) const;
 
 private:
     void sound(platform::Cue cue);

@@ -69,7 +69,7 @@ shell::ScreenDescription RestControl::description() const {
         lang::fill(lang::tr("Rest, {1} seconds"), {shell::whole(static_cast<double>(timer_))});
     d.countdown = timer_;
     if (const std::optional<long long> next_tick = frames_until(countdown_timer)) {
-        d.alert = {{*next_tick + (timer_ - 1) * tick_frames, Coach(shell_).rest_over_text()}};
+        d.alert = Coach(shell_).rest_over(*next_tick + (timer_ - 1) * tick_frames);
     }
     return d;
 }

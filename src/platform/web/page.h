@@ -80,7 +80,7 @@ public:
     void ran_unseen(std::uint64_t frames);
     // While out of sight, the page tells the user `frames` from now (a notification, a buzz and
     // the rest-end cue, as far as the browser lets a hidden page); cancelled on coming back.
-    void alert_in(long long frames, const std::string& title);
+    void alert_in(long long frames, const std::string& title, bool sound, int vibrate_ms);
     void cancel_alert();
     // Called whenever the page script hands in something for the app (a touch, a key, a new size,
     // a picture arrived), so that a loop that waits can run the next frame on time.

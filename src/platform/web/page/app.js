@@ -26,7 +26,13 @@ function afterFirstFrame() {
   import("./app/offline.js").then((m) => m.afterFirstFrame())
     .catch((e) => console.warn("offline copy:", e));
   recordFiles();
+  import("./app/alerts.js").then((m) => { alerts = m; }).catch((e) => console.warn("alerts:", e));
 }
+
+// What to tell a user who is not looking comes after the first frame too: no rest comes before.
+let alerts = null;
+const alertIn = (...args) => alerts?.alertIn(...args);
+const cancelAlert = () => alerts?.cancelAlert();
 setTimeout(afterFirstFrame, LATER_MS);
 
 // The record's files are asked for from the options only, so their module comes after the first
@@ -148,7 +154,7 @@ const BW = {
   cue, speak, vibrate, isIos, reduceMotion, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
   mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, persistedNow, keptAside, handOver, chooseFile,
-  showReminder, reminderReach,
+  showReminder, reminderReach, alertIn, cancelAlert,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
 };
 window.BW = BW;
