@@ -18,6 +18,7 @@ constexpr std::chrono::milliseconds catch_up_budget{8};
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
     loop::FrameLoop loop(options.data_dir, window.platform());
+    loop.sync_through_folders();
     platform::DeviceInput input;
     bool hidden = false;
     for (;;) {
