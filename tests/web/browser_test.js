@@ -112,7 +112,11 @@ async function started(page) {
   assert.deepEqual(page.errors, []);
 }
 
-async function load(page, url = base) {
+// The day's pages run on the page's test clock, which the test moves past waits (the screens'
+// guard, a rest) instead of sleeping through them.
+const CLOCKED = "?test-clock";
+
+async function load(page, url = base + CLOCKED) {
   await page.goto(url, { waitUntil: "load" });
   await started(page);
 }
@@ -122,16 +126,30 @@ async function reload(page) {
   await started(page);
 }
 
-// Waits until the app has run n more frames.
+// Moves the page's clock on by ms, running every frame and timer they hold.
+async function advance(page, ms) {
+  await page.evaluate((t) => BW.clock.advance(t), ms);
+}
+
+// Waits out a screen's guard on the page's clock.
+async function guard(page) {
+  await advance(page, GUARD_MS);
+}
+
+// Waits until the app has run n more frames, moving the page's clock on by as many.
 async function frames(page, n) {
-  const start = await page.evaluate(() => BW.stats.frameTimes.length);
+  const start = await page.evaluate((k) => {
+    const before = BW.stats.frameTimes.length;
+    BW.clock?.advance(k * 1000 / 30);
+    return before;
+  }, n);
   await page.waitForFunction((s, k) => BW.stats.frameTimes.length >= s + k, { timeout: 15000 },
     start, n);
 }
 
 // A touch on a screen that ignores presses for its first frames.
 async function tapAfterGuard(page, point) {
-  await sleep(GUARD_MS);
+  await guard(page);
   await tap(page, point);
 }
 
@@ -347,7 +365,7 @@ async function playStep(page, seen = null) {
   const said = (await texts(page)).join("\n");
   const step = DAY_STEPS.find((s) => said.includes(s.says));
   assert.ok(step, `a screen of the day, not: ${said}`);
-  if (step.guard !== false) await sleep(GUARD_MS);
+  if (step.guard !== false) await guard(page);
   if (seen && !seen.has(step.says)) await shot(page, step.shot);
   seen?.add(step.says);
   await tap(page, step.press);
@@ -492,7 +510,7 @@ test("a reload during a rest keeps the sets already done", async () => {
 
 test("a link opens in a new tab and the app goes on when the user comes back", async () => {
   const opened = browser.waitForTarget((t) => t.opener() === phone.target(), { timeout: 5000 });
-  await sleep(GUARD_MS);
+  await guard(phone);
   // The new tab hides the app's at once, so no frames are waited for here.
   await touch(phone, START_FULL_VERSION);
   const target = await opened;
@@ -867,15 +885,16 @@ test("a whole first day through the accessibility tree alone, announced, with ax
       const from = await page.evaluate(() => BW.stats.announced.length);
       const timer = await page.$("::-p-aria([role=\"timer\"])");
       assert.match(await timer.evaluate((t) => t.textContent), /^\d+ seconds left$/);
+      await advance(page, 61000);
       await page.waitForFunction(() => !/^Rest/.test(document.querySelector("#tree h1").textContent),
-        { timeout: 130000, polling: 500 });
+        { timeout: 10000 });
       const said = await page.evaluate((f) => BW.stats.announced.slice(f - 1), from);
       assert.deepEqual(said.slice(0, 3), ["Rest, 60 seconds", "30 seconds left", "10 seconds left"]);
       assert.match(said[3], /^Time is up\. Set 2 of 3/);
       assert.equal(said.length, 4, `nothing more was said: ${said}`);
       continue;
     }
-    await sleep(GUARD_MS);
+    await guard(page);
     // The interstitial may come up over the screen at any time.
     const button = await ariaButton(page, step.press).catch(() => null);
     if (button) await button.evaluate((b) => b.click());
@@ -885,7 +904,7 @@ test("a whole first day through the accessibility tree alone, announced, with ax
   const ini = await savedFile(page);
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
 
-  await sleep(GUARD_MS);
+  await guard(page);
   await (await ariaButton(page, "Settings")).evaluate((b) => b.click());
   await settled(page);
   assert.equal(await heading(page), "Settings");
@@ -919,7 +938,7 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
   await load(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
@@ -950,18 +969,18 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
       await page.keyboard.press("Escape"); // the way back
       continue;
     }
-    await sleep(GUARD_MS);
+    await guard(page);
     if (await tabTo(page, step.press)) await page.keyboard.press(rounds % 2 ? "Enter" : " ");
   }
   assert.ok(sawRecord, "the day ended on the record page");
   assert.equal(keyOf(await savedFile(page), "Day"), "1", "the day is booked");
 
   // Arrows move along a row of choices, and Return takes the focused one.
-  await sleep(GUARD_MS);
+  await guard(page);
   await tabTo(page, "Settings");
   await page.keyboard.press("Enter");
   await settled(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   const chosen = () => page.evaluate(() =>
     [...document.querySelectorAll("#tree button[aria-pressed=true]")].map((b) => b.textContent));
   const before = await chosen();
@@ -1023,7 +1042,7 @@ test("the record pages, the settings and a reset through the accessibility tree 
   const context = await browser.createBrowserContext();
   const page = await openRecord(context, async (p) => (await ariaButton(p, "Close")).evaluate((b) => b.click()));
   const activate = async (name) => {
-    await sleep(GUARD_MS);
+    await guard(page);
     await (await ariaButton(page, name)).evaluate((b) => b.click());
     await settled(page);
     return heading(page);
@@ -1067,7 +1086,7 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   };
   // Once the new screen takes keys, Tab to the button and press Return.
   const choose = async (name) => {
-    await sleep(GUARD_MS);
+    await guard(page);
     assert.ok(await tabTo(page, name), `no card came over ${name}`);
     await press("Enter");
     await settled(page);
@@ -1075,7 +1094,7 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   };
   assert.match(await choose("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
-  await sleep(GUARD_MS);
+  await guard(page);
   await press("Tab", true);
   assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
   await press("Enter");
@@ -1083,13 +1102,13 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   assert.equal(await heading(page), "Record, page 2 of 4");
   await shot(page, "34-keys-record-page-2.png");
   assert.equal(await choose("Previous"), "Record, page 1 of 4");
-  await sleep(GUARD_MS);
+  await guard(page);
   await press("Escape");
   await settled(page);
   assert.equal(await heading(page), "Main menu");
 
   assert.equal(await choose("Settings"), "Settings");
-  await sleep(GUARD_MS);
+  await guard(page);
   assert.ok(await tabTo(page, "Normal"));
   await press("ArrowRight");
   await press(" ");
@@ -1194,7 +1213,7 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), ini);
   await persisted(page);
   await reload(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
@@ -1368,7 +1387,7 @@ test("the options back up and export as downloads and restore a picked file, sho
 
     // The card that says what became of a picked file, past an interstitial that may come first.
     const pick = async (file, says) => {
-      await sleep(GUARD_MS);
+      await guard(page);
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
         touch(page, RESTORE)]);
       assert.equal(chooser.isMultiple(), false);
