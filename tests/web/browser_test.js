@@ -57,6 +57,8 @@ const sockets = new Set();
 // Everything the site server has sent, headers included.
 const bytesServed = () => [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
 
+const began = Date.now();
+
 before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, "index.html")), `no site in ${SITE}: run scripts/web`);
   fs.rmSync(OUT, { recursive: true, force: true });
@@ -82,8 +84,10 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
   for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
+  figures.browser_test_s = Number(((Date.now() - began) / 1000).toFixed(1));
   fs.writeFileSync(path.join(OUT, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log("figures:", JSON.stringify(figures));
+  console.log(`the browser test took ${figures.browser_test_s} s`);
 });
 
 // ---- helpers -------------------------------------------------------------------------------------
@@ -276,6 +280,10 @@ test("a first visit on a slow phone: the bytes before the first frame and in all
     [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute("href"))]);
   assert.deepEqual(drawn.map((p) => `images/${p}.svg`).filter((p) => !preloaded.includes(p)), [],
     "the page preloads every picture of the first frame (make_site.py's FIRST_SCREEN)");
+  const modules = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
+    .map((l) => new URL(l.href).pathname));
+  assert.deepEqual(cold.files.filter((f) => /^\/app(\/[^/]+)?\.js$/.test(f) && !modules.includes(f)), [],
+    "the page preloads every module that runs before the first frame (make_site.py's first_modules)");
   // The first visit is over once the offline copy is whole and nothing has come for a while.
   await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated",
     { timeout: 60000 });
@@ -1182,16 +1190,19 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "TaskDuration").value;
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
+  // What the idle page costs is measured in real time; its 20 s more are on its clock.
   const [busy0, t0] = [await busy(), Date.now()];
-  await sleep(20000);
+  await sleep(5000);
   figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
+  await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
 
   await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-  await sleep(200);
+  await page.waitForFunction(() => BW.reduceMotion(), { timeout: 5000 });
+  await advance(page, 200);
   await page.evaluate(() => window.iconFrames.clear());
-  await sleep(5000);
+  await advance(page, 5000);
   assert.deepEqual(await page.evaluate(() => [...window.iconFrames]).then((f) => f.filter((n) => n !== 0)),
     [], "the icon stands still");
   await context.close();
