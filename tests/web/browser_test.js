@@ -1018,6 +1018,8 @@ async function openRecord(context, closeAd) {
   await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), TWELVE_DAYS);
   await persisted(page);
   await reload(page);
+  // The interstitial is ready a few seconds into the run, on the page's clock.
+  for (let i = 0; i < 40 && !(await page.$("#cards .ad")); ++i) await advance(page, 250);
   await page.waitForFunction(() => !!document.querySelector("#cards .ad"), { timeout: 10000 });
   await closeAd(page);
   await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });

@@ -1,5 +1,6 @@
 // A clock the browser test moves, as the headless script's clock verb moves the app's: the page's
-// timers, animation frames and performance.now run on it, real time plus what the test has added.
+// timers, animation frames, performance.now and Date.now run on it, real time plus what the test
+// has added.
 // BW.clock.advance(ms) runs at once, in order, every timer and display frame those milliseconds
 // hold, at their own times, so that a minute's rest takes a moment. Loaded only for a page opened
 // with ?test-clock.
@@ -44,6 +45,8 @@ export function install(BW) {
   };
 
   performance.now = now;
+  const realDateNow = Date.now.bind(Date);
+  Date.now = () => realDateNow() + offset;
   window.setTimeout = (f, ms = 0, ...args) => {
     const id = nextId++;
     const wait = Math.max(0, Number(ms) || 0);
