@@ -622,6 +622,8 @@ test("a reset erases the record and its kept copies, in the page and in IndexedD
   assert.equal(keyOf(second, "Total"), keyOf(first, "Total"));
   await persisted(page);
   await tapAfterGuard(page, RECORD_CONTINUE);
+  // The start menu has asked about reminders, once: stored before the reload, it is not asked again.
+  await persisted(page);
   await reload(page);
   assert.equal(await savedFile(page), second, "the new record is what a reload brings back");
   assert.deepEqual(await recordPage(page, "25-record-after-reset-and-reload.png"),
