@@ -68,7 +68,7 @@ public:
 class NoFiles final : public RecordFiles {
 public:
     HandedFile hand_over(std::string_view /*name*/, std::string_view /*content*/) override {
-        return {false, {}, "this device keeps no files"};
+        return {false, {}, {}, std::string(lang::mark("this device keeps no files"))};
     }
     void choose_file() override {}
 };
@@ -123,16 +123,18 @@ private:
 
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
-             std::uint64_t seed)
-        : dialogs(cards),
+             Clock* own_clock, std::uint64_t seed)
+        : clock(own_clock != nullptr ? *own_clock : system_clock),
+          dialogs(cards),
           notifications(data_dir / FileNotifications::file_name, notifier, cards),
           facebook(cards, data_dir),
-          ads(cards),
+          ads(cards, clock),
           random(seed) {}
     NoSpeech no_speech;
     NoVibrator no_vibrator;
     NoFiles no_files;
-    SystemClock clock;
+    SystemClock system_clock;
+    Clock& clock;
     CardDialogs dialogs;
     DeviceNotifications notifications;
     SimulatedFacebook facebook;
@@ -146,7 +148,7 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
-                                           seed_or_random(seed))),
+                                           device_.clock.get(), seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),

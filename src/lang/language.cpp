@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 namespace lang {
 
 namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool set(const char* value) {
     return value != nullptr && *value != '\0';
@@ -19,10 +17,7 @@ bool set(const char* value) {
 std::optional<Language> find_language(std::string_view code) {
     // The language part ends at the country, the character set or the modifier.
     const std::size_t end = code.find_first_of("_-.@");
-    std::string part;
-    for (const char c : code.substr(0, end)) {
-        part.push_back(lower(c));
-    }
+    const std::string part = base::ascii_lower(code.substr(0, end));
     if (part == "pt") {
         return languages[5];
     }
@@ -37,7 +32,8 @@ std::optional<Language> find_language(std::string_view code) {
 Language language_from_locale(const LocaleVariables& v) {
     const char* locale = set(v.lc_all) ? v.lc_all : set(v.lc_messages) ? v.lc_messages : v.lang;
     const std::string_view chosen = set(locale) ? locale : "";
-    const bool c_locale = chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.";
+    // Only C and POSIX themselves: C.UTF-8 is a locale like any other, and keeps LANGUAGE.
+    const bool c_locale = chosen == "C" || chosen == "POSIX";
     if (set(v.language) && !c_locale) {
         std::string_view list = v.language;
         while (!list.empty()) {

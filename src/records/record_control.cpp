@@ -6,6 +6,7 @@
 
 #include "agents/facebook_post_control.h"
 #include "lang/catalogue.h"
+#include "records/progress_control.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
@@ -31,7 +32,8 @@ constexpr double max_shown_reps = 1e12;
 
 using PageButton = shell::ActionRect<Action>;
 
-// Named after the images drawn over them.
+// Where each page's buttons are and what they do; controls() adds what each draws, after whose
+// image or words it is named.
 constexpr PageButton continue_button{lang::mark("Continue"), Rect::rows(800, 900),
                                      Action::continue_on};
 constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows(700, 800),
@@ -39,10 +41,13 @@ constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows
 
 // The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
 // shorter.
-constexpr std::array<PageButton, 3> page1_buttons{{
+// Above the title, where no button of the page lies: the way to the progress screen.
+constexpr platform::Point progress_at{shell::layout::centre_x, 165};
+constexpr std::array<PageButton, 4> page1_buttons{{
     continue_button,
     facebook_button,
     {lang::mark("Next"), Rect::rows(600, 699), Action::next},
+    {lang::mark("Progress"), Rect::rows(130, 200), Action::progress},
 }};
 constexpr std::array<PageButton, 4> middle_buttons{{
     continue_button,
@@ -92,7 +97,7 @@ void text(Canvas& canvas, double x, double y, std::string_view s) {
 
 }  // namespace
 
-RecordControl::RecordControl(shell::Shell& shell, int page) : Screen(shell), page_(page) {
+RecordControl::RecordControl(shell::Shell& shell, int page) : ControlScreen(shell), page_(page) {
     if (page < first_page || page > last_page) {
         throw std::logic_error("record pages are 1 to 4");
     }
@@ -111,11 +116,7 @@ void RecordControl::created() {
     }
 }
 
-void RecordControl::pressed(Point at) {
-    press_buttons(page_of(page_).buttons, at, [this](Action a) { act(a); });
-}
-
-void RecordControl::act(Action action) {
+void RecordControl::act(const Action& action) {
     switch (action) {
         case Action::continue_on:
             shell_.runtime.switch_scene(shell::Scene::start);
@@ -129,18 +130,43 @@ void RecordControl::act(Action action) {
             break;
         case Action::next: replace_with<RecordControl>(page_ + 1); break;
         case Action::previous: replace_with<RecordControl>(page_ - 1); break;
+        case Action::progress: replace_with<ProgressControl>(); break;
     }
 }
 
-shell::ScreenDescription RecordControl::description() const {
-    shell::ScreenDescription d = Screen::description();
-    const std::span<const PageButton> buttons = page_of(page_).buttons;
-    shell::describe_buttons(buttons, d.buttons);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].action == Action::continue_on) {
-            d.escape = i;
+shell::ControlList<Action> RecordControl::controls() const {
+    const Page& page = page_of(page_);
+    shell::ControlList<Action> list;
+    // The page has always drawn its words before its images, and Previous before Next: the layers
+    // keep that order whatever the order of the tests.
+    for (const PageButton& b : page.buttons) {
+        shell::Control<Action>& c = list.add(b.name, b.hit, b.action);
+        switch (b.action) {
+            case Action::continue_on:
+                c.drawn("continue", {shell::layout::centre_x, 850}).leads_back().on_layer(3);
+                break;
+            case Action::facebook_post:
+                c.drawn("fb", {shell::layout::centre_x, 750}).on_layer(2);
+                break;
+            case Action::next:
+                c.painted([y = page.next_y](Canvas& canvas) {
+                     text(canvas, value_x, y, lang::tr("Next >>>"));
+                 }).on_layer(1);
+                break;
+            case Action::previous:
+                c.painted([](Canvas& canvas) {
+                     text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
+                 }).on_layer(0);
+                break;
+            // Drawn with the totals, above the title, before the rest of the page.
+            case Action::progress: break;
         }
     }
+    return list;
+}
+
+shell::ScreenDescription RecordControl::description() const {
+    shell::ScreenDescription d = ControlScreen::description();
     d.summary = lang::fill(lang::tr("Record, page {1} of {2}"),
                            {std::to_string(page_), std::to_string(last_page)});
     return d;
@@ -151,19 +177,13 @@ void RecordControl::drawn(Canvas& canvas) const {
     canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black,
                 lang::tr("Record"));
     if (page_ == first_page) {
+        canvas.image("progress", 0, progress_at);
         draw_totals(canvas);
     }
     text(canvas, label_x, page.heading_y, lang::tr(log_heading));
     text(canvas, value_x, page.heading_y, lang::tr("Reps Done"));
     draw_log(canvas);
-    if (page_ > first_page) {
-        text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
-    }
-    if (page_ < last_page) {
-        text(canvas, value_x, page.next_y, lang::tr("Next >>>"));
-    }
-    canvas.image("fb", 0, {shell::layout::centre_x, 750});
-    canvas.image("continue", 0, {shell::layout::centre_x, 850});
+    ControlScreen::drawn(canvas);
 }
 
 void RecordControl::draw_totals(Canvas& canvas) const {

@@ -103,7 +103,7 @@ public:
     HandedFile hand_over(std::string_view name, std::string_view content) override {
         bw_js_hand_over(std::string(name).c_str(), content.data(),
                         static_cast<int>(content.size()));
-        return {true, {}, {}};
+        return {true, {}, {}, {}};
     }
     // The page's file picker; the file comes in through bw_file_chosen.
     void choose_file() override { bw_js_choose_file(); }

@@ -13,7 +13,7 @@ import { app, canvas, cardsEl, invalidate, stats, view } from "./app/page.js";
 import { askReminders, canNotify, reminderReach, showReminder } from "./app/reminders.js";
 import { keptAside, mountData, persist, persistedNow, persistSoon, storageState }
   from "./app/storage.js";
-import { treeBegin, treeButton, treeEnd, treeText } from "./app/tree.js";
+import { pageWords, treeBegin, treeButton, treeEnd, treeText } from "./app/tree.js";
 
 // The first screen's pictures and fonts load first, as it asks for them; once it is drawn whole,
 // the rest (app/offline.js). A first screen that never comes whole (a font that will not load)
@@ -146,7 +146,7 @@ function started() {
 const BW = {
   stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
   cue, speak, vibrate, isIos, reduceMotion, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
-  mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
+  mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, persistedNow, keptAside, handOver, chooseFile,
   showReminder, reminderReach,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,

@@ -164,3 +164,10 @@ export function treeReachable(reachable) {
     focusSoon(shown.focus >= 0 ? shown.elements[shown.focus] : shown.heading);
   }
 }
+
+// The title and the description a browser shows for the page, in the app's language.
+export function pageWords(title, description) {
+  document.title = title;
+  const meta = document.querySelector('meta[name="description"]');
+  if (meta) meta.content = description;
+}
