@@ -168,6 +168,13 @@ async function dismissAd(page) {
   }
 }
 
+// Brings the run's one interstitial on the page's clock and closes it, so that no card comes
+// between what the test does next.
+async function adOutOfTheWay(page) {
+  for (let i = 0; i < 40 && !(await page.$("#cards .ad")); ++i) await advance(page, 250);
+  await dismissAd(page);
+}
+
 // A touch at a layout point, through the same letterbox the page draws with; then the frames that
 // handle it.
 async function touch(page, [x, y]) {
@@ -1405,6 +1412,7 @@ test("the options back up and export as downloads and restore a picked file, sho
       return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
     });
 
+    await adOutOfTheWay(page);
     await tapAfterGuard(page, SETTINGS);
     await tapAfterGuard(page, OPTIONS);
     await shot(page, "40-options-record-files.png");
