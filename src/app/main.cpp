@@ -104,6 +104,7 @@ struct CommandLine {
     std::string now_text;
     std::string os = "other";
     std::string language = "en";
+    std::string theme = "light";
     std::optional<std::uint64_t> seed;
     std::string export_file;
     std::string backup_file;
@@ -143,6 +144,9 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
     cli.add_option("--lang", c.language,
                    "Headless device language: en, de, fr, es, it, pt_BR, nl, pl or ru")
         ->check(CLI::IsMember(language_codes()))
+        ->needs(headless_opt);
+    cli.add_option("--theme", c.theme, "Headless device colour scheme: light or dark")
+        ->check(CLI::IsMember({"light", "dark"}))
         ->needs(headless_opt);
     cli.add_option("--seed", c.seed, "Seed of the random source");
     cli.set_version_flag("--version", std::string(shell::settings::app_version));
@@ -234,6 +238,7 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     options.documents_dir = c.documents_dir;
     options.ios = c.os == "ios";
     options.language = c.language;
+    options.theme = c.theme == "dark" ? platform::Theme::dark : platform::Theme::light;
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {
         options.now = base::system_now();

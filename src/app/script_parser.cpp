@@ -264,6 +264,13 @@ std::optional<Command> parse_line(std::string_view text) {
         }
         return FacebookResult{w[1] == "ok"};
     }
+    if (verb == "theme") {
+        expect_args(w, 1, "theme light|dark");
+        if (w[1] != "light" && w[1] != "dark") {
+            throw ScriptError("usage: theme light|dark");
+        }
+        return SystemTheme{w[1] == "dark" ? platform::Theme::dark : platform::Theme::light};
+    }
     if (verb == "key") {
         expect_args(w, 1, "key KEY");
         return parse_key(w[1]);

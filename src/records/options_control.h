@@ -11,7 +11,7 @@ using shell::Canvas;
 using shell::Point;
 
 struct OptionsAction {
-    enum class Kind { toggle, next_language, back_up, restore, export_csv, back } kind;
+    enum class Kind { toggle, next_language, next_theme, back_up, restore, export_csv, back } kind;
     std::string_view option = {};  // the one a toggle switches
 };
 
@@ -26,8 +26,9 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option, or the language, which each press moves on.
-    enum class Kind { toggle, language };
+    // A line of the screen: a switch of one option, or the language or the theme, which each
+    // press moves on.
+    enum class Kind { toggle, language, theme };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
         std::string_view option;  // the option it sets
@@ -44,6 +45,7 @@ private:
     std::vector<Line> lines() const;
     void toggle(std::string_view option);
     void next_language();
+    void next_theme();
     void back_up();
     void export_record();
     // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the
