@@ -130,9 +130,11 @@ async function reload(page) {
   await started(page);
 }
 
-// Moves the page's clock on by ms, running every frame and timer they hold.
+// Moves the page's clock on by ms, running every frame and timer they hold; a page opened without
+// the clock waits them out.
 async function advance(page, ms) {
-  await page.evaluate((t) => BW.clock.advance(t), ms);
+  const moved = await page.evaluate((t) => (BW.clock ? (BW.clock.advance(t), true) : false), ms);
+  if (!moved) await sleep(ms);
 }
 
 // Waits out a screen's guard on the page's clock.
