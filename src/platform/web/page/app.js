@@ -159,9 +159,20 @@ const BW = {
 };
 window.BW = BW;
 
+// A page opened with ?test-clock runs on a clock the browser test moves (app/test_clock.js); the
+// app starts once it is set.
+function setTestClock(module) {
+  module.addRunDependency("bw-clock");
+  import("./app/test_clock.js").then((m) => m.install(BW))
+    .finally(() => module.removeRunDependency("bw-clock"));
+}
+
 // The app's own script reads its settings from this global.
 window.Module = {
-  preRun: [() => BW.mountData(window.Module)],
+  preRun: [() => {
+    if (new URLSearchParams(location.search).has("test-clock")) setTestClock(window.Module);
+    BW.mountData(window.Module);
+  }],
   print: (line) => console.log(line),
   printErr: (line) => console.warn(line),
 };
