@@ -414,6 +414,47 @@ test("a whole day is pressed through with the rests skipped", async () => {
   await shot(phone, "10-after-the-day.png");
 });
 
+// Out of sight the page gets no frames; its clock goes on. Another tab in front hides it.
+test("a rest keeps the wall clock's time out of sight, and its end is told when it comes", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    await load(page);
+    await trainUntil(page, "Now Rest For");
+    await frames(page, 60);
+    const shown = async () => Number((await texts(page)).find((t) => /^\d+$/.test(t)));
+    const before = await shown();
+    const other = await context.newPage();
+    const away = async (ms) => {
+      await other.bringToFront();
+      await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+      const drawn = await page.evaluate(() => BW.stats.frameTimes.length);
+      await advance(page, ms);
+      assert.equal(await page.evaluate(() => BW.stats.frameTimes.length), drawn,
+        "no frame runs out of sight");
+      await page.bringToFront();
+      await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+      await frames(page, 2);
+    };
+    // Away for less than the rest: the countdown has gone on by as much, and nothing was told.
+    await away(22000);
+    assert.ok(Math.abs(await shown() - (before - 22)) <= 1, `${before} - 22 s: ${await shown()}`);
+    assert.deepEqual(await page.evaluate(() => BW.stats.alerts), []);
+    // Away past its end: told at the moment it ran out, and back on the next set.
+    const left = await shown();
+    const from = await page.evaluate(() => Date.now());
+    await away((left + 30) * 1000);
+    const alerts = await page.evaluate(() => BW.stats.alerts);
+    assert.equal(alerts.length, 1, JSON.stringify(alerts));
+    assert.equal(alerts[0].title, "Rest is over: set 2 of 3, neck");
+    assert.ok(Math.abs(alerts[0].at - from - left * 1000) <= 1500, `told ${alerts[0].at - from} ms on`);
+    assert.ok((await texts(page)).includes("Please Complete"), "the next set is open");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 test("after a reload the record page shows the day", async () => {
   const before = await savedFile(phone);
   await reload(phone);
@@ -562,6 +603,23 @@ async function storedNames(page) {
       keys.onerror = () => reject(keys.error);
     };
   }));
+}
+
+// From the start menu: the first-run question if it comes (answered 3), then the day's screens
+// until one says the given words.
+async function trainUntil(page, words) {
+  await tapAfterGuard(page, START_TRAINING);
+  await frames(page, 3);
+  if ((await cardOpen(page)) && /pull ups/.test(await cardText(page))) {
+    await tapCard(page, "3");
+    await tapCard(page, "OK");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    await frames(page, 3);
+  }
+  for (let round = 0; round < 20 && !(await texts(page)).includes(words); ++round) {
+    await playStep(page);
+  }
+  assert.ok((await texts(page)).includes(words), `a screen that says ${words}`);
 }
 
 // From the start menu: the first-run question if it comes (answered 3), then a whole day, which

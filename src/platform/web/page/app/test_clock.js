@@ -93,7 +93,8 @@ export function install(BW) {
         if (n > MOST_PER_STEP) throw new Error("test clock: the timers never settle");
         fireTimer(due);
       }
-      for (const id of [...frames.keys()]) fireFrame(id, at);
+      // Out of sight a page gets no animation frames, only its timers.
+      if (!document.hidden) for (const id of [...frames.keys()]) fireFrame(id, at);
     }
   }
 
