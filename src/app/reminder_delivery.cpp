@@ -33,6 +33,10 @@ TransferOutcome deliver_reminders(const std::filesystem::path& data_dir, double 
     platform::ReminderFile file(path);
     const platform::ReminderFile::Delivery d =
         file.deliver_due(now, [&](const platform::Reminder& r) { return notifier.show(r); });
+    if (file.read_error()) {
+        return {1, "cannot read " + path.string() + " (" + file.read_error().message() +
+                       "); no reminder is shown from it"};
+    }
     if (!d.stored) {
         return {1, "showed " + count_text(d.shown) + " but cannot rewrite " + path.string() +
                        "; they will be shown again"};

@@ -304,9 +304,11 @@ void remove_leftover_temporaries(const fs::path& folder) {
     }
 }
 
-FileText read_file(const fs::path& path, std::uintmax_t max_size) {
+namespace {
+
+FileText read_opened(const fs::path& path, std::uintmax_t max_size, int flags) {
     // Non-blocking, so that a pipe someone put at the name cannot hang the app.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     if (!fd.valid()) {
         return {{}, last_error()};
     }
@@ -338,6 +340,16 @@ FileText read_file(const fs::path& path, std::uintmax_t max_size) {
             return {{}, std::make_error_code(std::errc::file_too_large)};
         }
     }
+}
+
+}  // namespace
+
+FileText read_file(const fs::path& path, std::uintmax_t max_size) {
+    return read_opened(path, max_size, 0);
+}
+
+FileText read_own_file(const fs::path& path, std::uintmax_t max_size) {
+    return read_opened(path, max_size, O_NOFOLLOW);
 }
 
 }  // namespace base

@@ -82,8 +82,8 @@ constexpr std::string_view ask_text = lang::mark(
 class DeviceNotifications final : public Notifications {
 public:
     DeviceNotifications(const std::filesystem::path& file, ReminderNotifier* notifier,
-                        CardStack& cards)
-        : file_(file), notifier_(notifier), cards_(cards) {}
+                        CardStack& cards, ReminderFile::Teller tell)
+        : file_(file, std::move(tell)), notifier_(notifier), cards_(cards) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         file_.schedule(fire_time, title, text, tag);
@@ -123,12 +123,19 @@ private:
 
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
-             std::uint64_t seed)
+             DebugLog* log, std::uint64_t seed)
         : dialogs(cards),
-          notifications(data_dir / FileNotifications::file_name, notifier, cards),
-          facebook(cards, data_dir),
+          notifications(data_dir / FileNotifications::file_name, notifier, cards, teller(log)),
+          facebook(cards, data_dir, teller(log)),
           ads(cards),
           random(seed) {}
+    static std::function<void(const std::string&)> teller(DebugLog* log) {
+        return [log](const std::string& line) {
+            if (log != nullptr) {
+                log->write(line);
+            }
+        };
+    }
     NoSpeech no_speech;
     NoVibrator no_vibrator;
     NoFiles no_files;
@@ -146,7 +153,7 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
-                                           seed_or_random(seed))),
+                                           device_.log.get(), seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),

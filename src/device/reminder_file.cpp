@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
@@ -52,7 +53,14 @@ std::string ReminderFile::serialise(const std::vector<Reminder>& reminders) {
 }
 
 std::vector<Reminder> ReminderFile::load() const {
-    std::vector<Reminder> all = parse(base::read_whole_file(path_));
+    base::FileText read = base::read_own_file(path_, max_size);
+    read_error_ =
+        read.error == std::errc::no_such_file_or_directory ? std::error_code{} : read.error;
+    if (read_error_ && tell_ && !std::exchange(told_, true)) {
+        tell_("the reminders file " + path_.string() + " cannot be read (" + read_error_.message() +
+              "); it counts as empty");
+    }
+    std::vector<Reminder> all = parse(read_error_ ? std::string() : read.text);
     for (const Reminder& shown : shown_) {
         const auto it = std::find(all.begin(), all.end(), shown);
         if (it != all.end()) {

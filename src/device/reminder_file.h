@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "ports/platform.h"
@@ -25,7 +27,14 @@ struct Reminder {
 // desktop's notification service.
 class ReminderFile {
 public:
-    explicit ReminderFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // Told, once, when the file is there but cannot be read (a pipe or a folder at its name, a
+    // read error, far too large); it then reads as empty.
+    using Teller = std::function<void(const std::string& line)>;
+    // A few reminders take a few hundred bytes; a larger file is not the app's.
+    static constexpr std::uintmax_t max_size = 1U << 20U;
+
+    explicit ReminderFile(std::filesystem::path path, Teller tell = {})
+        : path_(std::move(path)), tell_(std::move(tell)) {}
 
     // Returns false when the file could not be written.
     bool add(const Reminder& reminder);
@@ -45,6 +54,8 @@ public:
     bool clear();
     // The reminders in the file that have not been handed out.
     std::vector<Reminder> load() const;
+    // Why the last load found the file unreadable; none when it read, or was not there.
+    const std::error_code& read_error() const { return read_error_; }
 
     // Lines that are not a reminder (wrong field count, a fire time that is not a number) are
     // skipped.
@@ -55,8 +66,11 @@ private:
     bool store(const std::vector<Reminder>& reminders);
 
     std::filesystem::path path_;
+    Teller tell_;
     // Handed out but still in the file, as its rewrite failed.
     std::vector<Reminder> shown_;
+    mutable std::error_code read_error_;
+    mutable bool told_ = false;
 };
 
 // The phone's local notifications where there are none: reminders wait in the file, and the adapter
@@ -66,7 +80,8 @@ public:
     // The file's name in the data folder, the same for every adapter.
     static constexpr const char* file_name = "reminders.txt";
 
-    explicit FileNotifications(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit FileNotifications(std::filesystem::path file, ReminderFile::Teller tell = {})
+        : file_(std::move(file), std::move(tell)) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         file_.add({fire_time, std::string(title), std::string(text), std::string(tag)});
