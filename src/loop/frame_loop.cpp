@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "loop/wiring.h"
+#include "records/record_unavailable_control.h"
 #include "records/restore_offer_control.h"
 #include "shell/record_restore.h"
 
@@ -14,6 +15,8 @@ FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& 
     // Before anything writes the record: the first store keeps an unreadable one aside.
     records::offer_restore(runtime_);
     runtime_.launch();
+    // In the chosen language; the save file stores nothing over such a record meanwhile.
+    records::tell_record_unavailable(runtime_);
 }
 
 void FrameLoop::feed(const platform::DeviceInput& input) {

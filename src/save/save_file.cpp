@@ -1,8 +1,10 @@
 #include "save/save_file.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/atomic_file.h"
@@ -46,14 +48,38 @@ std::vector<std::filesystem::path> SaveFile::kept_copies() const {
     return all;
 }
 
+namespace {
+
+// What a read tells of the file itself: a file that is not there, or one that is no record of
+// ours (a folder, a pipe, far too large), is the same at every try.
+bool says_what_is_there(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::is_a_directory ||
+           error == std::errc::file_too_large || error == std::errc::invalid_argument;
+}
+
+}  // namespace
+
 void SaveFile::load() {
     loaded_ = true;
     damaged_ = false;
+    read_failure_.clear();
     doc_ = IniDocument();
     base::FileText file = base::read_file(path_, max_size);
+    for (int attempt = 1; attempt < read_attempts && file.error && !says_what_is_there(file.error);
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+        file = base::read_file(path_, max_size);
+    }
+    if (file.error && !says_what_is_there(file.error)) {
+        // Most likely a good record that cannot be read just now: never set aside, never
+        // replaced by a first run's.
+        read_failure_ = file.error;
+        unreadable_ = false;
+        return;
+    }
     if (file.error) {
-        // A missing file is a new user. Anything else we could not read (too large, no
-        // permission) may still be someone's record: it is kept before it is ever replaced.
+        // A missing file is a new user. Anything else there that is not a record (too large, a
+        // pipe) may still be someone's: it is kept before it is ever replaced.
         damaged_ = file.error != std::errc::no_such_file_or_directory &&
                    file.error != std::errc::is_a_directory;
         unreadable_ = damaged_;
@@ -126,6 +152,10 @@ bool SaveFile::flush() {
 bool SaveFile::store() {
     if (!pending_) {
         return true;
+    }
+    if (read_failure_) {
+        // What is in memory was built without the record: storing it would replace the record.
+        return failed(read_failure_);
     }
     const std::string text = doc_.serialise();
     if (text.size() > max_size) {
@@ -229,6 +259,7 @@ void SaveFile::forget() {
     loaded_ = false;
     damaged_ = false;
     unreadable_ = false;
+    read_failure_.clear();
     pending_ = false;
     written_ = false;
 }

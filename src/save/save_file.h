@@ -77,6 +77,10 @@ public:
     // The file was there at the first open but is no save file as a restore checks one. Only
     // meaningful before the first write.
     bool unreadable() const { return unreadable_; }
+    // The file is there but could not be read at the last open, even after a few tries (a read
+    // error, no permission): it may well be a good record. It is left where it is and nothing is
+    // stored over it; forget() and open() again to try once more.
+    const std::error_code& read_failure() const { return read_failure_; }
     // Replaces the file with the text of copy as a restore does (keeping the old one as
     // .replaced) and reads it afresh at the next open; changes not stored are dropped. Only while
     // the file is not open.
@@ -97,6 +101,9 @@ public:
     static constexpr std::string_view replaced_suffix = ".replaced";
     std::vector<std::filesystem::path> kept_copies() const;
     static constexpr std::size_t crowded_copies = 1000;
+    // A read that fails for another reason than the file not being there is tried this often in
+    // all, a short pause between tries: a disk or a network folder that fails once is common.
+    static constexpr int read_attempts = 4;
 
     const std::filesystem::path& path() const { return path_; }
 
@@ -115,6 +122,7 @@ private:
     // The day of the last store that the daily copy was seen to; one a day is enough.
     std::optional<base::CalendarDate> copied_on_;
     std::error_code last_error_;
+    std::error_code read_failure_;
     bool loaded_ = false;
     // The file on disk could not be read as ours, in part or at all; it is kept aside before the
     // first write replaces it.
