@@ -42,14 +42,20 @@ public:
     // once: when the file cannot be rewritten, the ones shown stay out of later answers and the
     // next rewrite drops them.
     std::vector<Reminder> take_due(double now);
-    struct Delivery {
-        std::size_t due = 0;
-        std::size_t shown = 0;
-        bool stored = true;  // the shown ones are out of the file
+    struct Taken {
+        std::vector<Reminder> due;  // oldest fire time first
+        bool stored = true;         // the file no longer holds them; when false, nothing is taken
     };
-    // Hands the reminders due at now to show, oldest fire time first, until show fails, and takes
-    // the shown ones out of the file; the rest stay for a later try.
-    Delivery deliver_due(double now, const std::function<bool(const Reminder&)>& show);
+    // Takes the reminders due at now out of the file, to be shown once the caller has let the
+    // folder go; whatever cannot be shown is put back. Taking them out first is what marks them
+    // sent: one that a slow service shows after its answer is late is not shown again.
+    Taken take_out_due(double now);
+    // Puts reminders taken out back into the file, beside those there now. Returns false when
+    // the file could not be written.
+    bool put_back(const std::vector<Reminder>& reminders);
+    // The same, adding lines at the end of the file without reading it, for a folder another
+    // instance holds: it reads the file afresh before it rewrites it.
+    bool append(const std::vector<Reminder>& reminders);
     // Empties the file. Returns false when it could not be written.
     bool clear();
     // The reminders in the file that have not been handed out.
@@ -58,7 +64,8 @@ public:
     const std::error_code& read_error() const { return read_error_; }
 
     // Lines that are not a reminder (wrong field count, a fire time that is not a number) are
-    // skipped.
+    // skipped; bytes that are not UTF-8 in a text are each read as U+FFFD, as the desktop's
+    // service takes only UTF-8.
     static std::vector<Reminder> parse(std::string_view text);
     static std::string serialise(const std::vector<Reminder>& reminders);
 
