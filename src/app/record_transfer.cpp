@@ -153,6 +153,7 @@ TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const 
     }
     save::SaveFile record(save_path);
     const Written out = make(record, text);
+    base::remove_leftover_temporaries_of(file);
     if (const base::FileResult written = base::write_atomically(file, out.content); !written) {
         return failure(1, "cannot write " + file.string() + ": " + written.error.message());
     }

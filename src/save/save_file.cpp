@@ -244,9 +244,12 @@ bool SaveFile::remove() {
     for (const auto& daily : daily_copies(path_)) {
         ok = (std::filesystem::remove(daily.path, ec) || !ec) && ok;
     }
+    // What writes killed midway left holds the record too. Only this instance writes here.
+    base::remove_leftover_temporaries(path_.parent_path());
     // The folder goes too once it is empty; anything else the user put there stays.
     if (const std::filesystem::path folder = backups_folder(path_);
         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {
+        base::remove_leftover_temporaries(folder);
         std::filesystem::remove(folder, ec);
     }
     forget();
