@@ -151,7 +151,9 @@ TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const 
     if (auto why_not = read_record(save_path, text)) {
         return *why_not;
     }
+    // What was read once is what goes out: a second read that failed would write an empty export.
     save::SaveFile record(save_path);
+    record.use_text(text);
     const Written out = make(record, text);
     base::remove_leftover_temporaries_of(file);
     if (const base::FileResult written = base::write_atomically(file, out.content); !written) {

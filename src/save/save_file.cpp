@@ -85,9 +85,19 @@ void SaveFile::load() {
         unreadable_ = damaged_;
         return;
     }
-    doc_ = IniDocument::parse(file.text);
+    take(file.text);
+}
+
+void SaveFile::take(std::string_view text) {
+    doc_ = IniDocument::parse(text);
     damaged_ = doc_.unreadable_lines() > 0;
     unreadable_ = record_fault(doc_) != RecordFault::none;
+}
+
+void SaveFile::use_text(std::string_view text) {
+    loaded_ = true;
+    read_failure_.clear();
+    take(text);
 }
 
 void SaveFile::open() {

@@ -41,6 +41,9 @@ public:
     SaveFile& operator=(const SaveFile&) = delete;
 
     void open();
+    // Takes text as what the file holds, in place of reading the disk at the first open: for a
+    // command that has read the file once and must use what it read. Only before the first open.
+    void use_text(std::string_view text);
     // A missing section or key, or a value that is not a finite number, gives the default.
     double read_number(std::string_view section, std::string_view key, double fallback) const;
     std::string read_text(std::string_view section, std::string_view key,
@@ -109,6 +112,7 @@ public:
 
 private:
     void load();
+    void take(std::string_view text);
     bool store();
     bool failed(const std::error_code& error);
     void keep_todays_copy();
