@@ -9,8 +9,12 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "device/reminder_file.h"
+#include "device/simulated_facebook.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "save/options.h"
+#include "save/record_copies.h"
 #include "save/record_copy.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
@@ -66,8 +70,9 @@ std::optional<TransferOutcome> read_record(const fs::path& save_path, std::strin
 }
 
 // The files in the data folder that only the app writes. Writing over one would lose the record,
-// break the lock, or put a stranger where a reset erases kept copies.
-enum class OwnFile { none, record, lock, kept_copy };
+// break the lock, lose the settings, reminders or session, or put a stranger where a reset erases
+// kept copies.
+enum class OwnFile { none, record, lock, kept_copy, side_file, daily_copies };
 
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -91,6 +96,27 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
     }
     if ((in_folder && name == save::DataFolderLock::file_name) || same_file(file, lock_path)) {
         return OwnFile::lock;
+    }
+    for (const std::string_view side :
+         {std::string_view(save::Options::file_name),
+          std::string_view(platform::FileNotifications::file_name),
+          std::string_view(platform::SimulatedFacebook::session_file),
+          std::string_view(platform::SimulatedFacebook::posts_file)}) {
+        if ((in_folder && name == side) || same_file(file, data_dir / side)) {
+            return OwnFile::side_file;
+        }
+    }
+    // Anything in backups/, there now or not: a reset removes the folder's copies.
+    const fs::path copies =
+        fs::weakly_canonical(fs::absolute(save::backups_folder(save_path), ec_dir), ec_dir);
+    const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (!ec && !ec_dir) {
+        for (fs::path p = target.parent_path(); !p.empty() && p != p.parent_path();
+             p = p.parent_path()) {
+            if (p == copies) {
+                return OwnFile::daily_copies;
+            }
+        }
     }
     for (const std::string_view suffix :
          {save::SaveFile::unreadable_suffix, save::SaveFile::replaced_suffix}) {
@@ -116,6 +142,8 @@ std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs:
         case OwnFile::record: return "it is the record itself";
         case OwnFile::lock: return "it is the app's lock file";
         case OwnFile::kept_copy: return "it is a copy the app keeps of the record";
+        case OwnFile::side_file: return "it is one of the app's own files";
+        case OwnFile::daily_copies: return "it is in the folder of the app's daily copies";
         case OwnFile::none: break;
     }
     std::error_code ec;
