@@ -3,8 +3,11 @@
 
 Each language of po/LINGUAS becomes a table of (English, translation) pairs sorted by the English
 text, as the app looks them up. Fuzzy and untranslated entries are left out, so the app shows the
-English text for them. A translation whose {1}..{9} differ from its English text's is an error:
-the app would show a wrong number or none. With --check, only says whether the file is current.
+English text for them. A translation whose {1}..{9} differ from its English text's is an error on
+every path that reads a catalogue (the built-in tables, the browser's CODE.cat files, the artwork):
+the app would show a wrong number or none. So is a NUL byte in a catalogue, which would cut a text
+short in the app and split one in two in a .cat file. With --check, only says whether the file is
+current.
 """
 
 import argparse
@@ -55,6 +58,9 @@ def read_po(path):
         msgid = current.get("msgid")
         msgstr = current.get("msgstr")
         if msgid and msgstr and not fuzzy and "msgctxt" not in current:
+            if sorted(PLACEHOLDER.findall(msgid)) != sorted(PLACEHOLDER.findall(msgstr)):
+                sys.exit("make_catalogues: %s: %r has other placeholders than %r"
+                         % (path, msgstr, msgid))
             entries[msgid] = msgstr
         fuzzy = False
         current = {}
@@ -63,6 +69,8 @@ def read_po(path):
         for number, raw in enumerate(f, 1):
             line = raw.strip()
             where = "%s:%d" % (path, number)
+            if "\0" in raw:
+                sys.exit("make_catalogues: %s: a NUL byte" % where)
             if not line:
                 if current:
                     finish()
@@ -121,10 +129,6 @@ def render(po_dir):
     tables = []
     for code in codes:
         entries = read_po(os.path.join(po_dir, code + ".po"))
-        for english, text in entries.items():
-            if sorted(PLACEHOLDER.findall(english)) != sorted(PLACEHOLDER.findall(text)):
-                sys.exit("make_catalogues: %s.po: %r has other placeholders than %r"
-                         % (code, text, english))
         name = code.lower() + "_entries"
         if entries:
             lines.append("inline constexpr Entry %s[] = {" % name)
