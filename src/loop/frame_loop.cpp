@@ -38,6 +38,12 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
     }
 }
 
+void FrameLoop::reread_record() {
+    save_.forget();
+    runtime_.shell().options.forget();
+    runtime_.restart();
+}
+
 void FrameLoop::file(const platform::ChosenFile& file) {
     shell::restore_record(runtime_.shell(), file);
 }

@@ -187,6 +187,7 @@ int main() {
     read_catalogues();
     run = std::make_unique<Run>();
     run->page.on_input(woken);
+    run->page.on_taken_over([] { run->loop.reread_record(); });
     on_display();
     return 0;
 }

@@ -1331,12 +1331,81 @@ const BW = (() => {
       read();
       return;
     }
-    // One tab at a time keeps the record; this page holds the lock for as long as it lives.
-    navigator.locks.request("back-workout-record", { ifAvailable: true }, (lock) => {
+    // One tab at a time keeps the record; this page holds the lock for as long as it lives. A tab
+    // that finds it held waits for it, and takes the record over once the other lets it go.
+    navigator.locks.request(RECORD_LOCK, { ifAvailable: true }, (lock) => {
       elsewhere = !lock;
+      lockHeld = !!lock;
       read();
+      if (!lock) waitForRecord();
       return lock ? new Promise(() => {}) : undefined;
     }).catch(read);
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "visible") waitForRecord();
+    });
+  }
+
+  // ---- a tab that outlives the one that kept the record ------------------------------------------
+
+  const RECORD_LOCK = "back-workout-record";
+  let lockHeld = false;
+  let lockAsked = false;
+  let appStarted;
+  const appRunning = new Promise((resolve) => { appStarted = resolve; });
+
+  // Asks for the lock and waits for it; called again (the page shown again, the card's button) it
+  // asks anew only when the request was dropped.
+  function waitForRecord() {
+    if (lockAsked || lockHeld || !navigator.locks) return;
+    lockAsked = true;
+    navigator.locks.request(RECORD_LOCK, async () => {
+      lockHeld = true;
+      await appRunning; // the other tab may go before this one has even started
+      takeRecordOver();
+      return new Promise(() => {}); // held for as long as the page lives
+    }).catch((e) => {
+      lockAsked = false;
+      console.warn("the record's lock was not granted:", e);
+    });
+  }
+
+  // The lock is this tab's: what it did meanwhile was kept nowhere and goes; the folder is read
+  // from the store again, and from now on the tab stores it.
+  function takeRecordOver() {
+    const FS = app.FS;
+    const emptied = (folder) => {
+      for (const name of FS.readdir(folder)) {
+        if (name === "." || name === "..") continue;
+        const path = folder + "/" + name;
+        if (FS.isDir(FS.lstat(path).mode)) {
+          emptied(path);
+          FS.rmdir(path);
+        } else {
+          FS.unlink(path);
+        }
+      }
+    };
+    const taken = (state) => {
+      storage.state = state;
+      storage.kept = state === "kept";
+      stats.storageKept = storage.kept;
+      storage.dirty = true;
+      app._bw_storage_taken_over(state === "kept" ? 0 : 3);
+    };
+    try {
+      storage.db?.close();
+      readStore(FS, (files, keys, err) => {
+        if (err) console.warn("the record could not be read from IndexedDB:", err);
+        emptied(DATA_DIR);
+        storage.stored = new Map();
+        storage.keptAside = [];
+        const whole = loadFiles(FS, files, keys);
+        taken(err || !whole ? "unreadable" : "kept");
+      });
+    } catch (e) {
+      console.warn("the record could not be read from IndexedDB:", e);
+      taken("unreadable");
+    }
   }
 
   // Every file of the folder and of the folders in it, with its version.
@@ -1516,6 +1585,7 @@ const BW = (() => {
 
   function started() {
     stats.started = performance.now();
+    appStarted();
     resize();
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
@@ -1536,7 +1606,7 @@ const BW = (() => {
     canVibrate: () => typeof navigator.vibrate === "function", keepAwake, keepStorage,
     languages: () => (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"]).join("\n"), persist, persistSoon,
     mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, treeText, treeButton,
-    treeEnd, storageState: () => storage.state, persistedNow, keptAside, handOver, chooseFile,
+    treeEnd, storageState: () => storage.state, retryLock: waitForRecord, persistedNow, keptAside, handOver, chooseFile,
     showReminder, reminderReach,
     canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
   };
