@@ -520,6 +520,63 @@ test("a second tab that outlives the first takes the record over and keeps what 
   }
 });
 
+// A phone set to German, as the page reads a phone's languages.
+const GERMAN = () => {
+  Object.defineProperty(navigator, "languages", { get: () => ["de-DE", "de"] });
+  Object.defineProperty(navigator, "language", { get: () => "de-DE" });
+};
+
+// The settings screen's texts: the start menu's words are pictures.
+async function settingsTexts(page) {
+  await tapAfterGuard(page, SETTINGS);
+  await frames(page, 3);
+  return texts(page);
+}
+
+async function offlineReload(page) {
+  serving = false;
+  await page.setOfflineMode(true);
+  try {
+    await reload(page);
+    return await settingsTexts(page);
+  } finally {
+    await page.setOfflineMode(false);
+    serving = true;
+  }
+}
+
+test("offline, a German phone keeps its language after the first visit and after an update", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context, { beforeLoad: GERMAN });
+    await load(page);
+    assert.ok((await settingsTexts(page)).includes("Schwierigkeit anpassen"), "the first visit is in German");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    // The worker keeps the catalogue the page fetched before it controlled the page.
+    await page.waitForFunction(async () => (await caches.match("lang/de.cat")) !== undefined,
+      { timeout: 10000, polling: 200 });
+    let shown = await offlineReload(page);
+    assert.ok(shown.includes("Schwierigkeit anpassen"), `offline after the first visit: ${shown.join(" | ")}`);
+    await shot(page, "12b-offline-german-first-visit.png");
+
+    const oldCache = await page.evaluate(async () => (await caches.keys()).join());
+    const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+    const next = worker.replace(/const VERSION = "[^"]*"/, 'const VERSION = "german-update"');
+    override = (url) => (url.split("?")[0] === "/sw.js" ? Buffer.from(next) : null);
+    try {
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForFunction(async (old) => (await caches.keys()).join() !== old &&
+        (await caches.keys()).length === 1, { timeout: 15000 }, oldCache);
+    } finally {
+      override = null;
+    }
+    shown = await offlineReload(page);
+    assert.ok(shown.includes("Schwierigkeit anpassen"), `offline after an update: ${shown.join(" | ")}`);
+  } finally {
+    await context.close();
+  }
+});
+
 test("a reload during a rest keeps the sets already done", async () => {
   await tapAfterGuard(phone, START_TRAINING);
   const total = Number(keyOf(await savedFile(phone), "Total"));

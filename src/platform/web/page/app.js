@@ -64,7 +64,10 @@ const BW = (() => {
       moreLoading = Promise.all(moreFaces.map(([family, file]) =>
         new FontFace(family, `url(fonts/${file.replace(/\.woff2$/, "-more.woff2")})`,
           { unicodeRange: MORE_CHARACTERS }).load().then((face) => document.fonts.add(face))))
-        .then(() => invalidate()).catch((e) => console.warn("fonts:", e));
+        .then(() => {
+          for (const [, file] of moreFaces) keepOffline(`fonts/${file.replace(/\.woff2$/, "-more.woff2")}`);
+          invalidate();
+        }).catch((e) => console.warn("fonts:", e));
     }
     return moreLoading;
   }
@@ -214,7 +217,22 @@ const BW = (() => {
       else window.addEventListener("load", register);
     }
   }
+  // What the page fetched for its language (the catalogue, the second font files), which the
+  // worker keeps for a start with no network: the first visit fetches them before the worker
+  // controls the page, so it is told of them, and told again when a new one takes over.
+  const languageFiles = new Set();
+  function keepOffline(file) {
+    languageFiles.add(file);
+    tellWorker();
+  }
+  function tellWorker() {
+    if (!("serviceWorker" in navigator) || !window.isSecureContext || languageFiles.size === 0) return;
+    navigator.serviceWorker.ready
+      .then((registration) => registration.active?.postMessage({ keep: [...languageFiles] }))
+      .catch(() => {});
+  }
   function register() {
+    navigator.serviceWorker.addEventListener("controllerchange", tellWorker);
     navigator.serviceWorker.register("sw.js").then((registration) => {
       registration.addEventListener("updatefound", () => {
         const worker = registration.installing;
@@ -277,7 +295,11 @@ const BW = (() => {
     if (!catalogues.has(code)) {
       catalogues.set(code, fetch(`lang/${code}.cat`)
         .then((r) => (r.ok ? r.arrayBuffer() : null))
-        .then((data) => { if (data) module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data)); })
+        .then((data) => {
+          if (!data) return;
+          module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data));
+          keepOffline(`lang/${code}.cat`);
+        })
         .catch((e) => console.warn("catalogue", code, e)));
     }
     return catalogues.get(code);
