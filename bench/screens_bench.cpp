@@ -44,8 +44,11 @@ constexpr int frames_after_tap = 16;
 // every timed frame shows the screen the case is named after.
 constexpr int frames_per_visit = 900;
 
+// One folder per process: two runs at once (two checkouts, a test and a benchmark) never share it.
 fs::path bench_dir() {
-    return fs::temp_directory_path() / "bw_screens_bench";
+    static const fs::path dir =
+        fs::temp_directory_path() / ("bw_screens_bench_" + std::to_string(::getpid()));
+    return dir;
 }
 
 // d/m/yyyy, as the app logs a day.
@@ -281,6 +284,8 @@ int main(int argc, char** argv) {
         }
     }
     benchmark::Shutdown();
+    std::error_code ec;
+    fs::remove_all(bench_dir(), ec);
     for (const std::string& name : collector.failed) {
         std::cout << "not measured: " << name << '\n';
     }

@@ -377,14 +377,15 @@ TEST_F(SaveFileTest, AFailedStoreIsReportedKeptAndTriedAgainWithTheNextChangeAnd
 
 TEST_F(SaveFileTest, NothingIsStoredThatTheReaderWouldRefuse) {
     std::vector<save::StoreFailure> failures;
-    // "[big]\nNote=" + note + "\n" is the largest file the reader takes.
-    const std::string note(SaveFile::max_size - std::string("[big]\nNote=\n").size(), 'a');
+    // The README promises 8 MiB: "[big]\nNote=" + note + "\n" is the largest file the reader takes.
+    constexpr std::uintmax_t largest = 8 * 1024 * 1024;
+    const std::string note(largest - std::string("[big]\nNote=\n").size(), 'a');
     SaveFile file(path_);
     file.on_store_failure([&](const save::StoreFailure& f) { failures.push_back(f); });
     file.open();
     file.write_text("big", "Note", note);
     ASSERT_TRUE(file.close());
-    ASSERT_EQ(fs::file_size(path_), SaveFile::max_size);
+    ASSERT_EQ(fs::file_size(path_), largest);
     {
         SaveFile back(path_);
         back.open();
@@ -399,7 +400,7 @@ TEST_F(SaveFileTest, NothingIsStoredThatTheReaderWouldRefuse) {
     EXPECT_EQ(failures[0].error, std::errc::file_too_large);
     EXPECT_EQ(file.last_error(), std::errc::file_too_large);
     EXPECT_TRUE(file.pending());
-    EXPECT_EQ(fs::file_size(path_), SaveFile::max_size);
+    EXPECT_EQ(fs::file_size(path_), largest);
     file.open();
     EXPECT_EQ(file.read_number("save1", "Total", 0), 5);
     file.close();

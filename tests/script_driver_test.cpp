@@ -67,6 +67,14 @@ TEST(ScriptParser, BadLinesSayWhatIsWrongInPrintableWords) {
         {"key 10",
          "unknown key '10'; keys are Tab, Shift+Tab, Return, Space, Escape, Left, Right, "
          "Up, Down, Backspace and the digits"},
+        {"events only", "usage: events [only|except KIND,KIND...]"},
+        {"events post", "usage: events [only|except KIND,KIND...]"},
+        {"events only post,,message", "usage: events [only|except KIND,KIND...]"},
+        {"events except post,", "usage: events [only|except KIND,KIND...]"},
+        {"events only posts", "no kind of event 'posts'"},
+        {"events only text", "no kind of event 'text'"},
+        {"expect", "usage: expect LINE"},
+        {"expect \t# a note", "usage: expect LINE"},
     };
     for (const Case& c : cases) {
         const std::string error = error_of(c.line);
@@ -97,6 +105,41 @@ TEST(ScriptParser, TapTakesTheRestOfTheLineAndKeysTheirNamesInAnyCase) {
         ASSERT_TRUE(k.has_value()) << c.line;
         EXPECT_EQ(std::get<app::script::KeyPress>(*k).key, c.key) << c.line;
     }
+}
+
+TEST(ScriptParser, FiltersTakeKindsAndExpectTakesTheLineWithTheHashesInItsQuotes) {
+    using app::script::Events;
+    using app::script::Expect;
+    const auto only = parse_line("events only post, message,notify-cancel # the posts");
+    ASSERT_TRUE(only.has_value());
+    EXPECT_EQ(std::get<Events>(*only).kinds,
+              (std::vector<std::string>{"post", "message", "notify-cancel"}));
+    EXPECT_FALSE(std::get<Events>(*only).except);
+    const auto except = parse_line("events except notify");
+    ASSERT_TRUE(except.has_value());
+    EXPECT_TRUE(std::get<Events>(*except).except);
+    const auto globals = parse_line("globals total set1");
+    ASSERT_TRUE(globals.has_value());
+    EXPECT_EQ(std::get<app::script::Globals>(*globals).names,
+              (std::vector<std::string>{"total", "set1"}));
+    struct Case {
+        std::string_view line;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {"expect  global total 120 \t", "global total 120"},
+        {"expect global total 120 # after the third set", "global total 120"},
+        {"expect text text 320 10 centre black \"#1  of 3\" # note",
+         "text text 320 10 centre black \"#1  of 3\""},
+        {"\texpect message \"a \\\"#\\\" b\"#", "message \"a \\\"#\\\" b\""},
+    };
+    for (const Case& c : cases) {
+        const auto e = parse_line(c.line);
+        ASSERT_TRUE(e.has_value()) << c.line;
+        EXPECT_EQ(std::get<Expect>(*e).line, c.expected);
+    }
+    // Other lines keep their comments at the first hash.
+    EXPECT_EQ(std::get<app::script::Tap>(*parse_line("tap \"Done #2\"")).name, "\"Done");
 }
 
 // Lines of "frames 0" without end: a reader that wanted the whole script first would never return.
@@ -215,6 +258,110 @@ TEST(ScriptDriver, AnIncludeRunsInPlaceAndAFailureSaysWhereInEachFile) {
     const ScriptRun self = run_in(d, "include self.lines\n");
     EXPECT_EQ(self.status, 2);
     EXPECT_NE(self.err.find("includes go deeper than 8 files"), std::string::npos) << self.err;
+}
+
+// A run in a fresh data folder, from the start menu 15 frames in.
+ScriptRun run_fresh(const std::filesystem::path& dir, const std::string& lines) {
+    std::filesystem::remove_all(dir / "data");
+    return run_in(dir, "frames 15\n" + lines);
+}
+
+// A tap on Today's Training, that asks for the pull-ups.
+constexpr const char* ask = "tap Today's Training\nframes 2\n";
+
+TEST(ScriptDriver, EventsPrintTheKindsAskedForAndLeaveOutTheRest) {
+    const test_support::TestFolder dir("bw-script-driver-");
+    struct Case {
+        const char* lines;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"events only click,dialog\n",
+         "> events only click,dialog\nclick\ndialog 1 \"To determine how fit you are, please "
+         "tell us how many pull ups you can do nonstop :\" 2\n"},
+        {"events except banner,dialog,click,ads-init\n",
+         "> events except banner,dialog,click,ads-init\ninterstitial-load\npower-saving-off\n"},
+        // What a filter leaves out is gone too; a filter that prints nothing shows no line.
+        {"events only post\nevents\n", ""},
+        {"globals set3 total\n", "> globals set3 total\nglobal set3 1\nglobal total 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const ScriptRun run = run_fresh(dir.path(), std::string(ask) + c.lines);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    const ScriptRun bad = run_fresh(dir.path(), "globals total sets\n");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err, "script:2: no global 'sets'\n");
+}
+
+// An expect that holds prints nothing; one that does not stops the run on its line with both.
+TEST(ScriptDriver, ExpectComparesTheNextLineOfItsKind) {
+    const test_support::TestFolder dir("bw-script-driver-");
+    const std::string asked = std::string(ask) + "answer 4\nframes 2\n";  // lines 2 to 5
+    struct Case {
+        std::string lines;  // after the first line
+        const char* err;    // what it starts with; empty: the run goes on to the end
+        const char* out = "";
+    };
+    const Case cases[] = {
+        // Events: the next one of the line's kind, taken; the others wait for events.
+        {ask + std::string("expect click\nevents only click,banner,dialog\n"), "",
+         "> events only click,banner,dialog\nbanner\ndialog 1 \"To determine how fit you are, "
+         "please tell us how many pull ups you can do nonstop :\" 2\n"},
+        {"expect power-saving-off\nexpect banner\n", ""},
+        {ask + std::string("expect click\nexpect click\n"),
+         "script:5: expected 'click', got no 'click' event\n"},
+        {ask + std::string("expect dialog 1 \"How many?\" 2\n"),
+         "script:4: expected 'dialog 1 \"How many?\" 2', got 'dialog 1 \"To determine how fit "
+         "you are, please tell us how many pull ups you can do nonstop :\" 2'\n"},
+        {"events only banner\nexpect banner\n",
+         "script:3: expected 'banner', got no 'banner' event\n", "> events only banner\nbanner\n"},
+        // What the screen shows: the line that names the same thing, wherever it stands.
+        {asked + "expect global set1 5\nexpect global progress 112\n"
+                 "expect global title \"Back Workout\"\nexpect screen training_control\n"
+                 "expect global total 1\n",
+         "script:10: expected 'global total 1', got 'global total 0'\n"},
+        // A word "*" stands for any one word; a quoted text is one word.
+        {asked + "expect button * 0 700 640 100\nexpect button \"Main Menu\" * * 640 *\n"
+                 "expect global title *\nexpect global *\n",
+         "script:9: expected 'global *', got 'global progress 112'\n"},
+        {ask + std::string("expect dialog 1 * 2\nexpect power-saving-off *\n"),
+         "script:5: expected 'power-saving-off *', got 'power-saving-off'\n"},
+        {asked + "expect button \"Main Menu\" 0 800 640 100\n"
+                 "expect button \"Start Today\" 0 800 640 80\n",
+         "script:7: expected 'button \"Start Today\" 0 800 640 80', got 'button \"Start Today\" "
+         "0 700 640 100'\n"},
+        {asked + "expect file \"savedata.ini\" 0600 33\nexpect file \"savedata.ini\" 0644 33\n",
+         "script:7: expected 'file \"savedata.ini\" 0644 33', got no further line 'file "
+         "\"savedata.ini\"'\n"},
+        {"expect button \"Start today\" 0 0 1 1\n",
+         "script:2: expected 'button \"Start today\" 0 0 1 1', got no line 'button \"Start "
+         "today\"'\n"},
+        {"expect screen menu_control\n",
+         "script:2: expected 'screen menu_control', got no line 'screen menu_control'\n"},
+        // Lines that name the same thing are taken in turn by the expects in a row.
+        {"expect image icon 0 320 450\nexpect image icon 0 320 450\n",
+         "script:3: expected 'image icon 0 320 450', got no further line 'image icon'\n"},
+        {"expect image icon 0 320 450\nframes 1\nexpect image icon 0 320 450\n"
+         "expect text font_title 320 230 centre black \"Quendra Back Workout\"\n"
+         "expect text font_title 320 231 centre black \"Quendra Back Workout\"\n",
+         "script:6: expected 'text font_title 320 231 centre black \"Quendra Back Workout\"', got "
+         "no further line 'text \"Quendra Back Workout\"'\n"},
+        {"expect folder \"documents\" 0700\n",
+         "script:2: expected 'folder \"documents\" 0700', got no line 'folder \"documents\"'\n"},
+        {"expect file \"savedata.ini\" \"[save1]\"\n",
+         "script:2: expected 'file \"savedata.ini\" \"[save1]\"', got no 'file' event\n"},
+        {"expect sparkle 3\n", "script:2: no kind of line 'sparkle'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        const ScriptRun run = run_fresh(dir.path(), c.lines);
+        EXPECT_EQ(run.status, *c.err == 0 ? 0 : 2);
+        EXPECT_EQ(run.err.rfind(c.err, 0), 0U) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
 }
 
 // The offer to restore a daily copy is the one yes/no question: ok and Return say yes, cancel and

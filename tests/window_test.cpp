@@ -9,13 +9,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <ratio>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
 #include "agents/ad_control.h"
+#include "base/local_time.h"
+#include "device/device_session.h"
+#include "device/letterbox.h"
 #include "device/simulated_ads.h"
 #include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
@@ -73,6 +78,21 @@ TEST(KeyMap, MapsTheKeysTheAppAnswersAndActsOnceForAHeldPress) {
     }
 }
 
+// The session's clock, moved by hand so that no test waits out the simulations' delays.
+class HandClock final : public platform::Clock {
+public:
+    double now() const override { return now_; }
+    platform::CalendarDate local_date(double date_time) const override {
+        return base::local_date_of(date_time);
+    }
+    void advance(std::chrono::milliseconds by) {
+        now_ += std::chrono::duration<double, std::ratio<86400>>(by).count();
+    }
+
+private:
+    double now_ = base::system_now();
+};
+
 class WindowKeys : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -82,7 +102,7 @@ protected:
 
     void SetUp() override {
         const platform::sdl::WindowOptions options{dir_.path(), BW_ASSET_DIR, 3,
-                                                   dir_.path() / "documents"};
+                                                   dir_.path() / "documents", clock_};
         window_.emplace(options);
         loop_.emplace(dir_.path(), window_->platform());
     }
@@ -171,6 +191,7 @@ protected:
     }
 
     test_support::TestFolder dir_{"bw-window-"};
+    std::shared_ptr<HandClock> clock_ = std::make_shared<HandClock>();
     std::optional<platform::sdl::Window> window_;
     std::optional<loop::FrameLoop> loop_;
     platform::DeviceInput input_;
@@ -219,7 +240,10 @@ TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
     // The interstitial comes up over the start menu once it is ready; it takes the keys until
     // Escape closes it, so the rest of the run meets no card but the placement question.
     frames(1);
-    std::this_thread::sleep_for(platform::SimulatedAds::load_time + std::chrono::milliseconds(200));
+    clock_->advance(platform::SimulatedAds::load_time - std::chrono::milliseconds(100));
+    frames(2);
+    ASSERT_FALSE(interstitial_shown());
+    clock_->advance(std::chrono::milliseconds(100));
     frames(2);
     ASSERT_TRUE(interstitial_shown());
     key(SDLK_TAB);
@@ -366,4 +390,196 @@ TEST_F(WindowKeys, ADroppedFileRestoresOnceAskedAndTheOptionsBackUpAndRestoreThe
     EXPECT_EQ(saved(), backup);
     EXPECT_EQ(test_support::slurp(dir_.path() / "savedata.ini.replaced"), "[save1]\nTotal=99\n");
     EXPECT_EQ(top_screen(), "record_control");
+}
+
+// A click on every card the window shows: at each button's centre, just inside and just outside
+// each of its edges and in the gaps between, a click answers with the button under it, or with
+// nothing. The buttons' rectangles are written out in layout units, so that a button that grows
+// over its neighbour or into the gap fails here.
+class WindowClicks : public WindowKeys {
+protected:
+    struct Spot {
+        SDL_FRect rect;
+        std::string answer;
+    };
+    struct Kind {
+        const char* name;
+        std::function<void()> open;
+        std::vector<Spot> buttons;  // in rows, left to right
+        std::string missed;         // the answer to a click on no button
+        // What more the answer shows, from what seen() says after the click.
+        std::function<std::string(std::string)> follow = [](std::string s) { return s; };
+    };
+
+    void SetUp() override {
+        WindowKeys::SetUp();
+        // The only window of the process; at the layout's own size a window unit is a layout unit.
+        SDL_Window* window = nullptr;
+        for (Uint32 id = 1; window == nullptr && id < 100000; ++id) {
+            window = SDL_GetWindowFromID(id);
+        }
+        ASSERT_NE(window, nullptr);
+        SDL_SetWindowSize(window, platform::layout_width, platform::layout_height);
+        ASSERT_TRUE(window_->poll(input_));
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        ASSERT_EQ(w, platform::layout_width);
+        ASSERT_EQ(h, platform::layout_height);
+    }
+
+    // What the device hands the app after the last event, and whether a card is still open (an
+    // open card swallows Tab).
+    std::string seen() {
+        EXPECT_TRUE(window_->poll(input_));
+        std::string out;
+        for (const platform::DialogAnswer& a : input_.answers) {
+            out += a.confirmed ? "confirmed " + std::to_string(a.value) + ", " : "refused, ";
+        }
+        out += input_.files.empty() ? "" : "file, ";
+        key(SDLK_TAB);
+        EXPECT_TRUE(window_->poll(input_));
+        return out + (input_.events.empty() ? "open" : "closed");
+    }
+
+    std::string click(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.which = 0;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = x;
+        e.button.y = y;
+        EXPECT_EQ(SDL_PushEvent(&e), 1);
+        return seen();
+    }
+
+    void close_cards() {
+        for (int i = 0; i < 4 && seen() == "open"; ++i) {
+            key(SDLK_ESCAPE);
+        }
+    }
+};
+
+TEST_F(WindowClicks, EachCardAnswersAClickWithTheButtonUnderItAndNothingBesideIt) {
+    platform::Platform& p = window_->platform();
+    // The whole-number card: a digit replaces the preset, seen when Return then confirms it.
+    const auto then_return = [this](std::string first) {
+        if (first != "open") {
+            return first;
+        }
+        key(SDLK_RETURN);
+        return "open, then " + seen();
+    };
+    const auto with_login = [&p](std::string first) { return first + ", " + p.facebook.status(); };
+    const auto keyed = [](int d) {
+        return "open, then confirmed " + std::to_string(d) + ", closed";
+    };
+    const std::vector<Kind> kinds = {
+        {"whole number",
+         [&] { p.dialogs.ask_whole_number("How many pull ups did you do?", 7); },
+         {{{124, 346, 120, 68}, keyed(1)},
+          {{260, 346, 120, 68}, keyed(2)},
+          {{396, 346, 120, 68}, keyed(3)},
+          {{124, 430, 120, 68}, keyed(4)},
+          {{260, 430, 120, 68}, keyed(5)},
+          {{396, 430, 120, 68}, keyed(6)},
+          {{124, 514, 120, 68}, keyed(7)},
+          {{260, 514, 120, 68}, keyed(8)},
+          {{396, 514, 120, 68}, keyed(9)},
+          {{260, 598, 120, 68}, keyed(0)},
+          {{396, 598, 120, 68}, "open, then open"},  // Delete: nothing left to confirm
+          {{115, 686, 190, 70}, "confirmed 7, closed"},
+          {{335, 686, 190, 70}, "refused, closed"}},
+         "open, then confirmed 7, closed",
+         then_return},
+        {"message",
+         [&] { p.dialogs.message_box("Your record was saved."); },
+         {{{225, 471, 190, 70}, "closed"}},
+         "open"},
+        {"yes or no question",
+         [&] { p.dialogs.ask_yes_no("Erase everything?", "Erase", "Keep"); },
+         {{{115, 471, 190, 70}, "confirmed 0, closed"}, {{335, 471, 190, 70}, "refused, closed"}},
+         "open"},
+        {"Facebook login",
+         [&] { p.facebook.login({"publish_stream"}); },
+         {{{115, 514, 190, 70}, "closed, AUTHORISED"}, {{335, 514, 190, 70}, "closed, DENIED"}},
+         "open, OPENING",
+         with_login},
+        {"interstitial",
+         [&] {
+             p.ads.load_interstitial();
+             clock_->advance(platform::SimulatedAds::load_time);
+             p.ads.show_interstitial();
+         },
+         {{{500, 30, 110, 60}, "closed"}},
+         "open"},
+        {"restore a dropped file",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_DROPFILE;
+             e.drop.file = SDL_strdup("backup.ini");
+             ASSERT_EQ(SDL_PushEvent(&e), 1);
+         },
+         {{{115, 530, 190, 70}, "file, closed"}, {{335, 530, 190, 70}, "closed"}},
+         "open"},
+        {"reminder come due",
+         [&] {
+             p.notifications.schedule(p.clock.now(), "Back Workout", "Your next workout is due.",
+                                      "next");
+             for (int i = 0; i <= platform::DeviceSession::frames_per_second; ++i) {
+                 ASSERT_TRUE(window_->poll(input_));
+             }
+         },
+         {{{225, 498, 190, 70}, "closed"}},
+         "open"},
+    };
+    for (const Kind& kind : kinds) {
+        // The buttons' rectangles are whole layout units: x to x + w - 1 is inside.
+        struct Probe {
+            int x;
+            int y;
+            std::size_t button;
+            const char* where;
+        };
+        std::vector<Probe> probes;
+        for (std::size_t i = 0; i < kind.buttons.size(); ++i) {
+            const SDL_FRect& r = kind.buttons[i].rect;
+            const int left = static_cast<int>(r.x);
+            const int top = static_cast<int>(r.y);
+            const int right = left + static_cast<int>(r.w) - 1;
+            const int bottom = top + static_cast<int>(r.h) - 1;
+            const int cx = (left + right) / 2;
+            const int cy = (top + bottom) / 2;
+            probes.insert(probes.end(), {{cx, cy, i, "centre"},
+                                         {left, cy, i, "left edge"},
+                                         {left - 1, cy, i, "left of it"},
+                                         {right, cy, i, "right edge"},
+                                         {right + 1, cy, i, "right of it"},
+                                         {cx, top, i, "top edge"},
+                                         {cx, top - 1, i, "above it"},
+                                         {cx, bottom, i, "bottom edge"},
+                                         {cx, bottom + 1, i, "below it"}});
+            if (i + 1 < kind.buttons.size() && kind.buttons[i + 1].rect.y == r.y) {
+                probes.push_back({(right + static_cast<int>(kind.buttons[i + 1].rect.x)) / 2, cy, i,
+                                  "in the gap after it"});
+            }
+        }
+        for (const Probe& at : probes) {
+            std::string expected = kind.missed;
+            for (const Spot& spot : kind.buttons) {
+                const SDL_Point point{at.x, at.y};
+                const SDL_Rect rect{static_cast<int>(spot.rect.x), static_cast<int>(spot.rect.y),
+                                    static_cast<int>(spot.rect.w), static_cast<int>(spot.rect.h)};
+                if (SDL_PointInRect(&point, &rect) == SDL_TRUE) {
+                    expected = spot.answer;
+                }
+            }
+            kind.open();
+            EXPECT_EQ(kind.follow(click(at.x, at.y)), expected)
+                << kind.name << ", button " << at.button << ", " << at.where << " (" << at.x << ", "
+                << at.y << ")";
+            close_cards();
+        }
+    }
 }

@@ -227,7 +227,7 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!take_data_dir(dir, lock, true)) {
         return 1;
     }
-    return app::run_window({dir, assets, c.seed, {}});
+    return app::run_window({dir, assets, c.seed, {}, {}});
 }
 
 int run_headless(const CommandLine& c, const fs::path& assets) {

@@ -41,21 +41,26 @@ std::string coordinate(double v) {
     return number_text(v);
 }
 
-void print_draw(const platform::DisplayList& frame, std::ostream& out) {
+std::vector<std::string> draw_lines(const platform::DisplayList& frame) {
+    std::vector<std::string> lines;
     for (const auto& item : frame.items()) {
+        std::ostringstream out;
         if (const auto* t = std::get_if<platform::TextItem>(&item)) {
             out << "text " << platform::font_name(t->font) << ' ' << coordinate(t->at.x) << ' '
                 << coordinate(t->at.y) << ' ' << platform::align_name(t->align) << ' '
-                << platform::colour_name(t->colour) << ' ' << platform::headless::quoted(t->text)
-                << '\n';
+                << platform::colour_name(t->colour) << ' ' << platform::headless::quoted(t->text);
         } else if (const auto* i = std::get_if<platform::ImageItem>(&item)) {
             out << "image " << i->name << ' ' << i->frame << ' ' << coordinate(i->at.x) << ' '
-                << coordinate(i->at.y) << '\n';
+                << coordinate(i->at.y);
         } else if (const auto* f = std::get_if<platform::FocusItem>(&item)) {
             out << "focus " << coordinate(f->x) << ' ' << coordinate(f->y) << ' '
-                << coordinate(f->width) << ' ' << coordinate(f->height) << '\n';
+                << coordinate(f->width) << ' ' << coordinate(f->height);
+        } else {
+            continue;
         }
+        lines.push_back(out.str());
     }
+    return lines;
 }
 
 std::string number(double v) {
@@ -103,9 +108,134 @@ constexpr std::array<GlobalRow, 16> global_rows{{
     {"AskedForLogin", [](const shell::Runtime& r) { return flag(r.globals().AskedForLogin); }},
 }};
 
-void print_globals(const shell::Runtime& runtime, std::ostream& out) {
-    for (const GlobalRow& row : global_rows) {
-        out << "global " << row.name << ' ' << row.text(runtime) << '\n';
+// The named globals in that order, or all of them.
+std::vector<std::string> global_lines(const shell::Runtime& runtime,
+                                      const std::vector<std::string>& names) {
+    std::vector<std::string> lines;
+    const auto line = [&](const GlobalRow& row) {
+        lines.push_back(std::string("global ") + row.name + ' ' + row.text(runtime));
+    };
+    if (names.empty()) {
+        std::for_each(global_rows.begin(), global_rows.end(), line);
+    }
+    for (const std::string& name : names) {
+        const auto row = std::find_if(global_rows.begin(), global_rows.end(),
+                                      [&](const GlobalRow& r) { return name == r.name; });
+        if (row == global_rows.end()) {
+            throw ScriptError("no global " + quote_for_terminal(name));
+        }
+        line(*row);
+    }
+    return lines;
+}
+
+std::string_view first_word(std::string_view line) {
+    return line.substr(0, line.find(' '));
+}
+
+// The first double-quoted word of a line, quotes and escapes included; empty when it has none.
+std::string_view first_quoted(std::string_view line) {
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos) {
+        return {};
+    }
+    for (std::size_t i = open + 1; i < line.size(); ++i) {
+        if (line[i] == '\\') {
+            ++i;
+        } else if (line[i] == '"') {
+            return line.substr(open, i + 1 - open);
+        }
+    }
+    return line.substr(open);
+}
+
+// A line's words, a double-quoted text with its blanks being one.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i == line.size() || (line[i] == ' ' && !quoted)) {
+            words.push_back(line.substr(start, i - start));
+            start = i + 1;
+        } else if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (quoted && line[i] == '\\') {
+            ++i;
+        }
+    }
+    return words;
+}
+
+// What an expect line is compared with: a kind of line that names a thing is compared with the
+// line that names the same thing.
+enum class Source { draw, buttons, screens, globals, files };
+struct LineKind {
+    std::string_view kind;
+    Source source;
+    std::size_t name;  // the word that names the thing; 0: none does
+};
+constexpr std::array<LineKind, 8> state_kinds{{
+    {"text", Source::draw, 6},
+    {"image", Source::draw, 1},
+    {"focus", Source::draw, 0},
+    {"button", Source::buttons, 1},
+    {"screen", Source::screens, 1},
+    {"global", Source::globals, 1},
+    {"folder", Source::files, 1},
+    {"file", Source::files, 1},
+}};
+
+// A line of the data folder's listing, `file "PATH" MODE SIZE`, or the event of a file handed to
+// the user, `file "NAME" "CONTENTS"`.
+bool is_listed_file(std::string_view line) {
+    const std::size_t open = line.find('"');
+    const std::size_t after = open + first_quoted(line).size() + 1;
+    return open != std::string_view::npos && after < line.size() && line[after] != '"';
+}
+
+const LineKind* state_kind_of(std::string_view line) {
+    const std::string_view kind = first_word(line);
+    if (kind == "file" && !is_listed_file(line)) {
+        return nullptr;
+    }
+    for (const LineKind& k : state_kinds) {
+        if (k.kind == kind) {
+            return &k;
+        }
+    }
+    return nullptr;
+}
+
+std::string key_of(const LineKind& kind, std::string_view line) {
+    const std::vector<std::string_view> words = words_of(line);
+    if (kind.name == 0 || kind.name >= words.size()) {
+        return std::string(kind.kind);
+    }
+    return std::string(kind.kind) + ' ' + std::string(words[kind.name]);
+}
+
+// As the expected line is written, where a word "*" stands for any one word.
+bool matches(std::string_view expected, std::string_view got) {
+    if (expected == got) {
+        return true;
+    }
+    const std::vector<std::string_view> want = words_of(expected);
+    const std::vector<std::string_view> have = words_of(got);
+    if (want.size() != have.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if (want[i] != "*" && want[i] != have[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void print(const std::vector<std::string>& lines, std::ostream& out) {
+    for (const std::string& line : lines) {
+        out << line << '\n';
     }
 }
 
@@ -125,6 +255,9 @@ public:
           out_(out) {}
 
     void run(const Command& command) {
+        if (!std::holds_alternative<Expect>(command)) {
+            expected_.clear();
+        }
         std::visit([this](const auto& c) { act(c); }, command);
     }
 
@@ -190,15 +323,20 @@ private:
             close(top, false, 0);
         }
     }
-    void act(const Buttons&) {
+    std::vector<std::string> button_lines() const {
+        std::vector<std::string> lines;
         for (const auto& live : runtime_.live_buttons()) {
             const shell::Area& a = live.button.area;
-            out_ << "button " << quoted(live.button.name) << ' ' << coordinate(a.x) << ' '
-                 << coordinate(a.y) << ' ' << coordinate(a.width) << ' ' << coordinate(a.height)
-                 << (live.button.chosen ? " chosen" : "")
-                 << (live.button.toggle ? (live.button.on ? " on" : " off") : "") << '\n';
+            std::ostringstream out;
+            out << "button " << quoted(live.button.name) << ' ' << coordinate(a.x) << ' '
+                << coordinate(a.y) << ' ' << coordinate(a.width) << ' ' << coordinate(a.height)
+                << (live.button.chosen ? " chosen" : "")
+                << (live.button.toggle ? (live.button.on ? " on" : " off") : "");
+            lines.push_back(out.str());
         }
+        return lines;
     }
+    void act(const Buttons&) { print(button_lines(), out_); }
     void act(const Tap& c) {
         for (const auto& live : runtime_.live_buttons()) {
             if (same_ignoring_case(live.button.name, c.name)) {
@@ -246,24 +384,30 @@ private:
     void act(const FacebookStatus& c) { headless_.state().facebook_status = c.status; }
     void act(const FacebookResult& c) { headless_.state().facebook_ok = c.ok; }
     void act(const AdReady&) { headless_.state().ad_ready = true; }
-    void act(const Draw&) { print_draw(runtime_.last_frame(), out_); }
-    void act(const Screens&) {
+    void act(const Draw&) { print(draw_lines(runtime_.last_frame()), out_); }
+    std::vector<std::string> screen_lines() const {
+        std::vector<std::string> lines;
         for (const shell::Screen* s : runtime_.live_screens()) {
-            out_ << "screen " << s->name();
+            lines.push_back("screen " + std::string(s->name()));
             if (const std::string v = s->variant(); !v.empty()) {
-                out_ << ' ' << v;
+                lines.back() += ' ' + v;
             }
-            out_ << '\n';
         }
+        return lines;
     }
-    void act(const Globals&) { print_globals(runtime_, out_); }
-    void act(const Events&) {
+    void act(const Screens&) { print(screen_lines(), out_); }
+    void act(const Globals& c) { print(global_lines(runtime_, c.names), out_); }
+    void act(const Events& c) {
         for (const std::string& e : headless_.take_events()) {
-            out_ << e << '\n';
+            const bool named =
+                std::find(c.kinds.begin(), c.kinds.end(), first_word(e)) != c.kinds.end();
+            if (c.kinds.empty() || named != c.except) {
+                out_ << e << '\n';
+            }
         }
     }
     // Everything in the data folder, by path: folders with their mode, files with mode and size.
-    void act(const Files&) {
+    std::vector<std::string> file_lines() const {
         std::error_code ec;
         std::vector<fs::path> all;
         for (fs::recursive_directory_iterator it(options_.data_dir, ec), end; !ec && it != end;
@@ -271,6 +415,7 @@ private:
             all.push_back(it->path());
         }
         std::sort(all.begin(), all.end());
+        std::vector<std::string> lines;
         for (const fs::path& p : all) {
             const fs::file_status st = fs::symlink_status(p, ec);
             char mode[8];
@@ -279,10 +424,66 @@ private:
             const std::string name =
                 platform::headless::quoted(fs::relative(p, options_.data_dir, ec).string());
             if (st.type() == fs::file_type::directory) {
-                out_ << "folder " << name << ' ' << mode << '\n';
+                lines.push_back("folder " + name + ' ' + mode);
             } else {
-                out_ << "file " << name << ' ' << mode << ' ' << fs::file_size(p, ec) << '\n';
+                lines.push_back("file " + name + ' ' + mode + ' ' +
+                                std::to_string(fs::file_size(p, ec)));
             }
+        }
+        return lines;
+    }
+    void act(const Files&) { print(file_lines(), out_); }
+    void act(const Expect& c) {
+        const LineKind* kind = state_kind_of(c.line);
+        if (kind == nullptr) {
+            expect_event(c.line);
+            return;
+        }
+        std::vector<std::string> lines;
+        switch (kind->source) {
+            case Source::draw: lines = draw_lines(runtime_.last_frame()); break;
+            case Source::buttons: lines = button_lines(); break;
+            case Source::screens: lines = screen_lines(); break;
+            case Source::globals: lines = global_lines(runtime_, {}); break;
+            case Source::files: lines = file_lines(); break;
+        }
+        // Lines that name the same thing are taken in turn by the expects that follow each other.
+        const std::string key = key_of(*kind, c.line);
+        const bool any = key == std::string(kind->kind) + " *";
+        std::size_t& taken = expected_[key];
+        std::size_t seen = 0;
+        for (const std::string& line : lines) {
+            if (state_kind_of(line) == kind && (any || key_of(*kind, line) == key) &&
+                seen++ == taken) {
+                ++taken;
+                if (!matches(c.line, line)) {
+                    throw ScriptError("expected " + quote_for_terminal(c.line) + ", got " +
+                                      quote_for_terminal(line));
+                }
+                return;
+            }
+        }
+        throw ScriptError("expected " + quote_for_terminal(c.line) + ", got no " +
+                          (seen == 0 ? "" : "further ") + "line " + quote_for_terminal(key));
+    }
+    // The first event of the line's kind not yet printed or expected is taken and compared.
+    void expect_event(const std::string& expected) {
+        const std::string_view kind = first_word(expected);
+        if (!is_event_kind(kind)) {
+            throw ScriptError("no kind of line " + quote_for_terminal(kind));
+        }
+        std::vector<std::string>& pending = headless_.state().events;
+        const auto next = std::find_if(pending.begin(), pending.end(),
+                                       [&](const std::string& e) { return first_word(e) == kind; });
+        if (next == pending.end()) {
+            throw ScriptError("expected " + quote_for_terminal(expected) + ", got no " +
+                              quote_for_terminal(kind) + " event");
+        }
+        const std::string got = *next;
+        pending.erase(next);
+        if (!matches(expected, got)) {
+            throw ScriptError("expected " + quote_for_terminal(expected) + ", got " +
+                              quote_for_terminal(got));
         }
     }
     void act(const Shot& c) {
@@ -300,6 +501,8 @@ private:
     shell::Runtime& runtime_;
     std::ostream& out_;
     std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question
+    // How many lines of each key the expects in a row have taken.
+    std::map<std::string, std::size_t> expected_;
 };
 
 ScriptSession::ScriptSession(const ScriptOptions& options, std::ostream& out)

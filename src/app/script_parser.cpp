@@ -1,11 +1,14 @@
 #include "app/script_parser.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <istream>
 #include <utility>
 #include <vector>
+
+#include "base/ascii.h"
 
 namespace app::script {
 
@@ -106,21 +109,99 @@ ClockForward parse_clock(std::string_view arg) {
     return ClockForward{static_cast<double>(n) * per};
 }
 
+constexpr std::array<std::string_view, 21> event_kinds{"click",
+                                                       "cue",
+                                                       "dialog",
+                                                       "message",
+                                                       "question",
+                                                       "notify",
+                                                       "notify-cancel",
+                                                       "link",
+                                                       "power-saving-off",
+                                                       "facebook-init",
+                                                       "facebook-login",
+                                                       "post",
+                                                       "ads-init",
+                                                       "banner",
+                                                       "interstitial-load",
+                                                       "interstitial-show",
+                                                       "file",
+                                                       "choose-file",
+                                                       "log",
+                                                       "speak",
+                                                       "vibrate"};
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && is_blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// "events only post,message": the kinds, split at commas (blanks around them allowed).
+Events parse_events(const std::vector<std::string_view>& w) {
+    if (w.size() == 1) {
+        return {};
+    }
+    constexpr const char* usage = "usage: events [only|except KIND,KIND...]";
+    if (w.size() < 3 || (w[1] != "only" && w[1] != "except")) {
+        throw ScriptError(usage);
+    }
+    Events events;
+    events.except = w[1] == "except";
+    std::string list;
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        list.append(w[i]);
+    }
+    std::string_view rest = list;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view kind = rest.substr(0, comma);
+        if (kind.empty()) {
+            throw ScriptError(usage);
+        }
+        if (!is_event_kind(kind)) {
+            throw ScriptError("no kind of event " + quote_for_terminal(kind));
+        }
+        events.kinds.emplace_back(kind);
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    return events;
+}
+
 }  // namespace
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
+bool is_event_kind(std::string_view kind) {
+    return std::find(event_kinds.begin(), event_kinds.end(), kind) != event_kinds.end();
+}
+
+std::size_t comment_start(std::string_view text) {
+    const std::string_view line = trimmed(text);
+    const bool quotes_hold_hashes =
+        line.substr(0, 6) == "expect" && (line.size() == 6 || is_blank(line[6]));
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '#' && !quoted) {
+            return i;
+        }
+        if (quotes_hold_hashes && c == '"') {
+            quoted = !quoted;
+        } else if (quoted && c == '\\') {
+            ++i;
         }
     }
-    return true;
+    return text.size();
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return base::ascii_lower(a) == base::ascii_lower(b);
 }
 
 std::string printable(std::string_view text) {
@@ -146,9 +227,7 @@ std::string quote_for_terminal(std::string_view text) {
 }
 
 std::optional<Command> parse_line(std::string_view text) {
-    if (const auto hash = text.find('#'); hash != std::string_view::npos) {
-        text = text.substr(0, hash);
-    }
+    text = text.substr(0, comment_start(text));
     const std::vector<std::string_view> w = words_of(text);
     if (w.empty()) {
         return std::nullopt;
@@ -207,18 +286,31 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "drop PATH");
         return Drop{std::string(w[1])};
     }
+    if (verb == "events") {
+        return parse_events(w);
+    }
+    if (verb == "globals") {
+        Globals globals;
+        globals.names.assign(w.begin() + 1, w.end());
+        return globals;
+    }
+    if (verb == "expect") {
+        const std::string_view line = trimmed(trimmed(text).substr(verb.size()));
+        if (line.empty()) {
+            throw ScriptError("usage: expect LINE");
+        }
+        return Expect{std::string(line)};
+    }
     if (verb == "include") {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 9> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 7> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
         {"draw", Draw{}},
         {"screens", Screens{}},
-        {"globals", Globals{}},
-        {"events", Events{}},
         {"files", Files{}},
         {"buttons", Buttons{}},
     }};
@@ -269,15 +361,8 @@ bool Reader::read_line(std::string& text) {
 }
 
 std::string_view Reader::command_text() const {
-    std::string_view text = text_;
-    text = text.substr(0, text.find('#'));
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    const std::string_view text = text_;
+    return trimmed(text.substr(0, comment_start(text)));
 }
 
 std::optional<Command> Reader::next() {

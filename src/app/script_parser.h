@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "ports/key.h"
 
@@ -36,8 +37,20 @@ struct FacebookResult {
 struct AdReady {};
 struct Draw {};
 struct Screens {};
-struct Globals {};
-struct Events {};
+// Names of globals to print, in that order; none: all of them.
+struct Globals {
+    std::vector<std::string> names;
+};
+// Kinds of event line (their first word) to print, or with except to leave out; none: all. The
+// events left out are gone all the same.
+struct Events {
+    std::vector<std::string> kinds;
+    bool except = false;
+};
+// A transcript line, as the transcript would print it, that the run must give at this point.
+struct Expect {
+    std::string line;
+};
 struct Files {};
 struct Shot {
     std::string file;
@@ -59,7 +72,7 @@ struct Include {
 };
 using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
                              FacebookResult, AdReady, Draw, Screens, Globals, Events, Files, Shot,
-                             Buttons, Tap, KeyPress, Drop, Include>;
+                             Buttons, Tap, KeyPress, Drop, Include, Expect>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.
@@ -75,6 +88,13 @@ inline constexpr std::size_t max_line_length = 4096;
 constexpr bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
+
+// The kinds of line that events prints, by their first word.
+bool is_event_kind(std::string_view kind);
+
+// Where a line's comment starts: at its first '#', but in an expect line not within double quotes
+// (a transcript's texts may hold one). The line's size when it has none.
+std::size_t comment_start(std::string_view text);
 
 // A line without its comment; nothing for a blank or comment-only line. Throws ScriptError.
 std::optional<Command> parse_line(std::string_view text);

@@ -8,7 +8,8 @@
 namespace platform {
 
 // The ports a device answers itself (the click and cues, links, the system, the log, and a voice,
-// a vibrator and the notification service where it has them); a DeviceSession provides the rest.
+// a vibrator, the notification service and its own clock where it has them); a DeviceSession
+// provides the rest.
 struct DevicePorts {
     std::unique_ptr<Sound> sound;
     std::unique_ptr<Speech> speech;      // none: the device stays silent
@@ -18,6 +19,8 @@ struct DevicePorts {
     std::unique_ptr<DebugLog> log;
     std::unique_ptr<ReminderNotifier> notifier;  // none: due reminders are cards
     std::unique_ptr<RecordFiles> record_files;   // none: no file goes out or comes in
+    // None: the system's. Shared, so that a test can move it while the device runs.
+    std::shared_ptr<Clock> clock;
 };
 
 }  // namespace platform

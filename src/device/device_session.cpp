@@ -123,11 +123,12 @@ private:
 
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
-             DebugLog* log, std::uint64_t seed)
-        : dialogs(cards),
+             Clock* own_clock, DebugLog* log, std::uint64_t seed)
+        : clock(own_clock != nullptr ? *own_clock : system_clock),
+          dialogs(cards),
           notifications(data_dir / FileNotifications::file_name, notifier, cards, teller(log)),
           facebook(cards, data_dir, teller(log)),
-          ads(cards),
+          ads(cards, clock),
           random(seed) {}
     static std::function<void(const std::string&)> teller(DebugLog* log) {
         return [log](const std::string& line) {
@@ -139,7 +140,8 @@ struct DeviceSession::Services {
     NoSpeech no_speech;
     NoVibrator no_vibrator;
     NoFiles no_files;
-    SystemClock clock;
+    SystemClock system_clock;
+    Clock& clock;
     CardDialogs dialogs;
     DeviceNotifications notifications;
     SimulatedFacebook facebook;
@@ -153,7 +155,8 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
-                                           device_.log.get(), seed_or_random(seed))),
+                                           device_.clock.get(), device_.log.get(),
+                                           seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),

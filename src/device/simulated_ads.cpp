@@ -1,13 +1,22 @@
 #include "device/simulated_ads.h"
+
+#include <chrono>
+#include <ratio>
+
 #include "lang/catalogue.h"
 
 namespace platform {
+
+void SimulatedAds::load_interstitial() {
+    using days = std::chrono::duration<double, std::ratio<86400>>;
+    ready_at_ = clock_.now() + std::chrono::duration_cast<days>(load_time).count();
+}
 
 std::string SimulatedAds::interstitial_status() {
     if (!ready_at_) {
         return "None";
     }
-    return Clock::now() >= *ready_at_ ? "Ready" : "Loading";
+    return clock_.now() >= *ready_at_ ? "Ready" : "Loading";
 }
 
 void SimulatedAds::show_interstitial() {

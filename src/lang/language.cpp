@@ -2,13 +2,11 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 namespace lang {
 
 namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool set(const char* value) {
     return value != nullptr && *value != '\0';
@@ -19,10 +17,7 @@ bool set(const char* value) {
 std::optional<Language> find_language(std::string_view code) {
     // The language part ends at the country, the character set or the modifier.
     const std::size_t end = code.find_first_of("_-.@");
-    std::string part;
-    for (const char c : code.substr(0, end)) {
-        part.push_back(lower(c));
-    }
+    const std::string part = base::ascii_lower(code.substr(0, end));
     if (part == "pt") {
         return languages[5];
     }

@@ -10,7 +10,7 @@
 namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
-    : save_(data_dir / "savedata.ini"), runtime_(save_, platform) {
+    : save_(data_dir / "savedata.ini"), alerts_(save_, platform), runtime_(save_, platform) {
     wire(runtime_);
     // Before anything writes the record: the first store keeps an unreadable one aside.
     records::offer_restore(runtime_);

@@ -4,6 +4,7 @@
 #include <iosfwd>
 
 #include "device/device_input.h"
+#include "loop/save_alerts.h"
 #include "ports/display_list.h"
 #include "ports/platform.h"
 #include "save/save_file.h"
@@ -11,10 +12,10 @@
 
 namespace loop {
 
-// The app as an adapter drives it: the save file and the runtime with every scene wired, advanced
-// one logic frame at a time. The adapter owns its events and its presenting; it hands presses, keys
-// and dialog answers in, calls step() 30 times a second and draws last_frame() when step() says the
-// picture changed.
+// The app as an adapter drives it: the save file with its alerts, and the runtime with every scene
+// wired, advanced one logic frame at a time. The adapter owns its events and its presenting; it
+// hands presses, keys and dialog answers in, calls step() 30 times a second and draws last_frame()
+// when step() says the picture changed.
 class FrameLoop {
 public:
     FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform);
@@ -40,7 +41,7 @@ public:
 
     // The end of the run: stores what failed closes left; false, with one line on err, when those
     // changes are lost.
-    bool finish(std::ostream& err) { return shell::store_at_exit(save_, err); }
+    bool finish(std::ostream& err) { return store_at_exit(save_, err); }
 
     // The data folder was put in place afresh from outside (a browser tab took the record over
     // from another): the record and the options are read again and the app starts over on them.
@@ -51,6 +52,7 @@ public:
 
 private:
     save::SaveFile save_;
+    SaveAlerts alerts_;
     shell::Runtime runtime_;
     platform::DisplayList shown_;
     bool stepped_ = false;

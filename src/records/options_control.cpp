@@ -70,7 +70,6 @@ constexpr shell::Button back = shell::Button::band(800, "back");
 
 constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
 // The record in the user's hands: one row of three under the switches.
-enum class FileAction { back_up, restore, export_csv };
 constexpr double file_row_y = 690;
 constexpr double file_button_width = 176;
 constexpr double file_button_half_height = 30;
@@ -84,11 +83,12 @@ constexpr shell::Button file_button(int index, std::string_view image) {
             {x0 + file_button_width / 2, file_row_y}};
 }
 
-using FileButton = shell::ActionButton<FileAction>;
+using Act = OptionsAction::Kind;
+using FileButton = shell::ActionButton<OptionsAction>;
 constexpr std::array<FileButton, 3> file_buttons{{
-    {lang::mark("Back up"), file_button(0, "back_up"), FileAction::back_up},
-    {lang::mark("Restore"), file_button(1, "restore"), FileAction::restore},
-    {lang::mark("Export"), file_button(2, "export"), FileAction::export_csv},
+    {lang::mark("Back up"), file_button(0, "back_up"), {Act::back_up}},
+    {lang::mark("Restore"), file_button(1, "restore"), {Act::restore}},
+    {lang::mark("Export"), file_button(2, "export"), {Act::export_csv}},
 }};
 
 constexpr std::string_view nothing_yet =
@@ -120,31 +120,15 @@ std::vector<OptionsControl::Line> OptionsControl::lines() const {
     return out;
 }
 
-void OptionsControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
+void OptionsControl::act(const Action& action) {
+    switch (action.kind) {
+        case Act::toggle: toggle(action.option); break;
+        case Act::next_language: next_language(); break;
+        case Act::back_up: back_up(); break;
+        case Act::restore: shell_.platform.record_files.choose_file(); break;
+        case Act::export_csv: export_record(); break;
+        case Act::back: replace_with<SettingControl>(); break;
     }
-    if (back.hit.contains(at)) {
-        replace_with<SettingControl>();
-        return;
-    }
-    const std::vector<Line> shown = lines();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        if (line_hit(i).contains(at)) {
-            if (shown[i].kind == Kind::language) {
-                next_language();
-            } else {
-                toggle(shown[i]);
-            }
-        }
-    }
-    shell::dispatch(file_buttons, at, [this](FileAction a) {
-        switch (a) {
-            case FileAction::back_up: back_up(); break;
-            case FileAction::restore: shell_.platform.record_files.choose_file(); break;
-            case FileAction::export_csv: export_record(); break;
-        }
-    });
 }
 
 void OptionsControl::back_up() {
@@ -192,14 +176,14 @@ void OptionsControl::told(const platform::HandedFile& handed, std::string_view d
     }
 }
 
-void OptionsControl::toggle(const Line& line) {
+void OptionsControl::toggle(std::string_view option) {
     save::Options& options = shell_.options;
-    const bool on = !options.flag(line.option);
-    if (!options.set_flag(line.option, on)) {
+    const bool on = !options.flag(option);
+    if (!options.set_flag(option, on)) {
         shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
     // Off means none at all: those booked before go too, so none turns up later.
-    if (line.option == save::option::reminders && !on) {
+    if (option == save::option::reminders && !on) {
         shell_.platform.notifications.cancel_all();
     }
 }
@@ -219,49 +203,60 @@ std::string_view OptionsControl::note() const {
     return reach_note(shell_.platform.notifications.reach());
 }
 
-shell::ScreenDescription OptionsControl::description() const {
-    shell::ScreenDescription d = Screen::description();
+shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
+    shell::ControlList<Action> list;
     const std::vector<Line> shown = lines();
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        shell::DescribedButton b = shell::describe(shown[i].name, line_hit(i));
-        if (shown[i].kind == Kind::toggle) {
-            b.toggle = true;
-            b.on = shell_.options.flag(shown[i].option);
+        const Line& line = shown[i];
+        const double y = line_y(i);
+        const auto label = [name = line.name, y](Canvas& canvas) {
+            canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black,
+                        lang::tr(name));
+        };
+        if (line.kind == Kind::language) {
+            list.add(line.name, line_hit(i), {Act::next_language})
+                .drawn("option_row", {shell::layout::centre_x, y})
+                .painted([label, y](Canvas& canvas) {
+                    label(canvas);
+                    const std::optional<lang::Language> l = lang::find_language(lang::current());
+                    canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                                l ? l->own_name : lang::languages[0].own_name);
+                });
+            continue;
         }
-        d.buttons.push_back(std::move(b));
+        const bool on = shell_.options.flag(line.option);
+        list.add(line.name, line_hit(i), {Act::toggle, line.option})
+            .drawn("option_row", {shell::layout::centre_x, y})
+            .as_switch(on)
+            .painted([label, y, on](Canvas& canvas) {
+                label(canvas);
+                canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
+                            on ? lang::tr("On") : lang::tr("Off"));
+                canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
+            });
     }
-    shell::describe_buttons(file_buttons, d.buttons);
-    d.escape = d.buttons.size();
-    d.buttons.push_back(shell::describe(lang::mark("Back"), back.hit));
+    for (const FileButton& b : file_buttons) {
+        list.add(b);
+    }
+    if (const std::string_view words = note(); !words.empty()) {
+        list.paint([words](Canvas& canvas) {
+            canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
+                        Colour::black, lang::tr(words));
+        });
+    }
+    list.add(lang::mark("Back"), back, {Act::back}).leads_back();
+    return list;
+}
+
+shell::ScreenDescription OptionsControl::description() const {
+    shell::ScreenDescription d = ControlScreen::description();
     d.summary = lang::tr("Options");
     return d;
 }
 
 void OptionsControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
-    const std::vector<Line> shown = lines();
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-        const double y = line_y(i);
-        canvas.image("option_row", 0, {shell::layout::centre_x, y});
-        canvas.text(Font::heading, {label_x, y - 19}, Align::left, Colour::black,
-                    lang::tr(shown[i].name));
-        if (shown[i].kind == Kind::language) {
-            const std::optional<lang::Language> l = lang::find_language(lang::current());
-            canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
-                        l ? l->own_name : lang::languages[0].own_name);
-            continue;
-        }
-        const bool on = shell_.options.flag(shown[i].option);
-        canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
-                    on ? lang::tr("On") : lang::tr("Off"));
-        canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
-    }
-    shell::draw_buttons(file_buttons, canvas);
-    if (const std::string_view words = note(); !words.empty()) {
-        canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
-                    Colour::black, lang::tr(words));
-    }
-    back.draw(canvas);
+    ControlScreen::drawn(canvas);
 }
 
 }  // namespace records

@@ -3,22 +3,26 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/screen.h"
+#include "shell/controls.h"
 
 namespace records {
 
 using shell::Canvas;
 using shell::Point;
 
+struct OptionsAction {
+    enum class Kind { toggle, next_language, back_up, restore, export_csv, back } kind;
+    std::string_view option = {};  // the one a toggle switches
+};
+
 // How the app behaves, apart from the record: one line a choice, each stored at once with the
 // other options. Opened from the settings screen, and leads back to it.
-class OptionsControl final : public shell::Screen {
+class OptionsControl final : public shell::ControlScreen<OptionsAction> {
 public:
-    using Screen::Screen;
+    using ControlScreen::ControlScreen;
 
     std::string_view name() const override { return "options_control"; }
     void created() override;
-    void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
@@ -31,10 +35,14 @@ public:
         bool needs_vibration = false;
     };
 
+    using Action = OptionsAction;
+
 private:
+    shell::ControlList<Action> controls() const override;
+    void act(const Action& action) override;
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
-    void toggle(const Line& line);
+    void toggle(std::string_view option);
     void next_language();
     void back_up();
     void export_record();

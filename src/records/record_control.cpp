@@ -31,7 +31,8 @@ constexpr double max_shown_reps = 1e12;
 
 using PageButton = shell::ActionRect<Action>;
 
-// Named after the images drawn over them.
+// Where each page's buttons are and what they do; controls() adds what each draws, after whose
+// image or words it is named.
 constexpr PageButton continue_button{lang::mark("Continue"), Rect::rows(800, 900),
                                      Action::continue_on};
 constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows(700, 800),
@@ -92,7 +93,7 @@ void text(Canvas& canvas, double x, double y, std::string_view s) {
 
 }  // namespace
 
-RecordControl::RecordControl(shell::Shell& shell, int page) : Screen(shell), page_(page) {
+RecordControl::RecordControl(shell::Shell& shell, int page) : ControlScreen(shell), page_(page) {
     if (page < first_page || page > last_page) {
         throw std::logic_error("record pages are 1 to 4");
     }
@@ -111,11 +112,7 @@ void RecordControl::created() {
     }
 }
 
-void RecordControl::pressed(Point at) {
-    press_buttons(page_of(page_).buttons, at, [this](Action a) { act(a); });
-}
-
-void RecordControl::act(Action action) {
+void RecordControl::act(const Action& action) {
     switch (action) {
         case Action::continue_on:
             shell_.runtime.switch_scene(shell::Scene::start);
@@ -132,15 +129,37 @@ void RecordControl::act(Action action) {
     }
 }
 
-shell::ScreenDescription RecordControl::description() const {
-    shell::ScreenDescription d = Screen::description();
-    const std::span<const PageButton> buttons = page_of(page_).buttons;
-    shell::describe_buttons(buttons, d.buttons);
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        if (buttons[i].action == Action::continue_on) {
-            d.escape = i;
+shell::ControlList<Action> RecordControl::controls() const {
+    const Page& page = page_of(page_);
+    shell::ControlList<Action> list;
+    // The page has always drawn its words before its images, and Previous before Next: the layers
+    // keep that order whatever the order of the tests.
+    for (const PageButton& b : page.buttons) {
+        shell::Control<Action>& c = list.add(b.name, b.hit, b.action);
+        switch (b.action) {
+            case Action::continue_on:
+                c.drawn("continue", {shell::layout::centre_x, 850}).leads_back().on_layer(3);
+                break;
+            case Action::facebook_post:
+                c.drawn("fb", {shell::layout::centre_x, 750}).on_layer(2);
+                break;
+            case Action::next:
+                c.painted([y = page.next_y](Canvas& canvas) {
+                     text(canvas, value_x, y, lang::tr("Next >>>"));
+                 }).on_layer(1);
+                break;
+            case Action::previous:
+                c.painted([](Canvas& canvas) {
+                     text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
+                 }).on_layer(0);
+                break;
         }
     }
+    return list;
+}
+
+shell::ScreenDescription RecordControl::description() const {
+    shell::ScreenDescription d = ControlScreen::description();
     d.summary = lang::fill(lang::tr("Record, page {1} of {2}"),
                            {std::to_string(page_), std::to_string(last_page)});
     return d;
@@ -156,14 +175,7 @@ void RecordControl::drawn(Canvas& canvas) const {
     text(canvas, label_x, page.heading_y, lang::tr(log_heading));
     text(canvas, value_x, page.heading_y, lang::tr("Reps Done"));
     draw_log(canvas);
-    if (page_ > first_page) {
-        text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
-    }
-    if (page_ < last_page) {
-        text(canvas, value_x, page.next_y, lang::tr("Next >>>"));
-    }
-    canvas.image("fb", 0, {shell::layout::centre_x, 750});
-    canvas.image("continue", 0, {shell::layout::centre_x, 850});
+    ControlScreen::drawn(canvas);
 }
 
 void RecordControl::draw_totals(Canvas& canvas) const {

@@ -2,16 +2,18 @@
 
 #include <string>
 
-#include "shell/screen.h"
+#include "shell/controls.h"
 
 namespace records {
 
 using shell::Canvas;
 using shell::Point;
 
+enum class RecordAction { continue_on, facebook_post, next, previous };
+
 // One of the four record pages: page 1 shows the totals and the five newest logged days, pages 2
 // to 4 ten older days each, 35 in all. The log rows are read from the save file every frame.
-class RecordControl final : public shell::Screen {
+class RecordControl final : public shell::ControlScreen<RecordAction> {
 public:
     static constexpr int first_page = 1;
     static constexpr int last_page = 4;
@@ -22,14 +24,14 @@ public:
     std::string variant() const override { return std::to_string(page_); }
     shell::ClickOrder click_order() const override;
     void created() override;
-    void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    enum class Action { continue_on, facebook_post, next, previous };
+    using Action = RecordAction;
 
 private:
-    void act(Action action);
+    shell::ControlList<Action> controls() const override;
+    void act(const Action& action) override;
     void draw_totals(Canvas& canvas) const;
     void draw_log(Canvas& canvas) const;
 

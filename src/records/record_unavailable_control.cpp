@@ -3,14 +3,16 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 namespace records {
 
 namespace {
 
 std::string reason_of(const std::error_code& error) {
     std::string reason = error.message();
-    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+    if (!reason.empty()) {
+        reason.front() = base::ascii_lower(reason.front());
     }
     return reason;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "base/ascii.h"
+
 namespace records {
 
 namespace {
@@ -29,8 +31,8 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
     }
     if (const std::error_code error = shell_.save.restore_from(copy_.path)) {
         std::string reason = error.message();
-        if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-            reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+        if (!reason.empty()) {
+            reason.front() = base::ascii_lower(reason.front());
         }
         shell_.platform.dialogs.message_box(lang::fill(lang::tr(not_restored), {reason}));
         return;

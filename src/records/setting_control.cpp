@@ -69,11 +69,7 @@ void SettingControl::created() {
     shell_.globals.progress = file.number(save::keys::progress, plan::default_code);
 }
 
-void SettingControl::pressed(Point at) {
-    press_buttons(buttons, at, [this](Action a) { act(a); });
-}
-
-void SettingControl::act(Action action) {
+void SettingControl::act(const Action& action) {
     shell::AppGlobals& g = shell_.globals;
     switch (action.kind) {
         case Kind::back: shell_.runtime.switch_scene(shell::Scene::start); return;
@@ -104,52 +100,47 @@ int marked_choice(Kind kind, double code) {
 
 }  // namespace
 
-shell::ScreenDescription SettingControl::description() const {
-    shell::ScreenDescription d = Screen::description();
+shell::ControlList<SettingControl::Action> SettingControl::controls() const {
+    shell::ControlList<Action> list;
     const double code = shell_.globals.progress;
     for (const Choice& c : buttons) {
-        shell::DescribedButton b = shell::describe(c.name, c.button.hit);
         const int current = marked_choice(c.action.kind, code);
-        if (current >= 0) {
-            // Without a code the choices are not drawn, so they are not there to press.
-            if (!plan::is_progress_code(code)) {
-                continue;
+        if (current < 0) {
+            shell::Control<Action>& b = list.add(c);
+            if (c.action.kind == Kind::back) {
+                b.leads_back();
             }
-            b.choice = true;
-            b.chosen = c.action.choice == current;
-            b.row = c.action.kind == Kind::difficulty ? 1 : 2;
+            continue;
         }
-        if (c.action.kind == Kind::back) {
-            d.escape = d.buttons.size();
+        // Without a code the choices are not drawn, so they are not there to press.
+        if (!plan::is_progress_code(code)) {
+            continue;
         }
-        d.buttons.push_back(std::move(b));
+        const bool marked = c.action.choice == current;
+        // Drawn over the headings, as the rest of the screen is drawn under them.
+        list.add(c)
+            .drawn(c.button, marked ? marked_frame : unmarked_frame)
+            .as_choice(c.action.kind == Kind::difficulty ? 1 : 2, marked)
+            .on_layer(1);
     }
+    list.paint([](Canvas& canvas) {
+        canvas.text(Font::heading, difficulty_heading_at, Align::left, Colour::black,
+                    lang::tr("Adjust Difficulty"));
+        canvas.text(Font::heading, level_heading_at, Align::left, Colour::black,
+                    lang::tr("Adjust Level"));
+    });
+    return list;
+}
+
+shell::ScreenDescription SettingControl::description() const {
+    shell::ScreenDescription d = ControlScreen::description();
     d.summary = lang::tr("Settings");
     return d;
 }
 
 void SettingControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
-    buttons.at(0).button.draw(canvas);
-    options_button.draw(canvas);
-    buttons.back().button.draw(canvas);
-    canvas.text(Font::heading, difficulty_heading_at, Align::left, Colour::black,
-                lang::tr("Adjust Difficulty"));
-    canvas.text(Font::heading, level_heading_at, Align::left, Colour::black,
-                lang::tr("Adjust Level"));
-
-    const double code = shell_.globals.progress;
-    if (!plan::is_progress_code(code)) {
-        return;
-    }
-    for (const Choice& c : buttons) {
-        const int current = marked_choice(c.action.kind, code);
-        if (current < 0) {
-            continue;
-        }
-        const int frame = c.action.choice == current ? marked_frame : unmarked_frame;
-        canvas.image(c.button.image, frame, c.button.at);
-    }
+    ControlScreen::drawn(canvas);
 }
 
 }  // namespace records

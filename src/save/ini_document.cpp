@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/utf8.h"
 
 namespace save {
@@ -149,13 +150,7 @@ std::string_view trim_blanks(std::string_view s) {
 
 // Names compare ignoring ASCII case.
 std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return base::ascii_lower(name);
 }
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";

@@ -3,9 +3,9 @@
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "shell/image_catalogue.h"
+#include "shell/language_canvas.h"
 
 #include <algorithm>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,64 +48,12 @@ void Screen::deliver_press(Point at) {
     }
 }
 
-std::string store_failure_message(const save::StoreFailure& failure) {
-    std::string reason = failure.error.message();
-    if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') {
-        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
-    }
-    return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
-                               "\nWhile the app stays open it keeps your workouts and tries again "
-                               "with each change."),
-                      {reason, failure.path.string()});
-}
-
-std::string crowded_copies_message(const save::CrowdedCopies& crowded) {
-    return lang::fill(lang::tr("Old copies of your training record fill the folder\n{1}\n({2} of "
-                               "them). They never stop your record being saved, and only a reset "
-                               "removes them: delete those you no longer need."),
-                      {crowded.folder.string(), std::to_string(crowded.count)});
-}
-
-bool store_at_exit(save::SaveFile& save, std::ostream& err) {
-    if (save.flush()) {
-        return true;
-    }
-    err << "back-workout: the record could not be saved to " << save.path().string() << " ("
-        << save.last_error().message() << "); the changes of this run are lost\n";
-    return false;
-}
-
 Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
     : platform_(platform),
       options_(save.path().parent_path() / save::Options::file_name),
-      shell_{*this, globals_, save, options_, platform} {
-    // A user who is not told loses the workouts at exit; once a run is enough to tell.
-    save.on_store_failure([this](const save::StoreFailure& failure) {
-        if (!told_store_failure_) {
-            told_store_failure_ = true;
-            platform_.dialogs.message_box(store_failure_message(failure));
-        }
-    });
-    save.on_crowded_copies([this](const save::CrowdedCopies& crowded) {
-        if (!told_crowded_copies_) {
-            told_crowded_copies_ = true;
-            platform_.dialogs.message_box(crowded_copies_message(crowded));
-        }
-    });
-    // The record matters more than its copy: a copy that fails is only logged.
-    save.keep_daily_copies(
-        [this] { return platform_.clock.local_date(platform_.clock.now()); },
-        [this](const save::StoreFailure& failure) {
-            platform_.log.write("the day's copy of the record could not be kept as " +
-                                failure.path.string() + ": " + failure.error.message());
-        });
-}
+      shell_{*this, globals_, save, options_, platform} {}
 
-Runtime::~Runtime() {
-    shell_.save.on_store_failure(nullptr);
-    shell_.save.on_crowded_copies(nullptr);
-    shell_.save.keep_daily_copies(nullptr, nullptr);
-}
+Runtime::~Runtime() = default;
 
 void Runtime::set_scene(Scene scene, SceneOpener opener) {
     openers_.at(static_cast<std::size_t>(scene)) = std::move(opener);
@@ -136,9 +84,7 @@ void Runtime::remove(Screen& screen) {
     }
     screen.dead_ = true;
     screen.due_ = {-1, -1};
-    if (focus_ && focus_->screen == &screen) {
-        focus_.reset();
-    }
+    focus_.forget(screen);
     screen.destroyed();
 }
 
@@ -208,17 +154,6 @@ std::vector<Runtime::LiveButton> Runtime::live_buttons() const {
     return out;
 }
 
-void Runtime::move_focus(const std::vector<LiveButton>& live, std::size_t to) {
-    focus_ = Focus{live.at(to).screen, live.at(to).index};
-}
-
-void Runtime::focus_button(std::size_t live_index) {
-    const std::vector<LiveButton> live = live_buttons();
-    if (live_index < live.size()) {
-        move_focus(live, live_index);
-    }
-}
-
 void Runtime::deliver_key(platform::Key key) {
     using platform::Key;
     if (key == Key::escape) {
@@ -235,63 +170,10 @@ void Runtime::deliver_key(platform::Key key) {
         }
         return;
     }
-    const std::vector<LiveButton> live = live_buttons();
-    if (live.empty()) {
-        return;
+    // The ring moves, or gives the point that Return and Space press.
+    if (const std::optional<Point> at = focus_.key(key, live_buttons())) {
+        deliver_press(*at);
     }
-    std::optional<std::size_t> at;
-    for (std::size_t i = 0; focus_ && i < live.size(); ++i) {
-        if (live[i].screen == focus_->screen && live[i].index == focus_->index) {
-            at = i;
-        }
-    }
-    const std::size_t n = live.size();
-    switch (key) {
-        case Key::tab: move_focus(live, at ? (*at + 1) % n : 0); return;
-        case Key::back_tab: move_focus(live, at ? (*at + n - 1) % n : n - 1); return;
-        case Key::enter:
-        case Key::space:
-            if (at) {
-                deliver_press(live[*at].button.area.centre());
-            }
-            return;
-        case Key::left:
-        case Key::up:
-        case Key::right:
-        case Key::down: {
-            const int row = at ? live[*at].button.row : 0;
-            if (row == 0) {
-                return;
-            }
-            const bool back = key == Key::left || key == Key::up;
-            const auto same_row = [&](std::size_t i) {
-                return live[i].screen == live[*at].screen && live[i].button.row == row;
-            };
-            // Along the row, stopping at its ends.
-            for (std::size_t i = *at; back ? i-- > 0 : ++i < n;) {
-                if (same_row(i)) {
-                    move_focus(live, i);
-                    return;
-                }
-            }
-            return;
-        }
-        default: return;  // digits and Backspace only mean something to a card
-    }
-}
-
-void Runtime::draw_focus() {
-    if (!focus_) {
-        return;
-    }
-    const ScreenDescription d = focus_->screen->description();
-    if (focus_->index >= d.buttons.size()) {
-        // The button is gone from its screen; a key starts again from the first.
-        focus_.reset();
-        return;
-    }
-    const Area& a = d.buttons[focus_->index].area;
-    display_.focus(a.x, a.y, a.width, a.height);
 }
 
 void Runtime::queue_answer(const platform::DialogAnswer& answer) {
@@ -361,31 +243,6 @@ void Runtime::deliver_inputs() {
     }
 }
 
-namespace {
-
-// Draws a screen in the language the app speaks: an image with words as that language's variant.
-class LanguageCanvas final : public platform::Canvas {
-public:
-    explicit LanguageCanvas(platform::Canvas& to) : to_(to), code_(lang::current()) {}
-    void text(platform::Font font, Point at, platform::Align align, platform::Colour colour,
-              std::string_view text) override {
-        to_.text(font, at, align, colour, text);
-    }
-    void image(std::string_view name, int frame, Point at) override {
-        if (code_ == lang::english || !has_words(name)) {
-            to_.image(name, frame, at);
-            return;
-        }
-        to_.image(std::string(name) + "." + std::string(code_), frame, at);
-    }
-
-private:
-    platform::Canvas& to_;
-    std::string_view code_;
-};
-
-}  // namespace
-
 void Runtime::draw_screens() {
     display_.clear();
     LanguageCanvas canvas(display_);
@@ -394,7 +251,9 @@ void Runtime::draw_screens() {
             s->drawn(canvas);
         }
     }
-    draw_focus();
+    if (const std::optional<Area> ring = focus_.ring()) {
+        display_.focus(ring->x, ring->y, ring->width, ring->height);
+    }
     check_images();
 }
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <deque>
 #include <functional>
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +18,7 @@
 #include "save/options.h"
 #include "save/save_file.h"
 #include "shell/app_globals.h"
+#include "shell/focus_ring.h"
 #include "shell/scene.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -98,23 +98,16 @@ public:
     const platform::DisplayList& last_frame() const { return display_; }
     std::vector<const Screen*> live_screens() const;
 
-    struct LiveButton {
-        const Screen* screen = nullptr;
-        std::size_t index = 0;  // in that screen's description
-        DescribedButton button;
-    };
+    using LiveButton = shell::LiveButton;
     // Every live screen's buttons, oldest screen first, each in the order its screen tests them.
     std::vector<LiveButton> live_buttons() const;
-    struct Focus {
-        const Screen* screen = nullptr;
-        std::size_t index = 0;
-    };
+    using Focus = FocusRing::Focus;
     // Nothing until a key moves it; a screen that goes takes its focus with it.
-    std::optional<Focus> focus() const { return focus_; }
+    std::optional<Focus> focus() const { return focus_.focus(); }
     // Puts the focus on a live button, by its place in live_buttons(), as an adapter does whose
     // own focus moved there (a page's element); from the next frame the ring is drawn there. Out of
     // range, nothing changes.
-    void focus_button(std::size_t live_index);
+    void focus_button(std::size_t live_index) { focus_.place(live_buttons(), live_index); }
 
     Shell& shell() { return shell_; }
     shell::AppGlobals& globals() { return globals_; }
@@ -154,8 +147,6 @@ private:
     void speak_chosen_language();
     void deliver_press(platform::Point at);
     void deliver_key(platform::Key key);
-    void move_focus(const std::vector<LiveButton>& live, std::size_t to);
-    void draw_focus();
 
     shell::AppGlobals globals_;
     platform::Platform& platform_;
@@ -168,7 +159,7 @@ private:
     bool pending_restart_ = false;
     std::function<Scene()> pending_rebuild_;
     std::deque<std::variant<platform::Point, platform::Key>> inputs_;
-    std::optional<Focus> focus_;
+    FocusRing focus_;
     std::deque<platform::DialogAnswer> answers_;
     platform::DisplayList display_;
     long long frame_ = 0;
@@ -179,8 +170,6 @@ private:
     bool strict_images_ = true;
 #endif
     std::unordered_set<std::string> reported_images_;
-    bool told_store_failure_ = false;
-    bool told_crowded_copies_ = false;
 };
 
 template <class S, class... Args>
@@ -188,14 +177,5 @@ void Screen::replace_with(Args&&... args) {
     shell_.runtime.create<S>(std::forward<Args>(args)...);
     remove_self();
 }
-
-// What the user is told when the save file cannot be stored: why, and where the file should be.
-std::string store_failure_message(const save::StoreFailure& failure);
-// What the user is told when old kept copies of the save file pile up: where, and that they are
-// the user's to remove.
-std::string crowded_copies_message(const save::CrowdedCopies& crowded);
-// Stores what failed closes left, at the end of a run; when that fails too, says so in one line
-// on err, since those changes are lost.
-bool store_at_exit(save::SaveFile& save, std::ostream& err);
 
 }  // namespace shell

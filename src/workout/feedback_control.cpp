@@ -1,5 +1,7 @@
 #include "workout/feedback_control.h"
 
+#include <array>
+
 #include "lang/catalogue.h"
 #include "save/options.h"
 #include "save/save_session.h"
@@ -53,45 +55,17 @@ constexpr std::array<std::string_view, 16> reminder_lines{
 struct Band {
     std::string_view name;
     double top;
-    double bottom;
     plan::FeedbackRating rating;
     std::string_view image;
-    platform::Point at;
+    bool top_hits;  // a press on the top bound rates
 };
+// Unlike every other button of the app, the bands are half-open: the bounds at 700 and 800 belong
+// to the band below them, so the three close up; a press at 600 or 900 misses.
 constexpr std::array<Band, 3> bands{{
-    {lang::mark("Too Hard"),
-     600,
-     700,
-     plan::FeedbackRating::too_hard,
-     "too_hard",
-     {shell::layout::centre_x, 650}},
-    {lang::mark("Just Right"),
-     700,
-     800,
-     plan::FeedbackRating::just_right,
-     "just_right",
-     {shell::layout::centre_x, 750}},
-    {lang::mark("Too Easy"),
-     800,
-     900,
-     plan::FeedbackRating::too_easy,
-     "too_easy",
-     {shell::layout::centre_x, 850}},
+    {lang::mark("Too Hard"), 600, plan::FeedbackRating::too_hard, "too_hard", false},
+    {lang::mark("Just Right"), 700, plan::FeedbackRating::just_right, "just_right", true},
+    {lang::mark("Too Easy"), 800, plan::FeedbackRating::too_easy, "too_easy", true},
 }};
-
-// The rating a press at height y gives. Unlike every other button of the app, the lower bounds at
-// 700 and 800 belong to their bands, so the three bands close up.
-std::optional<plan::FeedbackRating> rating_at(double y) {
-    if (y <= bands.front().top) {
-        return std::nullopt;
-    }
-    for (const Band& band : bands) {
-        if (y >= band.top && y < band.bottom) {
-            return band.rating;
-        }
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -135,16 +109,7 @@ void FeedbackControl::book_day() {
     }
 }
 
-void FeedbackControl::pressed(Point at) {
-    if (!guard_open()) {
-        return;
-    }
-    if (const auto rating = rating_at(at.y)) {
-        rate(*rating);
-    }
-}
-
-void FeedbackControl::rate(plan::FeedbackRating rating) {
+void FeedbackControl::act(const plan::FeedbackRating& rating) {
     const auto next = plan::feedback_transition(shell_.globals.progress, rating);
     if (!next) {
         // A hand-edited code has no rule: store nothing, but let the user leave the day.
@@ -162,12 +127,20 @@ void FeedbackControl::rate(plan::FeedbackRating rating) {
     }
 }
 
-shell::ScreenDescription FeedbackControl::description() const {
-    shell::ScreenDescription d = Screen::description();
+shell::ControlList<plan::FeedbackRating> FeedbackControl::controls() const {
+    shell::ControlList<plan::FeedbackRating> list;
     for (const Band& band : bands) {
-        // The band's middle is inside it by either rule of bounds.
-        d.buttons.push_back(shell::describe(band.name, shell::Rect::rows(band.top, band.bottom)));
+        shell::Control<plan::FeedbackRating>& c =
+            list.add(band.name, shell::Button::band(band.top, band.image), band.rating);
+        if (band.top_hits) {
+            c.top_bound_hits();
+        }
     }
+    return list;
+}
+
+shell::ScreenDescription FeedbackControl::description() const {
+    shell::ScreenDescription d = ControlScreen::description();
     d.summary = lang::tr("Rate the workout");
     return d;
 }
@@ -176,9 +149,7 @@ void FeedbackControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     canvas.text(Font::text, {shell::layout::centre_x, 350}, Align::centre, Colour::black,
                 lang::tr(message));
-    for (const Band& band : bands) {
-        canvas.image(band.image, 0, band.at);
-    }
+    ControlScreen::drawn(canvas);
 }
 
 }  // namespace workout

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
 
 #include "plan/feedback.h"
-#include "shell/screen.h"
+#include "shell/controls.h"
 
 namespace workout {
 
@@ -14,19 +12,19 @@ using shell::Point;
 
 // Closes a training day: books it when it opens (day count, next training day, day log, reminder),
 // then takes the rating that moves the user on and opens the end screen the rule names.
-class FeedbackControl final : public shell::Screen {
+class FeedbackControl final : public shell::ControlScreen<plan::FeedbackRating> {
 public:
-    using Screen::Screen;
+    using ControlScreen::ControlScreen;
 
     std::string_view name() const override { return "feedback_control"; }
     void created() override;
-    void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
 private:
+    shell::ControlList<plan::FeedbackRating> controls() const override;
+    void act(const plan::FeedbackRating& rating) override;
     void book_day();
-    void rate(plan::FeedbackRating rating);
 
     std::string date_;  // the day's date text, as logged
 };

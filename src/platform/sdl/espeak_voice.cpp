@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/ascii.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 
@@ -89,10 +90,8 @@ std::string espeak_language(std::string_view code) {
         })) {
         return "en";
     }
-    std::string language;
-    for (const char c : code) {
-        language += c == '_' ? '-' : static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
+    std::string language = base::ascii_lower(code);
+    std::replace(language.begin(), language.end(), '_', '-');
     // The old codes that Java's locales still give.
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 3> renamed{
         {{"iw", "he"}, {"in", "id"}, {"ji", "yi"}}};

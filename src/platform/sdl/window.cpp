@@ -77,6 +77,7 @@ DevicePorts window_ports(const WindowOptions& options, DesktopFiles*& files) {
     auto desktop = std::make_unique<DesktopFiles>(options.documents_dir);
     files = desktop.get();
     ports.record_files = std::move(desktop);
+    ports.clock = options.clock;
     return ports;
 }
 

@@ -20,6 +20,8 @@ struct WindowOptions {
     std::optional<std::uint64_t> seed;
     // Where backups and exports go; empty: the user's documents folder.
     std::filesystem::path documents_dir;
+    // None: the system's clock. A test's, to move time on without waiting.
+    std::shared_ptr<Clock> clock;
 };
 
 class Window {
