@@ -3,21 +3,9 @@
 
 #include <string>
 
-#include "base/ascii.h"
+#include "lang/error_reason.h"
 
 namespace records {
-
-namespace {
-
-std::string reason_of(const std::error_code& error) {
-    std::string reason = error.message();
-    if (!reason.empty()) {
-        reason.front() = base::ascii_lower(reason.front());
-    }
-    return reason;
-}
-
-}  // namespace
 
 void RecordUnavailableControl::created() {
     ask();
@@ -29,7 +17,7 @@ void RecordUnavailableControl::ask() {
         lang::fill(
             lang::tr("Your training record cannot be read just now ({1}).\nIt stays as it is "
                      "in\n{2}\nand nothing is saved over it until it can be read."),
-            {reason_of(save.read_failure()), save.path().string()}),
+            {lang::error_reason(save.read_failure()), save.path().string()}),
         lang::tr("Try again"), lang::tr("Not now"));
 }
 
