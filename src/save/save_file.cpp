@@ -9,7 +9,9 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "save/device_id.h"
 #include "save/record_copies.h"
+#include "save/record_merge.h"
 
 namespace save {
 
@@ -159,6 +161,17 @@ bool SaveFile::flush() {
     return store();
 }
 
+void SaveFile::stamp_origins_as(DeviceSource device, Now now) {
+    device_ = std::move(device);
+    now_ = std::move(now);
+}
+
+void SaveFile::adopt(std::string_view text) {
+    doc_ = IniDocument::parse(text);
+    pending_ = true;
+    written_ = true;
+}
+
 bool SaveFile::store() {
     if (!pending_) {
         return true;
@@ -166,6 +179,9 @@ bool SaveFile::store() {
     if (read_failure_) {
         // What is in memory was built without the record: storing it would replace the record.
         return failed(read_failure_);
+    }
+    if (now_ && device_ && has_origins(doc_)) {
+        save::stamp_origins(doc_, device_(), now_(), false);
     }
     const std::string text = doc_.serialise();
     if (text.size() > max_size) {
@@ -191,6 +207,7 @@ bool SaveFile::store() {
     }
     pending_ = false;
     unreadable_ = false;
+    ++stores_;
     return true;
 }
 
@@ -230,21 +247,6 @@ void SaveFile::keep_todays_copy() {
     }
 }
 
-std::error_code SaveFile::restore_from(const std::filesystem::path& copy) {
-    const base::FileText read = base::read_file(copy, max_size);
-    if (read.error) {
-        return read.error;
-    }
-    if (record_fault(IniDocument::parse(read.text)) != RecordFault::none) {
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-    if (const Replaced replaced = replace_record(path_, read.text); replaced.error) {
-        return replaced.error;
-    }
-    forget();
-    return {};
-}
-
 bool SaveFile::remove() {
     std::error_code ec;
     bool ok = std::filesystem::remove(path_, ec) || !ec;
@@ -256,6 +258,8 @@ bool SaveFile::remove() {
     }
     // What writes killed midway left holds the record too. Only this instance writes here.
     base::remove_leftover_temporaries(path_.parent_path());
+    // What is booked after a reset is a new device's to the merge (see device_id.h).
+    ok = renew_device_id(path_.parent_path().empty() ? "." : path_.parent_path()) && ok;
     // The folder goes too once it is empty; anything else the user put there stays.
     if (const std::filesystem::path folder = backups_folder(path_);
         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {

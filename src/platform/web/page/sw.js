@@ -1,13 +1,14 @@
 // Keeps every file of this build of the app, so that it starts with no network; what only other
-// languages need (their pictures, catalogues and letters) is kept as it is first fetched, or as
-// the page says it fetched it before the worker was there. A new build has a new version: it is
-// cached whole before it takes over, with the language files the old one kept fetched afresh, and
-// the old one is then dropped.
+// languages need (their pictures, catalogues and letters) and the dark theme's pictures are kept
+// as they are first fetched, or as the page says it fetched them before the worker was there. A
+// new build has a new version: it is cached whole before it takes over, with the language files
+// the old one kept fetched afresh, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
-// As make_site.py leaves them out of FILES.
-const LANGUAGE_FILE = /\/(images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$)/;
+// As make_site.py leaves them out of FILES: the languages' files, and the dark theme's pictures,
+// which are carried over to a new build in the same way.
+const LANGUAGE_FILE = /\/(images\/dark\/|images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$)/;
 
 const oldCaches = () =>
   caches.keys().then((keys) => keys.filter((k) => k.startsWith("back-workout-") && k !== CACHE));
