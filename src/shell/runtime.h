@@ -89,7 +89,10 @@ public:
     void queue_key(platform::Key key);
     void queue_answer(const platform::DialogAnswer& answer);
 
-    void frame();
+    // One frame. Unseen, it runs as any other but draws nothing, and the coach stays quiet: a
+    // frame the app owes the wall clock after it was out of sight, run late.
+    void frame(bool seen = true);
+    bool unseen() const { return unseen_; }
 
     // An image name outside the catalogue is a programming error. Strict (the default of debug
     // builds) throws from frame(); otherwise it is logged once and drawn as a placeholder.
@@ -167,6 +170,7 @@ private:
     platform::DisplayList display_;
     long long frame_ = 0;
     bool timers_run_ = false;
+    bool unseen_ = false;
 #ifdef NDEBUG
     bool strict_images_ = false;
 #else
