@@ -262,7 +262,8 @@ export function retryLock() {
   navigator.locks.request(RECORD_LOCK, async () => {
     lockHeld = true;
     await appRunning; // the other tab may go before this one has even started
-    takeRecordOver();
+    // Rare, so not among what the first frame waits for.
+    (await import("./takeover.js")).takeRecordOver();
     return new Promise(() => {}); // held for as long as the page lives
   }).catch((e) => {
     lockAsked = false;
@@ -270,44 +271,6 @@ export function retryLock() {
   });
 }
 
-// The lock is this tab's: what it did meanwhile was kept nowhere and goes; the folder is read
-// from the store again, and from now on the tab stores it.
-function takeRecordOver() {
-  const FS = app.FS;
-  const emptied = (folder) => {
-    for (const name of FS.readdir(folder)) {
-      if (name === "." || name === "..") continue;
-      const path = folder + "/" + name;
-      if (FS.isDir(FS.lstat(path).mode)) {
-        emptied(path);
-        FS.rmdir(path);
-      } else {
-        FS.unlink(path);
-      }
-    }
-  };
-  const taken = (state) => {
-    storage.state = state;
-    storage.kept = state === "kept";
-    stats.storageKept = storage.kept;
-    storage.dirty = true;
-    app._bw_storage_taken_over(state === "kept" ? 0 : 3);
-  };
-  try {
-    storage.db?.close();
-    readStore(FS, (files, keys, err) => {
-      if (err) console.warn("the record could not be read from IndexedDB:", err);
-      emptied(DATA_DIR);
-      storage.stored = new Map();
-      storage.keptAside = [];
-      const whole = loadFiles(FS, files, keys);
-      taken(err || !whole ? "unreadable" : "kept");
-    });
-  } catch (e) {
-    console.warn("the record could not be read from IndexedDB:", e);
-    taken("unreadable");
-  }
-}
 
 // Every file of the folder and of the folders in it, with its version.
 function listFiles(FS, folder, into) {
@@ -413,3 +376,6 @@ export function keptAside() {
 }
 
 export const storageState = () => storage.state;
+
+// For takeover.js.
+export { loadFiles, readStore, storage };
