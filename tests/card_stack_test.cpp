@@ -75,6 +75,33 @@ TEST(CardStack, NewestCardOnTopAndAChoiceMayOpenTheNext) {
     cards.key(Key::enter);
 }
 
+TEST(CardStack, APinnedCardStaysOnTopOfEveryOtherUntilUnpinned) {
+    CardStack cards;
+    int tries = 0;
+    cards.card("Reminders", "older", {});
+    cards.pin("Elsewhere", "pinned", {{"Try again", [&tries] { ++tries; }}});
+    cards.card("Due", "newer", {});
+    const int question = cards.ask_yes_no("Sure?", "Yes", "No");
+    ASSERT_EQ(cards.count(), 4U);
+    EXPECT_EQ(cards.top()->title, "Elsewhere");
+    EXPECT_TRUE(cards.pinned());
+    // Its button, Enter and Escape act and leave it there; nothing beneath is answered.
+    cards.activate(0);
+    cards.key(Key::enter);
+    cards.key(Key::escape);
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(cards.top()->title, "Elsewhere");
+    EXPECT_TRUE(cards.take_answers().empty());
+    cards.unpin();
+    EXPECT_FALSE(cards.pinned());
+    EXPECT_EQ(cards.top()->text, "Sure?");
+    cards.activate(0);
+    const auto answers = cards.take_answers();
+    ASSERT_EQ(answers.size(), 1U);
+    EXPECT_EQ(answers[0].id, question);
+    EXPECT_EQ(cards.top()->text, "newer");
+}
+
 TEST(CardStack, ButtonsSayWhatTheyDoForEveryCardKind) {
     using Button = CardStack::Button;
     CardStack cards;

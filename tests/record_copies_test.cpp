@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,6 +108,27 @@ TEST_F(DailyCopyTest, KeepsTheSevenNewestAndNothingElseInTheFolderIsTouched) {
     for (const std::string& name : foreign) {
         EXPECT_EQ(slurp(dir_ / "backups" / name), "mine") << name;
     }
+}
+
+TEST_F(DailyCopyTest, CopiesDatedInTheFutureNeverPushOutTheOnesKeptSince) {
+    // A clock once set a year ahead kept seven copies dated 2027, a day before now.
+    fs::create_directories(dir_ / "backups");
+    const auto before = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (int d = 1; d <= 7; ++d) {
+        const fs::path future =
+            dir_ / "backups" / ("savedata-2027-12-0" + std::to_string(d) + ".ini");
+        spit(future, good_record);
+        fs::last_write_time(future, before + std::chrono::minutes(d));
+    }
+    spit(path_, good_record);
+    SaveFile file(path_);
+    attach(file);
+    ASSERT_TRUE(store(file, 131));
+    EXPECT_TRUE(fs::exists(copy_of(1))) << "today's copy was pushed out";
+    EXPECT_EQ(copy_names().size(), 7U);
+    EXPECT_EQ(copy_names().back(), "savedata-2026-12-01.ini");
+    EXPECT_FALSE(fs::exists(dir_ / "backups" / "savedata-2027-12-01.ini")) << "the oldest goes";
+    EXPECT_EQ(save::newest_good_copy(path_)->date, "2026-12-01");
 }
 
 TEST_F(DailyCopyTest, ACopyThatCannotBeKeptNeverStopsTheStore) {

@@ -169,6 +169,9 @@ TEST_F(RecordTransfer, ExportAndBackupWriteOnlyPlainFilesOutsideTheAppsOwn) {
     fs::create_symlink(save_, dir_ / "to-record");
     fs::create_symlink(data / "savedata.ini.replaced", dir_ / "to-kept");
     fs::create_symlink(dir_ / "fifo", dir_ / "to-fifo");
+    spit(data / "options.ini", "[options]\nSounds=0\n");
+    spit(data / "reminders.txt", "1\tTitle\tText\ttag\n");
+    fs::create_symlink(data / "options.ini", dir_ / "to-options");
 
     std::vector<fs::path> targets = {
         dir_ / "folder",
@@ -185,6 +188,13 @@ TEST_F(RecordTransfer, ExportAndBackupWriteOnlyPlainFilesOutsideTheAppsOwn) {
         data / "savedata.ini.unreadable",  // not there yet: still the app's name
         dir_ / "to-kept",
         data / "backups" / "savedata-2026-12-20.ini",
+        data / "backups" / "notes.csv",  // not there yet: still the copies' folder
+        dir_ / "folder" / ".." / "data" / "backups" / "x.csv",
+        data / "options.ini",
+        data / "reminders.txt",
+        data / "facebook_session.txt",
+        data / "facebook_posts.txt",
+        dir_ / "to-options",
     };
     if (root) {
         targets.push_back(dir_ / "null");

@@ -585,4 +585,36 @@ TEST_F(SaveFileTest, TemporariesLeftByAKilledWriterAreClearedAndNothingElse) {
     EXPECT_EQ(left, (std::vector<std::string>{"notes.tmp-keep", "savedata.ini"}));
 }
 
+TEST_F(SaveFileTest, AResetRemovesTheTemporariesKilledWritesLeftBesideTheRecordAndItsCopies) {
+    // A kill during a store and one during a daily copy each leave a whole record behind.
+    spit(path_, real_file);
+    ASSERT_FALSE(base::write_atomically(path_, real_file, base::WriteStep::synced));
+    fs::create_directories(dir_ / "backups");
+    const fs::path copy = dir_ / "backups" / "savedata-2026-12-21.ini";
+    spit(copy, real_file);
+    ASSERT_FALSE(base::write_atomically(dir_ / "backups" / "savedata-2026-12-22.ini", real_file,
+                                        base::WriteStep::synced));
+    spit(dir_ / "notes.tmp-keep", "mine");
+    SaveFile file(path_);
+    EXPECT_TRUE(file.remove());
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(dir_)) {
+        left.push_back(fs::relative(e.path(), dir_).string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"notes.tmp-keep"});
+}
+
+TEST_F(SaveFileTest, InAFolderOfOthersOnlyTheLeftoversOfTheNameWrittenAreCleared) {
+    const fs::path target = dir_ / "backworkout-export.csv";
+    ASSERT_FALSE(base::write_atomically(target, "a,b\n", base::WriteStep::synced));
+    ASSERT_FALSE(base::write_atomically(dir_ / "letter.txt", "theirs", base::WriteStep::synced));
+    base::remove_leftover_temporaries_of(target);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+        left.push_back(e.path().filename().string());
+    }
+    ASSERT_EQ(left.size(), 1U);
+    EXPECT_TRUE(left[0].starts_with("letter.txt.tmp-")) << left[0];
+}
+
 }  // namespace

@@ -7,7 +7,8 @@ English text for them. The first pair is the empty text and the catalogue's Plur
 app evaluates; a counted text (msgid_plural) is keyed by its singular and holds its forms separated
 by the byte 0x1F. A translation whose {1}..{9} differ from its English text's is an error: the app
 would show a wrong number or none; only a form that the Plural-Forms use for the count 1 alone may
-leave some out ("Eine Wiederholung."). With --check, only says whether the file is current.
+leave some out ("Eine Wiederholung."). Every path that reads a catalogue checks it so (the built-in
+tables, the browser's CODE.cat files, the artwork's words), and refuses a NUL byte in one. With --check, only says whether the file is current.
 """
 
 import argparse
@@ -80,6 +81,9 @@ def read_po(path, header=None, plurals=None):
         for number, raw in enumerate(f, 1):
             line = raw.strip()
             where = "%s:%d" % (path, number)
+            # A NUL would cut a text short in the app and split one in two in a .cat file.
+            if "\0" in raw:
+                sys.exit("make_catalogues: %s: a NUL byte" % where)
             if not line:
                 if current:
                     finish()

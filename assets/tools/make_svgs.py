@@ -470,8 +470,8 @@ def catalogue(tr=lambda text: text):
 def languages():
     """Each language of po/LINGUAS with its translations."""
     po = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "po")
-    return [(code, make_catalogues.read_po(os.path.join(po, code + ".po")))
-            for code in make_catalogues.linguas(po)]
+    # Checked as the app's tables are: a word that drops a placeholder is refused here too.
+    return [(code, make_catalogues.read_catalogue(po, code)) for code in make_catalogues.linguas(po)]
 
 
 # The images with words on them; every other image is the same in every language.

@@ -24,6 +24,7 @@
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
 #include "save/options.h"
+#include "save/record_copies.h"
 #include "shell/build_settings.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,9 @@ bool take_data_dir(const fs::path& dir, save::DataFolderLock& lock, bool window)
         }
         return false;
     }
+    // Writes killed midway leave whole records behind, beside it and among the daily copies.
     base::remove_leftover_temporaries(dir);
+    base::remove_leftover_temporaries(dir / save::backups_folder_name);
     return true;
 }
 

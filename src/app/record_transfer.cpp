@@ -9,9 +9,13 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "device/reminder_file.h"
+#include "device/simulated_facebook.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
 #include "save/device_id.h"
+#include "save/options.h"
+#include "save/record_copies.h"
 #include "save/record_copy.h"
 #include "save/record_merge.h"
 #include "save/save_file.h"
@@ -68,9 +72,9 @@ std::optional<TransferOutcome> read_record(const fs::path& save_path, std::strin
 }
 
 // The files in the data folder that only the app writes. Writing over one would lose the record,
-// break the lock, make the device another to the merge, or put a stranger where a reset erases
-// kept copies.
-enum class OwnFile { none, record, lock, device_id, kept_copy };
+// break the lock, lose the settings, reminders or session, make the device another to the merge,
+// or put a stranger where a reset erases kept copies.
+enum class OwnFile { none, record, lock, device_id, kept_copy, side_file, daily_copies };
 
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -99,6 +103,27 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
         same_file(file, data_dir / save::device_id_file)) {
         return OwnFile::device_id;
     }
+    for (const std::string_view side :
+         {std::string_view(save::Options::file_name),
+          std::string_view(platform::FileNotifications::file_name),
+          std::string_view(platform::SimulatedFacebook::session_file),
+          std::string_view(platform::SimulatedFacebook::posts_file)}) {
+        if ((in_folder && name == side) || same_file(file, data_dir / side)) {
+            return OwnFile::side_file;
+        }
+    }
+    // Anything in backups/, there now or not: a reset removes the folder's copies.
+    const fs::path copies =
+        fs::weakly_canonical(fs::absolute(save::backups_folder(save_path), ec_dir), ec_dir);
+    const fs::path target = fs::weakly_canonical(fs::absolute(file, ec), ec);
+    if (!ec && !ec_dir) {
+        for (fs::path p = target.parent_path(); !p.empty() && p != p.parent_path();
+             p = p.parent_path()) {
+            if (p == copies) {
+                return OwnFile::daily_copies;
+            }
+        }
+    }
     for (const std::string_view suffix :
          {save::SaveFile::unreadable_suffix, save::SaveFile::replaced_suffix}) {
         if (in_folder && name.rfind(std::string(save_name) + std::string(suffix), 0) == 0) {
@@ -124,6 +149,8 @@ std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs:
         case OwnFile::lock: return "it is the app's lock file";
         case OwnFile::device_id: return "it is the app's device id";
         case OwnFile::kept_copy: return "it is a copy the app keeps of the record";
+        case OwnFile::side_file: return "it is one of the app's own files";
+        case OwnFile::daily_copies: return "it is in the folder of the app's daily copies";
         case OwnFile::none: break;
     }
     std::error_code ec;
@@ -159,8 +186,11 @@ TransferOutcome write_out(const fs::path& data_dir, const fs::path& file, const 
     if (auto why_not = read_record(save_path, text)) {
         return *why_not;
     }
+    // What was read once is what goes out: a second read that failed would write an empty export.
     save::SaveFile record(save_path);
+    record.use_text(text);
     const Written out = make(record, text);
+    base::remove_leftover_temporaries_of(file);
     if (const base::FileResult written = base::write_atomically(file, out.content); !written) {
         return failure(1, "cannot write " + file.string() + ": " + written.error.message());
     }

@@ -288,25 +288,47 @@ std::vector<fs::path> kept_copies(const fs::path& source, std::string_view suffi
     return out;
 }
 
-void remove_leftover_temporaries(const fs::path& folder) {
+namespace {
+
+// Whether name is a temporary of write_atomically's, and of target_name when one is given.
+bool is_temporary(std::string_view name, std::string_view target_name) {
+    const auto at = name.rfind(temp_marker);
+    return at != std::string_view::npos && at > 0 &&
+           (target_name.empty() || name.substr(0, at) == target_name) &&
+           name.size() == at + temp_marker.size() + temp_letters &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + temp_marker.size()),
+                       name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+void remove_temporaries(const fs::path& folder, std::string_view target_name) {
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        const auto at = name.rfind(temp_marker);
-        if (at != std::string::npos && at > 0 &&
-            name.size() == at + temp_marker.size() + temp_letters &&
-            std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + temp_marker.size()),
-                        name.end(),
-                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }) &&
+    for (const auto& entry : fs::directory_iterator(folder.empty() ? "." : folder, ec)) {
+        if (is_temporary(entry.path().filename().string(), target_name) &&
             entry.is_regular_file(ec) && !entry.is_symlink(ec)) {
             fs::remove(entry.path(), ec);
         }
     }
 }
 
-FileText read_file(const fs::path& path, std::uintmax_t max_size) {
+}  // namespace
+
+void remove_leftover_temporaries(const fs::path& folder) {
+    remove_temporaries(folder, {});
+}
+
+void remove_leftover_temporaries_of(const fs::path& target) {
+    const std::string name = target.filename().string();
+    if (!name.empty()) {
+        remove_temporaries(target.parent_path(), name);
+    }
+}
+
+namespace {
+
+FileText read_opened(const fs::path& path, std::uintmax_t max_size, int flags) {
     // Non-blocking, so that a pipe someone put at the name cannot hang the app.
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     if (!fd.valid()) {
         return {{}, last_error()};
     }
@@ -338,6 +360,16 @@ FileText read_file(const fs::path& path, std::uintmax_t max_size) {
             return {{}, std::make_error_code(std::errc::file_too_large)};
         }
     }
+}
+
+}  // namespace
+
+FileText read_file(const fs::path& path, std::uintmax_t max_size) {
+    return read_opened(path, max_size, 0);
+}
+
+FileText read_own_file(const fs::path& path, std::uintmax_t max_size) {
+    return read_opened(path, max_size, O_NOFOLLOW);
 }
 
 }  // namespace base

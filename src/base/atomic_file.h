@@ -51,12 +51,19 @@ std::vector<std::filesystem::path> kept_copies(const std::filesystem::path& sour
 // Temporary files a writer killed mid-write left in folder. Only for the one instance that holds
 // the folder: another's write in progress would lose its temporary file.
 void remove_leftover_temporaries(const std::filesystem::path& folder);
+// Only those of target's own name, for a folder the app shares with others (the documents): a
+// write of target that was killed leaves one there.
+void remove_leftover_temporaries_of(const std::filesystem::path& target);
 
-// The whole file, at most max_size bytes; an error when it cannot be read or is larger.
+// The whole file, at most max_size bytes; an error when it cannot be read or is larger. Opened
+// without blocking (a pipe at the name cannot hang the app) and only a regular file is read.
 struct FileText {
     std::string text;
     std::error_code error;
 };
 FileText read_file(const std::filesystem::path& path, std::uintmax_t max_size);
+// The same for the app's own files beside the record: a link at the name is refused too, as the
+// app never makes one there and writes none through one.
+FileText read_own_file(const std::filesystem::path& path, std::uintmax_t max_size);
 
 }  // namespace base

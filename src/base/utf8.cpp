@@ -37,4 +37,24 @@ int utf8_sequence(std::string_view text, std::size_t i) {
     return length;
 }
 
+std::string repaired_utf8(std::string_view text) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const int length = utf8_sequence(text, i);
+        if (length > 0) {
+            out.append(text.substr(i, static_cast<std::size_t>(length)));
+            i += static_cast<std::size_t>(length);
+        } else if (length == 0) {
+            out.append(replacement);
+            ++i;
+        } else {
+            out.append(replacement);
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace base

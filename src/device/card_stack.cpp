@@ -7,7 +7,8 @@
 namespace platform {
 
 void CardStack::push(std::unique_ptr<Card> card) {
-    cards_.push_back(std::move(card));
+    // Under a pinned card, which stays on top; it shows once that goes.
+    cards_.insert(pinned() ? cards_.end() - 1 : cards_.end(), std::move(card));
     ++version_;
 }
 
@@ -40,6 +41,24 @@ void CardStack::card(std::string title, std::string text, std::vector<Choice> ch
         c->choices.push_back({std::string(lang::tr("OK")), {}});
     }
     push(std::move(c));
+}
+
+void CardStack::pin(std::string title, std::string text, std::vector<Choice> choices) {
+    unpin();
+    auto c = std::make_unique<Card>();
+    c->title = std::move(title);
+    c->text = std::move(text);
+    c->choices = std::move(choices);
+    c->pinned = true;
+    cards_.push_back(std::move(c));
+    ++version_;
+}
+
+void CardStack::unpin() {
+    if (pinned()) {
+        cards_.pop_back();
+        ++version_;
+    }
 }
 
 void CardStack::full_screen_ad(std::string text) {
@@ -110,6 +129,13 @@ void CardStack::activate(std::size_t button) {
             answer(true);
         } else if (button == cancel_button) {
             answer(false);
+        }
+        return;
+    }
+    if (top.pinned) {
+        if (button < top.choices.size() && top.choices[button].action) {
+            const Action act = top.choices[button].action;  // it may replace the card
+            act();
         }
         return;
     }

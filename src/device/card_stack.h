@@ -44,6 +44,7 @@ public:
         std::vector<Choice> choices;
         int id = 0;
         NumberEntry entry{-1};
+        bool pinned = false;
 
         // By index as activate() takes them: the whole-number card's digits, Delete, OK and
         // Cancel; any other card's choices, the first one primary.
@@ -56,6 +57,11 @@ public:
     // the answer waits in take_answers() under the id returned.
     int ask_yes_no(std::string_view question, std::string yes, std::string no);
     void card(std::string title, std::string text, std::vector<Choice> choices) override;
+    // A card that stays on top of every other card, those opened later too, until unpin(): its
+    // buttons act and leave it open. One at a time; a second replaces the first.
+    void pin(std::string title, std::string text, std::vector<Choice> choices);
+    void unpin();
+    bool pinned() const { return !cards_.empty() && cards_.back()->pinned; }
     void full_screen_ad(std::string text) override;
 
     bool open() const { return !cards_.empty(); }

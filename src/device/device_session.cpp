@@ -82,8 +82,8 @@ constexpr std::string_view ask_text = lang::mark(
 class DeviceNotifications final : public Notifications {
 public:
     DeviceNotifications(const std::filesystem::path& file, ReminderNotifier* notifier,
-                        CardStack& cards)
-        : file_(file), notifier_(notifier), cards_(cards) {}
+                        CardStack& cards, ReminderFile::Teller tell)
+        : file_(file, std::move(tell)), notifier_(notifier), cards_(cards) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         file_.schedule(fire_time, title, text, tag);
@@ -123,13 +123,20 @@ private:
 
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
-             Clock* own_clock, std::uint64_t seed)
+             Clock* own_clock, DebugLog* log, std::uint64_t seed)
         : clock(own_clock != nullptr ? *own_clock : system_clock),
           dialogs(cards),
-          notifications(data_dir / FileNotifications::file_name, notifier, cards),
-          facebook(cards, data_dir),
+          notifications(data_dir / FileNotifications::file_name, notifier, cards, teller(log)),
+          facebook(cards, data_dir, teller(log)),
           ads(cards, clock),
           random(seed) {}
+    static std::function<void(const std::string&)> teller(DebugLog* log) {
+        return [log](const std::string& line) {
+            if (log != nullptr) {
+                log->write(line);
+            }
+        };
+    }
     NoSpeech no_speech;
     NoVibrator no_vibrator;
     NoFiles no_files;
@@ -149,7 +156,8 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
                              std::optional<std::uint64_t> seed)
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
-                                           device_.clock.get(), seed_or_random(seed))),
+                                           device_.clock.get(), device_.log.get(),
+                                           seed_or_random(seed))),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/line_fields.h"
+#include "base/utf8.h"
 
 namespace platform {
 
@@ -37,7 +39,8 @@ std::vector<Reminder> ReminderFile::parse(std::string_view text) {
         if (!fire || !std::isfinite(*fire)) {
             continue;
         }
-        out.push_back({*fire, f[1], f[2], f[3]});
+        out.push_back({*fire, base::repaired_utf8(f[1]), base::repaired_utf8(f[2]),
+                       base::repaired_utf8(f[3])});
     }
     return out;
 }
@@ -52,7 +55,14 @@ std::string ReminderFile::serialise(const std::vector<Reminder>& reminders) {
 }
 
 std::vector<Reminder> ReminderFile::load() const {
-    std::vector<Reminder> all = parse(base::read_whole_file(path_));
+    base::FileText read = base::read_own_file(path_, max_size);
+    read_error_ =
+        read.error == std::errc::no_such_file_or_directory ? std::error_code{} : read.error;
+    if (read_error_ && tell_ && !std::exchange(told_, true)) {
+        tell_("the reminders file " + path_.string() + " cannot be read (" + read_error_.message() +
+              "); it counts as empty");
+    }
+    std::vector<Reminder> all = parse(read_error_ ? std::string() : read.text);
     for (const Reminder& shown : shown_) {
         const auto it = std::find(all.begin(), all.end(), shown);
         if (it != all.end()) {
@@ -103,30 +113,38 @@ std::vector<Reminder> ReminderFile::take_due(double now) {
     return due;
 }
 
-ReminderFile::Delivery ReminderFile::deliver_due(double now,
-                                                 const std::function<bool(const Reminder&)>& show) {
-    std::vector<Reminder> all = load();
-    std::stable_sort(all.begin(), all.end(), [](const Reminder& a, const Reminder& b) {
+ReminderFile::Taken ReminderFile::take_out_due(double now) {
+    Taken taken;
+    std::vector<Reminder> later;
+    for (Reminder& r : load()) {
+        (r.fire_time <= now ? taken.due : later).push_back(std::move(r));
+    }
+    if (taken.due.empty()) {
+        return taken;
+    }
+    if (!store(later)) {
+        return {{}, false};
+    }
+    std::stable_sort(taken.due.begin(), taken.due.end(), [](const Reminder& a, const Reminder& b) {
         return a.fire_time < b.fire_time;
     });
-    Delivery d;
-    std::vector<Reminder> kept;
-    for (Reminder& r : all) {
-        if (r.fire_time > now) {
-            kept.push_back(std::move(r));
-            continue;
-        }
-        ++d.due;
-        if (d.shown + 1 == d.due && show(r)) {
-            ++d.shown;
-        } else {
-            kept.push_back(std::move(r));
-        }
+    return taken;
+}
+
+bool ReminderFile::put_back(const std::vector<Reminder>& reminders) {
+    if (reminders.empty()) {
+        return true;
     }
-    if (d.shown > 0) {
-        d.stored = store(kept);
+    std::vector<Reminder> all = reminders;
+    for (Reminder& r : load()) {
+        all.push_back(std::move(r));
     }
-    return d;
+    return store(all);
+}
+
+bool ReminderFile::append(const std::vector<Reminder>& reminders) {
+    return reminders.empty() ||
+           static_cast<bool>(base::append_private(path_, serialise(reminders)));
 }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "ports/platform.h"
@@ -25,7 +27,14 @@ struct Reminder {
 // desktop's notification service.
 class ReminderFile {
 public:
-    explicit ReminderFile(std::filesystem::path path) : path_(std::move(path)) {}
+    // Told, once, when the file is there but cannot be read (a pipe or a folder at its name, a
+    // read error, far too large); it then reads as empty.
+    using Teller = std::function<void(const std::string& line)>;
+    // A few reminders take a few hundred bytes; a larger file is not the app's.
+    static constexpr std::uintmax_t max_size = 1U << 20U;
+
+    explicit ReminderFile(std::filesystem::path path, Teller tell = {})
+        : path_(std::move(path)), tell_(std::move(tell)) {}
 
     // Returns false when the file could not be written.
     bool add(const Reminder& reminder);
@@ -33,21 +42,30 @@ public:
     // once: when the file cannot be rewritten, the ones shown stay out of later answers and the
     // next rewrite drops them.
     std::vector<Reminder> take_due(double now);
-    struct Delivery {
-        std::size_t due = 0;
-        std::size_t shown = 0;
-        bool stored = true;  // the shown ones are out of the file
+    struct Taken {
+        std::vector<Reminder> due;  // oldest fire time first
+        bool stored = true;         // the file no longer holds them; when false, nothing is taken
     };
-    // Hands the reminders due at now to show, oldest fire time first, until show fails, and takes
-    // the shown ones out of the file; the rest stay for a later try.
-    Delivery deliver_due(double now, const std::function<bool(const Reminder&)>& show);
+    // Takes the reminders due at now out of the file, to be shown once the caller has let the
+    // folder go; whatever cannot be shown is put back. Taking them out first is what marks them
+    // sent: one that a slow service shows after its answer is late is not shown again.
+    Taken take_out_due(double now);
+    // Puts reminders taken out back into the file, beside those there now. Returns false when
+    // the file could not be written.
+    bool put_back(const std::vector<Reminder>& reminders);
+    // The same, adding lines at the end of the file without reading it, for a folder another
+    // instance holds: it reads the file afresh before it rewrites it.
+    bool append(const std::vector<Reminder>& reminders);
     // Empties the file. Returns false when it could not be written.
     bool clear();
     // The reminders in the file that have not been handed out.
     std::vector<Reminder> load() const;
+    // Why the last load found the file unreadable; none when it read, or was not there.
+    const std::error_code& read_error() const { return read_error_; }
 
     // Lines that are not a reminder (wrong field count, a fire time that is not a number) are
-    // skipped.
+    // skipped; bytes that are not UTF-8 in a text are each read as U+FFFD, as the desktop's
+    // service takes only UTF-8.
     static std::vector<Reminder> parse(std::string_view text);
     static std::string serialise(const std::vector<Reminder>& reminders);
 
@@ -55,8 +73,11 @@ private:
     bool store(const std::vector<Reminder>& reminders);
 
     std::filesystem::path path_;
+    Teller tell_;
     // Handed out but still in the file, as its rewrite failed.
     std::vector<Reminder> shown_;
+    mutable std::error_code read_error_;
+    mutable bool told_ = false;
 };
 
 // The phone's local notifications where there are none: reminders wait in the file, and the adapter
@@ -66,7 +87,8 @@ public:
     // The file's name in the data folder, the same for every adapter.
     static constexpr const char* file_name = "reminders.txt";
 
-    explicit FileNotifications(std::filesystem::path file) : file_(std::move(file)) {}
+    explicit FileNotifications(std::filesystem::path file, ReminderFile::Teller tell = {})
+        : file_(std::move(file), std::move(tell)) {}
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         file_.add({fire_time, std::string(title), std::string(text), std::string(tag)});

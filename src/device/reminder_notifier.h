@@ -12,6 +12,9 @@ public:
     virtual ~ReminderNotifier() = default;
     // False when no service took it; the caller then shows it some other way.
     virtual bool show(const Reminder& reminder) = 0;
+    // After a show that failed: the service may have shown it all the same (it answered too
+    // late), so showing it again could show it twice.
+    virtual bool may_have_shown() const { return false; }
     // Whether the user opened one of the notifications shown since the last call, which asks for
     // the app's window.
     virtual bool take_opened() = 0;

@@ -1,5 +1,6 @@
 #include "device/simulated_facebook.h"
 
+#include <system_error>
 #include <utility>
 
 #include "base/atomic_file.h"
@@ -14,8 +15,8 @@ constexpr const char* authorised = "AUTHORISED";
 
 }  // namespace
 
-SimulatedFacebook::SimulatedFacebook(Cards& cards, std::filesystem::path data_dir)
-    : cards_(cards), data_dir_(std::move(data_dir)) {
+SimulatedFacebook::SimulatedFacebook(Cards& cards, std::filesystem::path data_dir, Teller tell)
+    : cards_(cards), data_dir_(std::move(data_dir)), tell_(std::move(tell)) {
     init();
 }
 
@@ -23,7 +24,14 @@ void SimulatedFacebook::init() {
     if (asking_) {
         return;
     }
-    std::string saved = base::read_whole_file(data_dir_ / session_file);
+    const std::filesystem::path path = data_dir_ / session_file;
+    base::FileText read = base::read_own_file(path, max_session_size);
+    if (read.error && read.error != std::errc::no_such_file_or_directory && tell_ &&
+        !std::exchange(told_, true)) {
+        tell_("the session file " + path.string() + " cannot be read (" + read.error.message() +
+              "); it counts as no session");
+    }
+    std::string saved = read.error ? std::string() : std::move(read.text);
     while (!saved.empty() && (saved.back() == '\n' || saved.back() == '\r')) {
         saved.pop_back();
     }

@@ -4,7 +4,9 @@
 // is a card over the app, the session is a file in the data folder, and posts are appended to
 // another file there instead of going out.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,12 @@ public:
     static constexpr const char* session_file = "facebook_session.txt";
     static constexpr const char* posts_file = "facebook_posts.txt";
 
-    SimulatedFacebook(Cards& cards, std::filesystem::path data_dir);
+    // Told, once, when the session file is there but cannot be read; it then counts as no session.
+    using Teller = std::function<void(const std::string& line)>;
+    // The file holds one word.
+    static constexpr std::uintmax_t max_session_size = 4096;
+
+    SimulatedFacebook(Cards& cards, std::filesystem::path data_dir, Teller tell = {});
 
     void init() override;
     // "IDLE" with no session, "OPENING" while the login card is up, then "AUTHORISED" or "DENIED".
@@ -34,6 +41,8 @@ private:
 
     Cards& cards_;
     std::filesystem::path data_dir_;
+    Teller tell_;
+    bool told_ = false;
     std::string status_ = "IDLE";
     bool asking_ = false;
     int next_request_ = 1;

@@ -6,6 +6,7 @@
 #include "lang/catalogue.h"
 #include "loop/wiring.h"
 #include "records/record_restore.h"
+#include "records/record_unavailable_control.h"
 #include "records/restore_offer_control.h"
 #include "save/device_id.h"
 
@@ -22,6 +23,8 @@ FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& 
     // Before anything writes the record: the first store keeps an unreadable one aside.
     records::offer_restore(runtime_);
     runtime_.launch();
+    // In the chosen language; the save file stores nothing over such a record meanwhile.
+    records::tell_record_unavailable(runtime_);
 }
 
 void FrameLoop::feed(const platform::DeviceInput& input) {
@@ -55,6 +58,12 @@ void FrameLoop::sync_through(const std::string& folder) {
         shell.platform.dialogs.message_box(lang::tr("The options could not be saved."));
     }
     runtime_.sync_status().changed = true;
+}
+
+void FrameLoop::reread_record() {
+    save_.forget();
+    runtime_.shell().options.forget();
+    runtime_.restart();
 }
 
 void FrameLoop::file(const platform::ChosenFile& file) {

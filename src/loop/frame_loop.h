@@ -57,6 +57,10 @@ public:
     // changes are lost.
     bool finish(std::ostream& err) { return store_at_exit(save_, err); }
 
+    // The data folder was put in place afresh from outside (a browser tab took the record over
+    // from another): the record and the options are read again and the app starts over on them.
+    void reread_record();
+
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }
     // Syncs the record through the folder the options name, from now on: for the adapters that

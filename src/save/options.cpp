@@ -23,7 +23,7 @@ void Options::load() const {
         return;
     }
     loaded_ = true;
-    const base::FileText file = base::read_file(path_, max_size);
+    const base::FileText file = base::read_own_file(path_, max_size);
     if (!file.error) {
         doc_ = IniDocument::parse(file.text);
     }

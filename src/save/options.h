@@ -29,6 +29,12 @@ public:
 
     // Every option back to its default: the file is removed. False when it could not be.
     bool reset();
+    // Drops what was read, so that the next look reads the file again: for a file another
+    // instance has written meanwhile.
+    void forget() {
+        doc_ = IniDocument();
+        loaded_ = false;
+    }
 
     const std::filesystem::path& path() const { return path_; }
     const std::error_code& last_error() const { return last_error_; }

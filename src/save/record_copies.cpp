@@ -1,6 +1,7 @@
 #include "save/record_copies.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/atomic_file.h"
 #include "save/data_folder.h"
@@ -73,7 +74,7 @@ fs::path daily_copy_path(const fs::path& record, base::CalendarDate day) {
 std::vector<DailyCopy> daily_copies(const fs::path& record) {
     const std::string before = name_before_date(record);
     const std::string after = record.extension().string();
-    std::vector<DailyCopy> out;
+    std::vector<std::pair<fs::file_time_type, DailyCopy>> found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(backups_folder(record), ec)) {
         const std::string name = entry.path().filename().string();
@@ -83,11 +84,21 @@ std::vector<DailyCopy> daily_copies(const fs::path& record) {
         }
         const std::string date = name.substr(before.size(), date_length);
         if (is_date_text(date) && entry.is_regular_file(ec)) {
-            out.push_back({entry.path(), date});
+            std::error_code time_ec;
+            const fs::file_time_type written = entry.last_write_time(time_ec);
+            found.push_back({time_ec ? fs::file_time_type::min() : written, {entry.path(), date}});
         }
     }
-    std::sort(out.begin(), out.end(),
-              [](const DailyCopy& a, const DailyCopy& b) { return a.date < b.date; });
+    // By when each was kept, not by the date in its name: a clock once set ahead leaves copies
+    // dated in the future, which must not push out the ones kept since.
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second.date < b.second.date;
+    });
+    std::vector<DailyCopy> out;
+    out.reserve(found.size());
+    for (auto& [written, copy] : found) {
+        out.push_back(std::move(copy));
+    }
     return out;
 }
 

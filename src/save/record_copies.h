@@ -38,14 +38,14 @@ inline constexpr std::size_t daily_copies_kept = 7;
 
 std::filesystem::path backups_folder(const std::filesystem::path& record);
 std::filesystem::path daily_copy_path(const std::filesystem::path& record, base::CalendarDate day);
-// The copies there, oldest first. Only names of that form count; anything else in the folder is
-// not ours.
+// The copies there, the one kept longest ago first (by modification time, then by the date in the
+// name). Only names of that form count; anything else in the folder is not ours.
 std::vector<DailyCopy> daily_copies(const std::filesystem::path& record);
-// Keeps text as the copy of day, unless that day has one already, then removes all but the newest
-// daily_copies_kept. The folder is made private when it is missing.
+// Keeps text as the copy of day, unless that day has one already, then removes all but the
+// daily_copies_kept kept last. The folder is made private when it is missing.
 std::error_code keep_daily_copy(const std::filesystem::path& record, base::CalendarDate day,
                                 std::string_view text);
-// The newest copy that reads as a save file (as a restore checks one).
+// The copy kept last that reads as a save file (as a restore checks one).
 std::optional<DailyCopy> newest_good_copy(const std::filesystem::path& record);
 
 }  // namespace save

@@ -1,8 +1,10 @@
 #include "save/save_file.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "base/atomic_file.h"
@@ -48,22 +50,56 @@ std::vector<std::filesystem::path> SaveFile::kept_copies() const {
     return all;
 }
 
+namespace {
+
+// What a read tells of the file itself: a file that is not there, or one that is no record of
+// ours (a folder, a pipe, far too large), is the same at every try.
+bool says_what_is_there(const std::error_code& error) {
+    return error == std::errc::no_such_file_or_directory || error == std::errc::is_a_directory ||
+           error == std::errc::file_too_large || error == std::errc::invalid_argument;
+}
+
+}  // namespace
+
 void SaveFile::load() {
     loaded_ = true;
     damaged_ = false;
+    read_failure_.clear();
     doc_ = IniDocument();
     base::FileText file = base::read_file(path_, max_size);
+    for (int attempt = 1; attempt < read_attempts && file.error && !says_what_is_there(file.error);
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50 * attempt));
+        file = base::read_file(path_, max_size);
+    }
+    if (file.error && !says_what_is_there(file.error)) {
+        // Most likely a good record that cannot be read just now: never set aside, never
+        // replaced by a first run's.
+        read_failure_ = file.error;
+        unreadable_ = false;
+        return;
+    }
     if (file.error) {
-        // A missing file is a new user. Anything else we could not read (too large, no
-        // permission) may still be someone's record: it is kept before it is ever replaced.
+        // A missing file is a new user. Anything else there that is not a record (too large, a
+        // pipe) may still be someone's: it is kept before it is ever replaced.
         damaged_ = file.error != std::errc::no_such_file_or_directory &&
                    file.error != std::errc::is_a_directory;
         unreadable_ = damaged_;
         return;
     }
-    doc_ = IniDocument::parse(file.text);
+    take(file.text);
+}
+
+void SaveFile::take(std::string_view text) {
+    doc_ = IniDocument::parse(text);
     damaged_ = doc_.unreadable_lines() > 0;
     unreadable_ = record_fault(doc_) != RecordFault::none;
+}
+
+void SaveFile::use_text(std::string_view text) {
+    loaded_ = true;
+    read_failure_.clear();
+    take(text);
 }
 
 void SaveFile::open() {
@@ -139,6 +175,10 @@ void SaveFile::adopt(std::string_view text) {
 bool SaveFile::store() {
     if (!pending_) {
         return true;
+    }
+    if (read_failure_) {
+        // What is in memory was built without the record: storing it would replace the record.
+        return failed(read_failure_);
     }
     if (now_ && device_ && has_origins(doc_)) {
         save::stamp_origins(doc_, device_(), now_(), false);
@@ -216,11 +256,14 @@ bool SaveFile::remove() {
     for (const auto& daily : daily_copies(path_)) {
         ok = (std::filesystem::remove(daily.path, ec) || !ec) && ok;
     }
+    // What writes killed midway left holds the record too. Only this instance writes here.
+    base::remove_leftover_temporaries(path_.parent_path());
     // What is booked after a reset is a new device's to the merge (see device_id.h).
     ok = renew_device_id(path_.parent_path().empty() ? "." : path_.parent_path()) && ok;
     // The folder goes too once it is empty; anything else the user put there stays.
     if (const std::filesystem::path folder = backups_folder(path_);
         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {
+        base::remove_leftover_temporaries(folder);
         std::filesystem::remove(folder, ec);
     }
     forget();
@@ -233,6 +276,7 @@ void SaveFile::forget() {
     loaded_ = false;
     damaged_ = false;
     unreadable_ = false;
+    read_failure_.clear();
     pending_ = false;
     written_ = false;
 }

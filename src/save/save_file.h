@@ -41,6 +41,9 @@ public:
     SaveFile& operator=(const SaveFile&) = delete;
 
     void open();
+    // Takes text as what the file holds, in place of reading the disk at the first open: for a
+    // command that has read the file once and must use what it read. Only before the first open.
+    void use_text(std::string_view text);
     // A missing section or key, or a value that is not a finite number, gives the default.
     double read_number(std::string_view section, std::string_view key, double fallback) const;
     std::string read_text(std::string_view section, std::string_view key,
@@ -78,6 +81,10 @@ public:
     // The file was there at the first open but is no save file as a restore checks one. Only
     // meaningful before the first write.
     bool unreadable() const { return unreadable_; }
+    // The file is there but could not be read at the last open, even after a few tries (a read
+    // error, no permission): it may well be a good record. It is left where it is and nothing is
+    // stored over it; forget() and open() again to try once more.
+    const std::error_code& read_failure() const { return read_failure_; }
 
     // Once the record has origins (it syncs, or a record was merged into it), each store first
     // marks what was written since the last as booked on this device at now (see record_merge.h).
@@ -106,11 +113,15 @@ public:
     static constexpr std::string_view replaced_suffix = ".replaced";
     std::vector<std::filesystem::path> kept_copies() const;
     static constexpr std::size_t crowded_copies = 1000;
+    // A read that fails for another reason than the file not being there is tried this often in
+    // all, a short pause between tries: a disk or a network folder that fails once is common.
+    static constexpr int read_attempts = 4;
 
     const std::filesystem::path& path() const { return path_; }
 
 private:
     void load();
+    void take(std::string_view text);
     bool store();
     bool failed(const std::error_code& error);
     void keep_todays_copy();
@@ -124,6 +135,7 @@ private:
     // The day of the last store that the daily copy was seen to; one a day is enough.
     std::optional<base::CalendarDate> copied_on_;
     std::error_code last_error_;
+    std::error_code read_failure_;
     DeviceSource device_;
     Now now_;
     std::size_t stores_ = 0;

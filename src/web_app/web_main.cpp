@@ -214,6 +214,7 @@ int main() {
     // Once the app has chosen its language, which they speak.
     run->page.show_start_cards();
     run->page.on_input(woken);
+    run->page.on_taken_over([] { run->loop.reread_record(); });
     on_display();
     return 0;
 }

@@ -533,23 +533,124 @@ test("an update of the site keeps the record", async () => {
   }
 });
 
-test("a second tab says the record is kept in the first and writes nothing", async () => {
+test("a second tab says the record is kept in the first and lets nothing be done", async () => {
   const before = await savedFile(phone);
   const second = await openPhone(phoneContext);
   try {
     await load(second);
     assert.match(await cardText(second), /open in another tab/);
     await shot(second, "15-second-tab.png");
-    await tapCard(second, "OK");
-    await tapAfterGuard(second, START_TRAINING);
-    await tap(second, OVERVIEW_START);
-    await tapAfterGuard(second, SET_DONE);
-    assert.notEqual(await savedFile(second), before, "the second tab trains in memory");
+    // Trying again while the first tab holds the record leaves the card where it is, on top.
+    await tapCard(second, "Try again");
+    await frames(second, 3);
+    assert.match(await cardText(second), /open in another tab/);
+    await touch(second, START_TRAINING);
+    await frames(second, 20);
+    assert.ok(!(await texts(second)).includes("Workout For Today"), "a touch reached the app");
+    assert.match(await cardText(second), /open in another tab/);
+    assert.equal(await savedFile(second), before);
   } finally {
     await second.close();
   }
   await reload(phone);
   assert.equal(await savedFile(phone), before, "the first tab's record is untouched");
+});
+
+// A first run answered with 3, from the start menu.
+async function firstRun(page) {
+  await tapAfterGuard(page, START_TRAINING);
+  await page.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  await tapCard(page, "3");
+  await tapCard(page, "OK");
+  await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+  await frames(page, 3);
+}
+
+test("a second tab that outlives the first takes the record over and keeps what it does", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const first = await openPhone(context);
+    await load(first);
+    await firstRun(first);
+    await persisted(first);
+    const record = await savedFile(first);
+    const second = await openPhone(context);
+    await load(second);
+    assert.match(await cardText(second), /open in another tab/);
+    await first.close();
+    await second.waitForFunction(() => BW.storageState() === "kept" &&
+      document.getElementById("cards").hidden, { timeout: 10000 });
+    assert.equal(await savedFile(second), record, "the record is read again when taken over");
+    await shot(second, "15b-second-tab-took-over.png");
+    await tapAfterGuard(second, START_TRAINING);
+    await tap(second, OVERVIEW_START);
+    await tapAfterGuard(second, SET_DONE);
+    await frames(second, 3);
+    await persisted(second);
+    const trained = await savedFile(second);
+    assert.notEqual(trained, record, "the set is on the record");
+    await reload(second);
+    assert.equal(await savedFile(second), trained, "what the second tab did is kept");
+  } finally {
+    await context.close();
+  }
+});
+
+// A phone set to German, as the page reads a phone's languages.
+const GERMAN = () => {
+  Object.defineProperty(navigator, "languages", { get: () => ["de-DE", "de"] });
+  Object.defineProperty(navigator, "language", { get: () => "de-DE" });
+};
+
+// The settings screen's texts: the start menu's words are pictures.
+async function settingsTexts(page) {
+  await tapAfterGuard(page, SETTINGS);
+  await frames(page, 3);
+  return texts(page);
+}
+
+async function offlineReload(page) {
+  serving = false;
+  await page.setOfflineMode(true);
+  try {
+    await reload(page);
+    return await settingsTexts(page);
+  } finally {
+    await page.setOfflineMode(false);
+    serving = true;
+  }
+}
+
+test("offline, a German phone keeps its language after the first visit and after an update", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context, { beforeLoad: GERMAN });
+    await load(page);
+    assert.ok((await settingsTexts(page)).includes("Schwierigkeit anpassen"), "the first visit is in German");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 10000 });
+    // The worker keeps the catalogue the page fetched before it controlled the page.
+    await page.waitForFunction(async () => (await caches.match("lang/de.cat")) !== undefined,
+      { timeout: 10000, polling: 200 });
+    let shown = await offlineReload(page);
+    assert.ok(shown.includes("Schwierigkeit anpassen"), `offline after the first visit: ${shown.join(" | ")}`);
+    await shot(page, "12b-offline-german-first-visit.png");
+
+    const oldCache = await page.evaluate(async () => (await caches.keys()).join());
+    const worker = fs.readFileSync(path.join(SITE, "sw.js"), "utf8");
+    const next = worker.replace(/const VERSION = "[^"]*"/, 'const VERSION = "german-update"');
+    override = (url) => (url.split("?")[0] === "/sw.js" ? Buffer.from(next) : null);
+    try {
+      await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+      await page.waitForFunction(async (old) => (await caches.keys()).join() !== old &&
+        (await caches.keys()).length === 1, { timeout: 15000 }, oldCache);
+    } finally {
+      override = null;
+    }
+    shown = await offlineReload(page);
+    assert.ok(shown.includes("Schwierigkeit anpassen"), `offline after an update: ${shown.join(" | ")}`);
+  } finally {
+    await context.close();
+  }
 });
 
 test("a reload during a rest keeps the sets already done", async () => {

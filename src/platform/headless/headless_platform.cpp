@@ -83,7 +83,9 @@ class RecordingNotifications final : public Notifications {
 public:
     RecordingNotifications(HeadlessState& s, const std::filesystem::path& file) : s_(s) {
         if (!file.empty()) {
-            file_.emplace(file);
+            file_.emplace(file, [&s](const std::string& line) {
+                s.events.push_back("log " + quoted(std::string_view(line)));
+            });
         }
     }
     void schedule(double fire_time, std::string_view title, std::string_view text,

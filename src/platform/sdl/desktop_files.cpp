@@ -76,6 +76,8 @@ HandedFile DesktopFiles::hand_over(std::string_view name, std::string_view conte
                            {dir.string(), lang::error_reason(ec)})};
     }
     const fs::path path = dir / fs::path(name).filename();
+    // The folder is the user's: only a leftover of this very name is ours to clear.
+    base::remove_leftover_temporaries_of(path);
     if (const base::FileResult written = base::write_atomically(path, content); !written) {
         return {false,
                 {},

@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -72,8 +73,11 @@ bool DesktopNotifier::show(const Reminder& reminder) {
                                   reminder.title.c_str(), reminder.text.c_str(), 2, "default",
                                   "Open Back Workout", 1, "desktop-entry", "s", desktop_app_id, -1);
     }
+    late_ = false;
     if (r >= 0) {
         r = sd_bus_call(bus, call, call_timeout_us, &err, &reply);
+        // The call went out; a service that answers after the time-out has shown it.
+        late_ = r == -ETIMEDOUT;
     }
     std::uint32_t id = 0;
     if (r >= 0) {

@@ -23,6 +23,7 @@ public:
     DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
     bool show(const Reminder& reminder) override;
+    bool may_have_shown() const override { return late_; }
     bool take_opened() override;
     // Why the last show failed, or why there is no bus.
     const std::string& error() const { return error_; }
@@ -31,6 +32,7 @@ private:
     struct Bus;
     std::unique_ptr<Bus> bus_;
     std::string error_;
+    bool late_ = false;
 };
 
 }  // namespace platform::sdl

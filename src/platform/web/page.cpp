@@ -41,6 +41,7 @@ EM_JS(int, bw_js_kept_aside, (char* out, int size), {
     return lengthBytesUTF8(names);
 });
 EM_JS(void, bw_js_persist, (), { BW.persist(); });
+EM_JS(void, bw_js_retry_lock, (), { BW.retryLock(); });
 EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
@@ -78,8 +79,8 @@ constexpr const char* storage_elsewhere_title =
     lang::mark("Back Workout is open in another tab").data();
 constexpr const char* storage_elsewhere_text =
     lang::mark(
-        "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
-        "record there.")
+        "Go on in that tab, or close it: this one takes the record over as soon as that tab lets "
+        "it go. Until then nothing can be done here, so that nothing overwrites the record there.")
         .data();
 // The page's title and description, in the app's language as it changes.
 constexpr std::string_view page_title = lang::mark("Back Workout");
@@ -148,6 +149,7 @@ struct Page::State {
     std::uint64_t next_frame = 0;
     double started = 0;
     std::function<void()> wake;
+    std::function<void()> reread;
     bool failure_shown = false;
     std::string page_words;  // the title and the description the page has
 };
@@ -162,7 +164,9 @@ void Page::show_start_cards() {
     switch (bw_js_storage_state()) {
         case 0: break;
         case 2:
-            state_->cards.card(tr(storage_elsewhere_title), tr(storage_elsewhere_text), {});
+            // On top of every other card until this tab holds the record: nothing is booked here.
+            state_->cards.pin(tr(storage_elsewhere_title), tr(storage_elsewhere_text),
+                              {{tr("Try again"), [] { bw_js_retry_lock(); }}});
             break;
         case 3:
             state_->cards.card(tr(storage_unreadable_title), tr(storage_unreadable_text), {});
@@ -353,6 +357,23 @@ void Page::storage_recovered() {
     state_->failure_shown = false;
 }
 
+void Page::on_taken_over(std::function<void()> reread) {
+    state_->reread = std::move(reread);
+}
+
+void Page::storage_taken_over(int state) {
+    State& s = *state_;
+    woken();
+    s.cards.unpin();
+    if (state == 3) {
+        s.cards.card(tr(storage_unreadable_title), tr(storage_unreadable_text), {});
+    }
+    if (s.reread) {
+        s.reread();
+    }
+    s.cards_view.show(s.cards);
+}
+
 }  // namespace platform::web
 
 // What the page script calls.
@@ -417,6 +438,12 @@ EMSCRIPTEN_KEEPALIVE void bw_storage_failed() {
 EMSCRIPTEN_KEEPALIVE void bw_storage_recovered() {
     if (platform::web::current != nullptr) {
         platform::web::current->storage_recovered();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_storage_taken_over(int state) {
+    if (platform::web::current != nullptr) {
+        platform::web::current->storage_taken_over(state);
     }
 }
 }

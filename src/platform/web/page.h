@@ -103,6 +103,11 @@ public:
     void file_chosen(int how);
     void storage_failed();
     void storage_recovered();
+    // This tab holds the record now, the tab that held it having let it go; the page has read
+    // the folder afresh. state as the page's storage state: 0 kept, 3 it could not be read.
+    void storage_taken_over(int state);
+    // Called when the record was taken over, to read it again.
+    void on_taken_over(std::function<void()> reread);
 
 private:
     void woken();

@@ -11,7 +11,7 @@ import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openL
   speak, unlockAudio, vibrate } from "./app/device.js";
 import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
 import { askReminders, canNotify, reminderReach, showReminder } from "./app/reminders.js";
-import { keptAside, mountData, persist, persistedNow, persistSoon, storageState }
+import { keptAside, mountData, persist, persistedNow, persistSoon, retryLock, storageStarted, storageState }
   from "./app/storage.js";
 import { pageWords, treeBegin, treeButton, treeEnd, treeText } from "./app/tree.js";
 
@@ -142,6 +142,7 @@ function listen() {
 
 function started() {
   stats.started = performance.now();
+  storageStarted();
   listen();
   palette.then(() => {
     redrawBars();
@@ -153,7 +154,7 @@ const BW = {
   stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
   cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
   mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
-  treeEnd, storageState, persistedNow, keptAside, handOver, chooseFile,
+  treeEnd, storageState, retryLock, persistedNow, keptAside, handOver, chooseFile,
   showReminder, reminderReach, alertIn, cancelAlert,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
 };

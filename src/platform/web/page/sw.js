@@ -1,20 +1,69 @@
 // Keeps every file of this build of the app, so that it starts with no network; what only other
 // languages need (their pictures, catalogues and letters) and the dark theme's pictures are kept
-// as they are first fetched. A new build has a new version: it is cached
-// whole before it takes over, and the old one is then dropped.
+// as they are first fetched, or as the page says it fetched them before the worker was there. A
+// new build has a new version: it is cached whole before it takes over, with the language files
+// the old one kept fetched afresh, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
+// As make_site.py leaves them out of FILES: the languages' files, and the dark theme's pictures,
+// which are carried over to a new build in the same way.
+const LANGUAGE_FILE = /\/(images\/dark\/|images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$)/;
+
+const oldCaches = () =>
+  caches.keys().then((keys) => keys.filter((k) => k.startsWith("back-workout-") && k !== CACHE));
+
+// The language files of the older builds' caches, by address, with the cached answer of each.
+async function keptLanguageFiles() {
+  const found = new Map();
+  for (const key of await oldCaches()) {
+    const cache = await caches.open(key);
+    for (const request of await cache.keys()) {
+      if (LANGUAGE_FILE.test(new URL(request.url).pathname) && !found.has(request.url)) {
+        found.set(request.url, await cache.match(request));
+      }
+    }
+  }
+  return found;
+}
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await cache.addAll(FILES);
+    // The languages the page has shown: this build's files where the network gives them, else
+    // the ones kept, rather than none.
+    for (const [url, kept] of await keptLanguageFiles()) {
+      await cache.add(url).catch(() => (kept ? cache.put(url, kept) : undefined));
+    }
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener("activate", (event) => {
-  event.waitUntil(
-    caches.keys()
-      .then((keys) => Promise.all(keys.filter((k) => k.startsWith("back-workout-") && k !== CACHE).map((k) => caches.delete(k))))
-      .then(() => self.clients.claim()));
+  event.waitUntil((async () => {
+    // One the page told the old worker of while this one was installing is not lost either.
+    const cache = await caches.open(CACHE);
+    for (const [url, kept] of await keptLanguageFiles()) {
+      if (kept && !(await cache.match(url))) await cache.put(url, kept);
+    }
+    await Promise.all((await oldCaches()).map((k) => caches.delete(k)));
+    await self.clients.claim();
+  })());
+});
+
+// The page names the language files it fetched; those not kept yet are fetched and kept.
+self.addEventListener("message", (event) => {
+  const names = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  event.waitUntil(caches.open(CACHE).then(async (cache) => {
+    for (const name of names) {
+      const url = new URL(String(name), self.registration.scope);
+      if (url.origin !== self.location.origin || !LANGUAGE_FILE.test(url.pathname)) continue;
+      if (!(await cache.match(url.href, { ignoreSearch: true }))) {
+        await cache.add(url.href).catch((e) => console.warn("offline copy:", url.href, e));
+      }
+    }
+  }));
 });
 
 self.addEventListener("fetch", (event) => {

@@ -29,12 +29,28 @@ const loadFace = (family, file) =>
 const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
 const moreFaces = [];
 let moreLoading = null;
+// What the page fetched for its languages (the catalogues, the second font files), which the
+// offline copy keeps: the page fetches the first before the service worker controls it, so the
+// worker is told of them (offline.js), and told again when a new one takes over.
+export const languageFiles = new Set();
+const languageListeners = [];
+export function onLanguageFile(listener) {
+  languageListeners.push(listener);
+}
+function keepOffline(file) {
+  languageFiles.add(file);
+  for (const listener of languageListeners) listener();
+}
+
 export function loadMoreLetters() {
   if (!moreLoading) {
     moreLoading = Promise.all(moreFaces.map(([family, file]) =>
       new FontFace(family, `url(fonts/${file.replace(/\.woff2$/, "-more.woff2")})`,
         { unicodeRange: MORE_CHARACTERS }).load().then((face) => document.fonts.add(face))))
-      .then(() => invalidate()).catch((e) => console.warn("fonts:", e));
+      .then(() => {
+        for (const [, file] of moreFaces) keepOffline(`fonts/${file.replace(/\.woff2$/, "-more.woff2")}`);
+        invalidate();
+      }).catch((e) => console.warn("fonts:", e));
   }
   return moreLoading;
 }
@@ -179,7 +195,11 @@ function fetchCatalogue(module, code) {
   if (!catalogues.has(code)) {
     catalogues.set(code, fetch(`lang/${code}.cat`)
       .then((r) => (r.ok ? r.arrayBuffer() : null))
-      .then((data) => { if (data) module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data)); })
+      .then((data) => {
+        if (!data) return;
+        module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data));
+        keepOffline(`lang/${code}.cat`);
+      })
       .catch((e) => console.warn("catalogue", code, e)));
   }
   return catalogues.get(code);

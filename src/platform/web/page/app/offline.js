@@ -1,7 +1,7 @@
 // What comes once the first frame is drawn: every other picture of the language on show, the
 // click, and the service worker that keeps the offline copy.
 
-import { imageOf } from "./assets.js";
+import { imageOf, languageFiles, onLanguageFile } from "./assets.js";
 import { loadClick } from "./device.js";
 import { theme, themeShown } from "./page.js";
 
@@ -53,7 +53,18 @@ export function afterFirstFrame() {
     else window.addEventListener("load", register);
   }
 }
+// The worker keeps the language files the page names to it, those it fetched before the worker
+// controlled it too.
+function tellWorker() {
+  if (languageFiles.size === 0) return;
+  navigator.serviceWorker.ready
+    .then((registration) => registration.active?.postMessage({ keep: [...languageFiles] }))
+    .catch(() => {});
+}
 function register() {
+  navigator.serviceWorker.addEventListener("controllerchange", tellWorker);
+  onLanguageFile(tellWorker);
+  tellWorker();
   navigator.serviceWorker.register("sw.js").then((registration) => {
     registration.addEventListener("updatefound", () => {
       const worker = registration.installing;

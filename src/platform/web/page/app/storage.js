@@ -227,13 +227,50 @@ export function mountData(module) {
     read();
     return;
   }
-  // One tab at a time keeps the record; this page holds the lock for as long as it lives.
-  navigator.locks.request("back-workout-record", { ifAvailable: true }, (lock) => {
+  // One tab at a time keeps the record; this page holds the lock for as long as it lives. A tab
+  // that finds it held waits for it, and takes the record over once the other lets it go.
+  navigator.locks.request(RECORD_LOCK, { ifAvailable: true }, (lock) => {
     elsewhere = !lock;
+    lockHeld = !!lock;
     read();
+    if (!lock) retryLock();
     return lock ? new Promise(() => {}) : undefined;
   }).catch(read);
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") retryLock();
+  });
 }
+
+// ---- a tab that outlives the one that kept the record ------------------------------------------
+
+const RECORD_LOCK = "back-workout-record";
+let lockHeld = false;
+let lockAsked = false;
+let appStarted;
+const appRunning = new Promise((resolve) => { appStarted = resolve; });
+
+// The app has started: a record taken over from now on can be handed to it.
+export function storageStarted() {
+  appStarted();
+}
+
+// Asks for the lock and waits for it; called again (the page shown again, the card's button) it
+// asks anew only when the request was dropped.
+export function retryLock() {
+  if (lockAsked || lockHeld || !navigator.locks) return;
+  lockAsked = true;
+  navigator.locks.request(RECORD_LOCK, async () => {
+    lockHeld = true;
+    await appRunning; // the other tab may go before this one has even started
+    // Rare, so not among what the first frame waits for.
+    (await import("./takeover.js")).takeRecordOver();
+    return new Promise(() => {}); // held for as long as the page lives
+  }).catch((e) => {
+    lockAsked = false;
+    console.warn("the record's lock was not granted:", e);
+  });
+}
+
 
 // Every file of the folder and of the folders in it, with its version.
 function listFiles(FS, folder, into) {
@@ -339,3 +376,6 @@ export function keptAside() {
 }
 
 export const storageState = () => storage.state;
+
+// For takeover.js.
+export { loadFiles, readStore, storage };
