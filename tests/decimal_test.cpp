@@ -1,5 +1,7 @@
 #include "base/decimal.h"
 
+#include "base/calendar_date.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -135,6 +137,49 @@ TEST(Decimal, NumberTextWritesWholeNumbersPlainAndDateTimesExactly) {
     for (const double v : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
         const auto back = base::parse_decimal(base::number_text(v));
         EXPECT_TRUE(!back || !std::isfinite(*back)) << v;
+    }
+}
+
+// The browser build rounds for the screens without printf; it must write what printf writes.
+TEST(Decimal, RoundedTextIsPrintfsWholeNumber) {
+    std::vector<double> values{0,
+                               -0.0,
+                               0.4,
+                               0.5,
+                               1.5,
+                               2.5,
+                               -0.5,
+                               -2.5,
+                               999.5,
+                               1e15,
+                               4503599627370495.5,
+                               9007199254740993.0,
+                               1e21,
+                               -1e22,
+                               1.7976931348623157e308,
+                               2.2e-308};
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> counts(-5000, 5000);
+    std::uniform_int_distribution<int> exponent(0, 308);
+    for (int i = 0; i < 500; ++i) {
+        values.push_back(counts(gen));
+        values.push_back(std::ldexp(1.0, exponent(gen)) * 1.37);
+    }
+    std::array<char, 400> buf{};
+    for (const double v : values) {
+        std::snprintf(buf.data(), buf.size(), "%.0f", v);
+        EXPECT_EQ(base::rounded_text(v), buf.data()) << v;
+    }
+}
+
+TEST(Decimal, IsoDatesArePaddedAsPrintfPadsThem) {
+    for (const base::CalendarDate d :
+         {base::CalendarDate{3, 1, 2027}, base::CalendarDate{31, 12, 999},
+          base::CalendarDate{1, 1, 5}, base::CalendarDate{9, 7, 12345},
+          base::CalendarDate{1, 1, -5}}) {
+        std::array<char, 32> buf{};
+        std::snprintf(buf.data(), buf.size(), "%04d-%02d-%02d", d.year, d.month, d.day);
+        EXPECT_EQ(base::iso_date_text(d), buf.data());
     }
 }
 

@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace base {
 
@@ -105,6 +107,50 @@ std::string decimal_text(double value) {
 }
 
 #endif
+
+std::string rounded_text(double value) {
+    if (!std::isfinite(value)) {
+        return std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf");
+    }
+    constexpr double exact_integers = 9007199254740992.0;  // 2^53: every double beyond is whole
+    std::string out = std::signbit(value) ? "-" : "";
+    double magnitude = std::fabs(value);
+    if (magnitude < exact_integers) {
+        // The default rounding mode is to nearest, ties to even, as printf rounds.
+        const auto whole = static_cast<unsigned long long>(std::nearbyint(magnitude));
+        return out + std::to_string(whole);
+    }
+    // A whole number m * 2^e: its decimal digits, nine at a time, doubled e times.
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    constexpr int mantissa_bits = std::numeric_limits<double>::digits;
+    auto mantissa = static_cast<unsigned long long>(std::ldexp(fraction, mantissa_bits));
+    exponent -= mantissa_bits;
+    constexpr std::uint32_t base = 1000000000;
+    std::vector<std::uint32_t> limbs;  // least significant first
+    while (mantissa != 0) {
+        limbs.push_back(static_cast<std::uint32_t>(mantissa % base));
+        mantissa /= base;
+    }
+    for (int i = 0; i < exponent; ++i) {
+        std::uint32_t carry = 0;
+        for (std::uint32_t& limb : limbs) {
+            const std::uint64_t doubled = std::uint64_t{limb} * 2 + carry;
+            limb = static_cast<std::uint32_t>(doubled % base);
+            carry = static_cast<std::uint32_t>(doubled / base);
+        }
+        if (carry != 0) {
+            limbs.push_back(carry);
+        }
+    }
+    out += std::to_string(limbs.back());
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+        const std::string part = std::to_string(limbs[i]);
+        out.append(9 - part.size(), '0');
+        out += part;
+    }
+    return out;
+}
 
 std::string number_text(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15) {

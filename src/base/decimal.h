@@ -15,6 +15,9 @@ std::string decimal_text(double value);
 // A number as the app writes it in files and transcripts alike, date-times above all: a whole
 // number as plain digits, anything else as decimal_text.
 std::string number_text(double value);
+// As printf's "%.0f" (rounded half to even, every digit exact), without printf: the browser build
+// leaves printf's floating point out.
+std::string rounded_text(double value);
 
 namespace portable {
 std::optional<double> parse_decimal(std::string_view text);
