@@ -25,7 +25,8 @@ endif()
 
 configure_file(${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.metainfo.xml.in
   ${BW_DESKTOP_DIR}/english/${BW_APP_ID}.metainfo.xml @ONLY)
-# The summary in every language of the catalogues, merged by gettext's rules for metainfo.
+# The summary and the description in every language of the catalogues, merged by the rules of
+# po/metainfo-summary.its.
 find_program(BW_MSGFMT msgfmt REQUIRED)
 file(GLOB BW_DESKTOP_CATALOGUES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/po/*.po)
 add_custom_command(
@@ -34,10 +35,17 @@ add_custom_command(
     -d ${CMAKE_SOURCE_DIR}/po -o ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml
   DEPENDS ${BW_DESKTOP_DIR}/english/${BW_APP_ID}.metainfo.xml ${BW_DESKTOP_CATALOGUES}
     ${CMAKE_SOURCE_DIR}/po/LINGUAS
-  COMMENT "Putting the translated summaries into the metainfo"
+  COMMENT "Putting the translated summary and description into the metainfo"
   VERBATIM)
-configure_file(${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.desktop ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
-  COPYONLY)
+# The menu entry's words in every language of the catalogues, as Name[de]= and the like.
+add_custom_command(
+  OUTPUT ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
+  COMMAND ${BW_MSGFMT} --desktop --template=${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.desktop
+    -d ${CMAKE_SOURCE_DIR}/po -o ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop
+  DEPENDS ${BW_DESKTOP_SOURCE_DIR}/${BW_APP_ID}.desktop ${BW_DESKTOP_CATALOGUES}
+    ${CMAKE_SOURCE_DIR}/po/LINGUAS
+  COMMENT "Putting the translated words into the menu entry"
+  VERBATIM)
 
 set(BW_ICON_FILES)
 foreach(size ${BW_ICON_SIZES})
@@ -55,7 +63,8 @@ endforeach()
 set(BW_SCALABLE_ICON ${BW_DESKTOP_DIR}/icons/hicolor/scalable/apps/${BW_APP_ID}.svg)
 configure_file(${BW_ICON_SOURCE} ${BW_SCALABLE_ICON} COPYONLY)
 install(FILES ${BW_SCALABLE_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES} ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml)
+add_custom_target(bw_desktop ALL DEPENDS ${BW_ICON_FILES} ${BW_DESKTOP_DIR}/${BW_APP_ID}.metainfo.xml
+  ${BW_DESKTOP_DIR}/${BW_APP_ID}.desktop)
 
 # Debian asks every package for its copyright and its changelog in share/doc.
 execute_process(COMMAND date -u -R -d "${BW_RELEASE_DATE}"

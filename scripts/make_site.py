@@ -11,6 +11,7 @@ import hashlib
 import json
 import re
 import logging
+import posixpath
 import shutil
 import subprocess
 from pathlib import Path
@@ -34,7 +35,7 @@ FONT_CHARACTERS = ("U+0020-007E,U+00A0-00FF,U+0131,U+0152-0153,U+02C6,U+02DA,U+0
                    "U+20AC,U+2122,U+2212")
 # The letters of the app's other languages (Latin Extended-A, Cyrillic) apart from those above, in
 # a second file of each face that the page fetches only for a language that draws them. The page
-# declares the same ranges (app.js, MORE_CHARACTERS).
+# declares the same ranges (app/assets.js, MORE_CHARACTERS).
 MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F"
 
 
@@ -95,14 +96,35 @@ FIRST_SCREEN = ("icon/0", "training/0", "record/0", "fullversion/0", "setting/0"
                 "fb_icon/0")
 
 
+# A module's static imports; what it imports with import() comes later, so it is not preloaded.
+STATIC_IMPORT = re.compile(r'^import\s+(?:[^;"]*?\bfrom\s+)?"(\.\.?/[^"]+)";', re.M)
+
+
+def first_modules(out: Path, entry: str = "app.js") -> list:
+    """The page script's modules that run before the app does: the entry and all it imports
+    statically, in the order they are first imported."""
+    found = [entry]
+    for name in found:
+        text = (out / name).read_text()
+        for rel in STATIC_IMPORT.findall(text):
+            target = posixpath.normpath(posixpath.join(posixpath.dirname(name), rel))
+            if not (out / target).is_file():
+                raise SystemExit(f"make_site: {name} imports {rel}, which is not in the site")
+            if target not in found:
+                found.append(target)
+    return found
+
+
 def preload_links(out: Path) -> str:
     """What the first frame needs, asked for as the page arrives instead of a round trip or two
-    later, when the scripts that use it have run: the app's code, its fonts, the small files that
-    say how to draw, and the start menu's pictures."""
+    later, when the scripts that use it have run: the app's code, the page script's modules (each
+    of which would otherwise be asked for only once the one importing it has come), its fonts,
+    the small files that say how to draw, and the start menu's pictures."""
     fonts = sorted({line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
                     if len(line.split()) >= 2})
     # The scripts fetch in CORS mode, with credentials for this origin only: "anonymous".
     links = ['<link rel="preload" href="back-workout.wasm" as="fetch" crossorigin>']
+    links += [f'<link rel="modulepreload" href="{m}">' for m in first_modules(out)]
     links += [f'<link rel="preload" href="{f}" as="fetch" crossorigin>'
               for f in ("palette.txt", "fonts/fonts.txt", "fonts/metrics.json")]
     links += [f'<link rel="preload" href="fonts/{f}" as="font" type="font/woff2" crossorigin>'
@@ -156,7 +178,9 @@ def main() -> None:
         shutil.rmtree(out)
     out.mkdir(parents=True)
     for f in sorted(args.page.iterdir()):
-        if f.name != "sw.js":
+        if f.is_dir():
+            shutil.copytree(f, out / f.name)  # app/, the page script's modules
+        elif f.name != "sw.js":
             shutil.copy2(f, out / f.name)
     for name in ("back-workout.js", "back-workout.wasm"):
         shutil.copy2(args.app / name, out / name)

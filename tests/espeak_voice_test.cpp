@@ -7,6 +7,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -23,6 +24,8 @@ namespace {
 
 using platform::sdl::espeak_language;
 using platform::sdl::EspeakVoice;
+using platform::sdl::level_speech;
+using platform::sdl::respell;
 using platform::sdl::Synthesiser;
 
 double seconds(const std::vector<std::int16_t>& samples, int rate) {
@@ -91,6 +94,87 @@ TEST(EspeakVoice, SpeaksOtherLanguagesOrFallsBackToEnglish) {
         EXPECT_EQ(synth.language().substr(0, std::string(c.language).size()), c.language) << c.code;
         EXPECT_GT(rms(synth.render(c.text)), 500.0) << c.code;
     }
+}
+
+// Every sentence the coach says, in every language, as the window's voice reads it.
+std::vector<std::string> coach_sentences(std::string_view code) {
+    const lang::Plural set{"Set {1} of 3, {2}. {3} repetition.",
+                           "Set {1} of 3, {2}. {3} repetitions."};
+    const lang::Plural rest{"Rest for {1} second.", "Rest for {1} seconds."};
+    std::vector<std::string> out;
+    for (const char* exercise : {"lower back", "neck", "upper back"}) {
+        for (const long long reps : {1, 5, 21}) {
+            out.push_back(lang::fill(lang::translate_plural(code, set, reps),
+                                     {"2", lang::translate(code, exercise), std::to_string(reps)}));
+        }
+    }
+    for (const long long seconds : {1, 60}) {
+        out.push_back(
+            lang::fill(lang::translate_plural(code, rest, seconds), {std::to_string(seconds)}));
+    }
+    out.emplace_back(lang::translate(code, "Well done! That's today's workout."));
+    return out;
+}
+
+TEST(EspeakVoice, EveryLanguageSaysTheCoachsSentencesInItsOwnVoice) {
+    {
+        // Without its respelling espeak-ng says the French "dos" in English.
+        Synthesiser synth("fr");
+        ASSERT_TRUE(synth.ready());
+        EXPECT_NE(synth.phonemes("bas du dos").find("(en)"), std::string::npos)
+            << synth.phonemes("bas du dos");
+        EXPECT_EQ(synth.phonemes(respell("fr", "bas du dos")), synth.phonemes("bas du dô"));
+        // One repetition, said as a feminine one.
+        EXPECT_EQ(synth.phonemes(respell("fr", "1 répétition.")),
+                  synth.phonemes("une répétition."));
+    }
+    for (const lang::Language& l : lang::languages) {
+        Synthesiser synth(l.code);
+        ASSERT_TRUE(synth.ready()) << l.code;
+        for (const std::string& sentence : coach_sentences(l.code)) {
+            const std::string phonemes = synth.phonemes(respell(l.voice, sentence));
+            // espeak-ng marks a switch to another language with its name in brackets.
+            EXPECT_EQ(phonemes.find('('), std::string::npos)
+                << l.code << ": " << sentence << " -> " << phonemes;
+        }
+    }
+}
+
+TEST(EspeakVoice, RespellsWholeWordsOnly) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bas du dos.", "bas du dô."},
+        {"Dossier, dos-à-dos", "Dossier, dô-à-dô"},
+        {"1 seconde, 21 seconde, 1 secondes", "une seconde, 21 seconde, 1 secondes"},
+        {"", ""},
+    };
+    for (const auto& [text, spoken] : cases) {
+        EXPECT_EQ(respell("fr", text), spoken) << text;
+    }
+    EXPECT_EQ(respell("es", "dos repeticiones"), "dos repeticiones");  // Spanish two
+    EXPECT_EQ(respell("ru", "Отдых 1 секунда."), "Отдых одна секунда.");
+    // The 1 that ends a larger number, but not of 11.
+    EXPECT_EQ(respell("ru", "21 повторение, 101 секунда, 11 секунда"),
+              "20 одно повторение, 100 одна секунда, 11 секунда");
+}
+
+TEST(EspeakVoice, SpeechIsLevelledNearTheCues) {
+    for (const lang::Language& l : lang::languages) {
+        Synthesiser synth(l.code);
+        ASSERT_TRUE(synth.ready()) << l.code;
+        for (const std::string& sentence : coach_sentences(l.code)) {
+            std::vector<std::int16_t> samples = synth.render(respell(l.voice, sentence));
+            level_speech(samples, synth.sample_rate());
+            const double level = platform::sdl::speech_level_dbfs(samples, synth.sample_rate());
+            EXPECT_NEAR(level, platform::sdl::speech_target_dbfs, 1.5)
+                << l.code << ": " << sentence;
+            EXPECT_LT(*std::max_element(samples.begin(), samples.end()), 32767) << sentence;
+            EXPECT_GT(*std::min_element(samples.begin(), samples.end()), -32767) << sentence;
+        }
+    }
+    // Silence stays silence.
+    std::vector<std::int16_t> silence(22050, 0);
+    level_speech(silence, 22050);
+    EXPECT_EQ(*std::max_element(silence.begin(), silence.end()), 0);
 }
 
 TEST(EspeakVoice, MapsLanguageCodes) {

@@ -1,5 +1,7 @@
 // Every screen in every language, drawn with the real fonts: no text may run outside the layout,
-// onto another text, or across a picture it does not stand on.
+// onto another text, or across a picture it does not stand on, and the lines drawn at one height
+// in one face share a baseline. The window's own cards and the full-screen ad keep their labels
+// inside their buttons.
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -17,11 +19,15 @@
 #include <variant>
 #include <vector>
 
+#include "device/card_stack.h"
 #include "device/letterbox.h"
 #include "lang/catalogue.h"
 #include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/renderer.h"
+#include "save/options.h"
 #include "save/save_file.h"
 #include "save/save_session.h"
 #include "screen_routes.h"
@@ -55,6 +61,9 @@ struct Line {
     std::string text;
     std::size_t item;  // lines of one text may touch each other
     Box box;
+    platform::Font font;
+    double y;         // where it was asked to go
+    double baseline;  // where an H after it would end, as drawn
 };
 
 class LanguageFit : public ::testing::Test {
@@ -89,15 +98,35 @@ protected:
         TTF_Quit();
     }
 
-    // The ink of a line as the renderer draws it with its top left corner at (x, y): the box of its
-    // pixels that are not clear.
-    std::optional<Box> ink(TTF_Font* font, const std::string& line, double x, double y) {
+    // The ink of a line as the renderer draws it at (x, y), placed by its baseline as the
+    // renderer places it: the box of its pixels that are not clear, and its baseline.
+    std::optional<std::pair<Box, double>> ink(TTF_Font* font, const std::string& line, double x,
+                                              double y) {
         SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{0, 0, 0, 255});
         if (s == nullptr) {
             return std::nullopt;
         }
+        y -= platform::sdl::text_rise(font, line, s->h);
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
+        // An H rises no higher than the line and stands on its baseline: the foot of its right
+        // stem, in the image of the line with it, is where the line stands.
+        double baseline = y;
+        if (SDL_Surface* h =
+                TTF_RenderUTF8_Blended(font, (line + "H").c_str(), SDL_Color{0, 0, 0, 255})) {
+            SDL_Surface* hr = SDL_ConvertSurfaceFormat(h, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(h);
+            const auto* px = static_cast<const std::uint8_t*>(hr->pixels);
+            for (int col = hr->w - 1, found = -1; col >= 0 && found < 0; --col) {
+                for (int row = 0; row < hr->h; ++row) {
+                    if (px[row * hr->pitch + col * 4 + 3] > 40) {
+                        found = row;
+                    }
+                }
+                baseline = y + found + 1;
+            }
+            SDL_FreeSurface(hr);
+        }
         int x0 = rgba->w;
         int y0 = rgba->h;
         int x1 = -1;
@@ -117,7 +146,7 @@ protected:
         if (x1 < 0) {
             return std::nullopt;
         }
-        return Box{x + x0, y + y0, x + x1 + 1, y + y1 + 1};
+        return std::pair{Box{x + x0, y + y0, x + x1 + 1, y + y1 + 1}, baseline};
     }
 
     // The lines of every text of the frame, each where the renderer puts it.
@@ -141,8 +170,8 @@ protected:
                 int h = 0;
                 TTF_SizeUTF8(font, line.c_str(), &w, &h);
                 const double x = t->align == platform::Align::centre ? t->at.x - w / 2.0 : t->at.x;
-                if (const auto box = ink(font, line, x, y)) {
-                    out.push_back({line, i, *box});
+                if (const auto drawn = ink(font, line, x, y)) {
+                    out.push_back({line, i, drawn->first, t->font, y, drawn->second});
                 }
                 y += skip;
             }
@@ -185,6 +214,14 @@ protected:
                          << box;
                 }
             }
+            // Lines asked at one height in one face stand on one line, accented capitals too.
+            for (const Line& o : lines) {
+                if (o.item > l.item && o.font == l.font && o.y == l.y &&
+                    std::abs(o.baseline - l.baseline) > slack) {
+                    what << "\"" << l.text << "\" stands at " << l.baseline << ", \"" << o.text
+                         << "\" beside it at " << o.baseline;
+                }
+            }
             if (!what.str().empty()) {
                 out.push_back(what.str());
             }
@@ -212,12 +249,29 @@ void write_record(const fs::path& path, double progress) {
 
 TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
     test_support::TestFolder folder("bw-fit-");
+    // The options screen also with every switch off: the state words differ in length.
+    std::vector<std::pair<screens::ScreenCase, bool>> cases;
+    for (const screens::ScreenCase& c : screens::screen_cases()) {
+        cases.emplace_back(c, true);
+        if (c.expected == "options_control") {
+            cases.emplace_back(c, false);
+        }
+    }
     for (const lang::Language& language : lang::languages) {
-        for (const screens::ScreenCase& c : screens::screen_cases()) {
-            SCOPED_TRACE(std::string(language.code) + " " + c.name);
-            const fs::path dir = folder.path() / std::string(language.code) / c.name;
+        for (const auto& [c, switches_on] : cases) {
+            const std::string case_name = c.name + (switches_on ? "" : "_off");
+            SCOPED_TRACE(std::string(language.code) + " " + case_name);
+            const fs::path dir = folder.path() / std::string(language.code) / case_name;
             fs::create_directories(dir);
             write_record(dir / "savedata.ini", c.progress);
+            if (!switches_on) {
+                save::Options options(dir / save::Options::file_name);
+                for (const std::string_view o :
+                     {save::option::sounds, save::option::voice, save::option::vibration,
+                      save::option::reminders}) {
+                    ASSERT_TRUE(options.set_flag(o, false));
+                }
+            }
             platform::headless::HeadlessPlatform headless(
                 {today, false, 1, {}, {}, std::string(language.code)});
             loop::FrameLoop loop(dir, headless.platform());
@@ -245,6 +299,73 @@ TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
         }
     }
     lang::use(lang::english);
+}
+
+// The cards and the full-screen ad the window draws over the app, with their real labels: each
+// label stays inside its button with room to spare, and the buttons inside the card and apart.
+TEST_F(LanguageFit, TheWindowsCardsKeepTheirLabelsInsideTheirButtons) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, platform::layout_width, platform::layout_height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr);
+    {
+        platform::sdl::Renderer renderer(sdl, BW_ASSET_DIR);
+        constexpr double room = 6;  // at least, between a label and its button's edge
+        for (const lang::Language& language : lang::languages) {
+            lang::use(language.code);
+            const auto tr = [](std::string_view english) { return std::string(lang::tr(english)); };
+            platform::CardStack cards;
+            platform::sdl::Overlays overlays(cards);
+            overlays.attach(renderer);
+            // Every set of buttons a card of the window has.
+            cards.full_screen_ad(
+                tr("Advertisement\nAd (simulated)\nA full-screen ad would be "
+                   "shown here."));
+            cards.ask_whole_number(tr("How many?"), 5);
+            cards.card({}, tr("Your record is backed up to\n{1}"), {});
+            cards.ask_yes_no(tr("Your record could not be read. Restore the copy of {1}?"),
+                             tr("Yes"), tr("No"));
+            cards.card(tr("Log in to Facebook (simulated)"), tr("Back Workout asks to:"),
+                       {{tr("Allow"), {}}, {tr("Don't allow"), {}}});
+            cards.card(tr("Reminders"),
+                       tr("Back Workout can remind you when your next workout is "
+                          "due, even while the app is closed."),
+                       {{tr("Remind me"), {}}, {tr("Not now"), {}}});
+            cards.card(tr("Restore the backup of {1}?"), tr("No backup to restore"),
+                       {{tr("Restore"), {}}, {tr("Cancel"), {}}});
+            while (const platform::CardStack::Card* top = cards.top()) {
+                const auto layout = overlays.layout(*top);
+                const SDL_FRect& card = layout.card;
+                for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
+                    const auto& b = layout.buttons[i];
+                    if (b.button.label.empty()) {
+                        continue;
+                    }
+                    const double w =
+                        renderer.text_width(platform::sdl::Face::ui_bold, b.button.label);
+                    EXPECT_LE(w + 2 * room, b.rect.w)
+                        << language.code << ": \"" << b.button.label << "\" is " << w
+                        << " wide on a button of " << b.rect.w;
+                    EXPECT_TRUE(b.rect.x >= card.x && b.rect.x + b.rect.w <= card.x + card.w &&
+                                b.rect.y >= card.y && b.rect.y + b.rect.h <= card.y + card.h)
+                        << language.code << ": \"" << b.button.label << "\" leaves its card";
+                    for (std::size_t j = i + 1; j < layout.buttons.size(); ++j) {
+                        const auto& o = layout.buttons[j].rect;
+                        EXPECT_FALSE(b.rect.x < o.x + o.w && o.x < b.rect.x + b.rect.w &&
+                                     b.rect.y < o.y + o.h && o.y < b.rect.y + b.rect.h)
+                            << language.code << ": \"" << b.button.label << "\" runs onto \""
+                            << layout.buttons[j].button.label << "\"";
+                    }
+                }
+                cards.activate(top->kind == platform::CardStack::Kind::number
+                                   ? platform::CardStack::cancel_button
+                                   : 0);
+            }
+        }
+        lang::use(lang::english);
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "agents/facebook_post_control.h"
 #include "menu/start_control.h"
 #include "platform/headless/headless_platform.h"
+#include "records/progress_control.h"
 #include "records/record_control.h"
 #include "records/reset_control.h"
 #include "records/setting_control.h"
@@ -51,6 +52,7 @@ std::vector<Case> every_screen() {
              r.create<records::SettingControl>();
          }},
         {"reset", [](Runtime& r) { r.create<records::ResetControl>(); }},
+        {"progress", [](Runtime& r) { r.create<records::ProgressControl>(); }},
         {"ads", [](Runtime& r) { r.create<agents::AdControl>(); }},
         {"facebook agent",
          [](Runtime& r) {
@@ -191,6 +193,43 @@ TEST(ScreenButtons, ScreensSayTheirTextsInReadingOrderAndASummary) {
     EXPECT_EQ(chosen, (std::vector<std::string>{"Easy", "Level 1"}));
     ASSERT_TRUE(s.escape.has_value());
     EXPECT_EQ(s.buttons.at(*s.escape).name, "Main Menu");
+}
+
+// What the progress screen's picture shows, in words: the streak, this week, the month and the
+// weekly bars. English weeks begin on Sunday; today is Tuesday 22/12/2026.
+TEST(ScreenButtons, TheProgressScreenSaysItsPartsInWords) {
+    const test_support::TestFolder folder("bw-progress-words-");
+    save::SaveFile file(folder.path() / "savedata.ini");
+    {
+        save::SaveSession s(file);
+        const std::vector<std::pair<std::string, double>> log{
+            {"2/11/2026", 24},  {"4/11/2026", 24},  {"6/11/2026", 24},  {"9/11/2026", 24},
+            {"11/11/2026", 24}, {"13/11/2026", 24}, {"23/11/2026", 24}, {"25/11/2026", 24},
+            {"27/11/2026", 24}, {"30/11/2026", 24}, {"1/12/2026", 24},  {"2/12/2026", 24},
+            {"4/12/2026", 24},  {"7/12/2026", 24},  {"9/12/2026", 24},  {"11/12/2026", 24},
+            {"12/12/2026", 24}, {"14/12/2026", 32}, {"16/12/2026", 33}, {"18/12/2026", 33},
+            {"20/12/2026", 24}, {"21/12/2026", 24}};
+        for (std::size_t i = 0; i < log.size(); ++i) {
+            s.write_log(static_cast<long long>(i), log[i].first, log[i].second);
+        }
+    }
+    platform::headless::HeadlessPlatform headless({20'809.375, false, 1, {}, {}, "en"});
+    Runtime runtime{file, headless.platform()};
+    runtime.create<records::ProgressControl>();
+    const shell::ScreenDescription d = runtime.live_screens().front()->description();
+    EXPECT_EQ(d.summary, "Progress");
+    EXPECT_EQ(d.texts, (std::vector<std::string>{
+                           "Quendra ",
+                           "Streak: 4 weeks",
+                           "This week: 2 of 3 days",
+                           "December 2026: trained on 12 days",
+                           "Reps per week, the last 12 weeks: 0, 0, 0, 0, 72, 72, 0, 72, 96, 96, "
+                           "98, 48; the highest 98 in the week of 13 December",
+                       }));
+    ASSERT_TRUE(d.escape.has_value());
+    EXPECT_EQ(d.buttons.at(*d.escape).name, "Back");
+    ASSERT_EQ(d.buttons.size(), 2U);
+    EXPECT_EQ(d.buttons.at(1).name, "Previous month");
 }
 
 }  // namespace

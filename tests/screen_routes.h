@@ -68,6 +68,12 @@ inline std::vector<ScreenCase> screen_cases() {
                      {"record_2", 532, {"Records", "Next"}, "record_control 2"},
                      {"record_3", 532, {"Records", "Next", "Next"}, "record_control 3"},
                      {"record_4", 532, {"Records", "Next", "Next", "Next"}, "record_control 4"},
+                     {"progress", 532, {"Records", "Progress"}, "progress_control"},
+                     // The month before, whose days the record trained.
+                     {"progress_month_before",
+                      532,
+                      {"Records", "Progress", "Previous month"},
+                      "progress_control"},
                      {"setting", 532, {"Settings"}, "setting_control"},
                      {"options", 532, {"Settings", "Options"}, "options_control"},
                      {"reset", 532, {"Settings", "Reset Everything"}, "reset_control"},

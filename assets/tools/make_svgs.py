@@ -140,6 +140,60 @@ def switch(w, h, on):
     return svg
 
 
+def month_arrow(glyph):
+    """A small light button of the progress screen that turns the calendar's month."""
+    w = h = 48
+    svg = Svg(w, h)
+    svg.add('<rect x="2" y="2" width="%d" height="%d" rx="14" fill="%s" stroke="%s" stroke-width="2"/>'
+            % (w - 4, h - 4, c("surface"), c("outline")))
+    svg.add(icon(glyph, 10, 10, 28, c("primary")))
+    return svg
+
+
+# The calendar's day cell: plain, trained (filled), today, and today trained. The day's number is
+# drawn over it, black on the plain cells and white on the filled ones.
+DAY_CELL = (46, 30)
+
+
+def day_cell(trained, today):
+    w, h = DAY_CELL
+    svg = Svg(w, h)
+    if trained:
+        svg.add('<rect x="2" y="2" width="%d" height="%d" rx="9" fill="%s"/>'
+                % (w - 4, h - 4, c("primary")))
+    else:
+        svg.add('<rect x="2" y="2" width="%d" height="%d" rx="9" fill="%s" stroke="%s" '
+                'stroke-width="1.5"/>' % (w - 4, h - 4, c("surface"), c("outline")))
+    if today:
+        svg.add('<rect x="1.5" y="1.5" width="%s" height="%s" rx="10" fill="none" stroke="%s" '
+                'stroke-width="3"/>' % (num(w - 3), num(h - 3), c("accent")))
+    return svg
+
+
+# The bars of reps per week: one frame per height, in steps of BAR_STEP units up to BAR_FRAMES
+# steps, each bar standing on the bottom of a frame of the tallest one's size (the frames of an
+# image share one size), so that the screen picks the frame of a week's height.
+BAR_WIDTH = 26
+BAR_STEP = 2
+BAR_FRAMES = 45
+
+
+def week_bar(frame):
+    room = BAR_STEP * BAR_FRAMES
+    h = BAR_STEP * (frame + 1)
+    svg = Svg(BAR_WIDTH, room)
+    radius = min(5, h / 2)
+    svg.add('<rect x="0" y="%d" width="%d" height="%d" rx="%s" fill="%s"/>'
+            % (room - h, BAR_WIDTH, h, num(radius), c("bar_fill")))
+    return svg
+
+
+def chart_axis(w):
+    svg = Svg(w, 2)
+    svg.add('<rect x="0" y="0" width="%d" height="2" fill="%s"/>' % (w, c("anatomy_line")))
+    return svg
+
+
 def progress_bar(fraction):
     w, h = 500, 56
     svg = Svg(w, h)
@@ -360,6 +414,7 @@ def catalogue(tr=lambda text: text):
         "reset_everthing": (wide, "danger", "Reset Everything", "reset"),
         "options": ((520, 54), "secondary", "Options", "sliders"),
         "back": (wide, "secondary", "Back", "back"),
+        "progress": ((520, 54), "secondary", "Progress", "trend"),
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
         images[name] = [button(name, w, h, style, tr(label), glyph, 30 if h > 70 else 27)]
@@ -369,6 +424,12 @@ def catalogue(tr=lambda text: text):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
     images["option_row"] = [option_row(560, 60)]
+    images["month_previous"] = [month_arrow("chevron_left")]
+    images["month_next"] = [month_arrow("chevron_right")]
+    images["day_cell"] = [day_cell(False, False), day_cell(True, False), day_cell(False, True),
+                          day_cell(True, True)]
+    images["week_bar"] = [week_bar(f) for f in range(BAR_FRAMES)]
+    images["chart_axis"] = [chart_axis(500)]
     images["switch"] = [switch(76, 40, True), switch(76, 40, False)]
     images["moreapps"] = [tile("moreapps", 170, 68, tr("More Apps"), "grid")]
     images["setting"] = [tile("setting", 160, 68, tr("Settings"), "gear")]
@@ -400,7 +461,7 @@ def languages():
 WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
                "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
                "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
-               "back_up", "restore", "export",
+               "back_up", "restore", "export", "progress",
                "1_startingposition", "2_startingposition", "3_startingposition",
                "1_musclecontraction", "2_musclecontraction", "3_musclecontraction",
                "1_muscleinvolved", "2_muscleinvolved", "3_muscleinvolved"}

@@ -182,6 +182,9 @@ ICONS = {
                         '<path d="M4 15.5 V19 a1.5 1.5 0 0 0 1.5 1.5 H18.5 a1.5 1.5 0 0 0 1.5 -1.5 V15.5"/>',
     "table": lambda c: '<rect x="3.5" y="4.5" width="17" height="15" rx="1.8"/>'
                        '<path d="M3.5 9.5 H20.5 M3.5 14.5 H20.5 M9.5 4.5 V19.5"/>',
+    "trend": lambda c: '<path d="M3.5 17.5 L9.5 11.5 L13.5 15 L20.5 7"/><path d="M15.5 7 H20.5 V12"/>',
+    "chevron_left": lambda c: '<path d="M15 5 L8 12 L15 19" stroke-width="3"/>',
+    "chevron_right": lambda c: '<path d="M9 5 L16 12 L9 19" stroke-width="3"/>',
     "face_hard": _face("M7.6 17 Q9.8 14.8 12 16.2 Q14.2 17.6 16.4 15.4"),
     "face_right": _face("M7.6 14.4 Q12 19 16.4 14.4"),
     "face_easy": _face("M7.6 15 H16.4"),

@@ -353,7 +353,7 @@ private:
         file.path = (options_.script_dir / c.path).string();
         base::FileText read = base::read_file(file.path, save::SaveFile::max_size);
         if (read.error) {
-            file.unread = read.error.message();
+            file.error = read.error;
         } else {
             file.content = std::move(read.text);
         }

@@ -68,7 +68,7 @@ public:
 class NoFiles final : public RecordFiles {
 public:
     HandedFile hand_over(std::string_view /*name*/, std::string_view /*content*/) override {
-        return {false, {}, "this device keeps no files"};
+        return {false, {}, {}, std::string(lang::mark("this device keeps no files"))};
     }
     void choose_file() override {}
 };

@@ -4,11 +4,13 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lang/language.h"
+#include "lang/plural.h"
 
 namespace lang {
 
@@ -61,17 +63,65 @@ std::pair<const Entry*, const Entry*> entries_of(std::string_view code) {
 
 std::string_view current_code = english;
 
-}  // namespace
+// Separates a counted text's forms in its translation.
+constexpr char form_separator = '\x1f';
 
-std::string_view translate(std::string_view code, std::string_view english_text) {
+// The translation of a text, or none.
+std::optional<std::string_view> find(std::string_view code, std::string_view english_text) {
     const auto [begin, end] = entries_of(code);
     if (begin == end) {
-        return english_text;
+        return std::nullopt;
     }
     const Entry* found =
         std::lower_bound(begin, end, english_text,
                          [](const Entry& e, std::string_view text) { return e.english < text; });
-    return found != end && found->english == english_text ? found->text : english_text;
+    if (found == end || found->english != english_text) {
+        return std::nullopt;
+    }
+    return found->text;
+}
+
+}  // namespace
+
+std::string_view translate(std::string_view code, std::string_view english_text) {
+    if (english_text.empty()) {
+        return english_text;  // the header's key
+    }
+    const std::optional<std::string_view> text = find(code, english_text);
+    // A counted text asked without its count: its first form.
+    return text ? text->substr(0, text->find(form_separator)) : english_text;
+}
+
+std::string_view translate_plural(std::string_view code, Plural counted, long long n) {
+    const unsigned long count =
+        n < 0 ? static_cast<unsigned long>(-(n + 1)) + 1 : static_cast<unsigned long>(n);
+    const std::string_view english_form = count == 1 ? counted.singular : counted.plural;
+    const std::optional<std::string_view> forms = find(code, counted.singular);
+    const std::optional<std::string_view> header = find(code, "");
+    if (!forms || !header) {
+        return english_form;
+    }
+    const std::optional<unsigned long> form = plural_form(*header, count);
+    if (!form) {
+        return english_form;
+    }
+    std::string_view rest = *forms;
+    for (unsigned long i = 0; i < *form; ++i) {
+        const std::size_t separator = rest.find(form_separator);
+        if (separator == std::string_view::npos) {
+            return english_form;  // fewer forms than the header names
+        }
+        rest.remove_prefix(separator + 1);
+    }
+    return rest.substr(0, rest.find(form_separator));
+}
+
+std::string_view tr_plural(Plural counted, long long n) {
+    return translate_plural(current_code, counted, n);
+}
+
+std::string_view tr_plural(std::string_view singular, std::string_view plural, long long n) {
+    return tr_plural(Plural{singular, plural}, n);
 }
 
 std::string_view tr(std::string_view english_text) {

@@ -32,7 +32,8 @@ std::optional<Language> find_language(std::string_view code) {
 Language language_from_locale(const LocaleVariables& v) {
     const char* locale = set(v.lc_all) ? v.lc_all : set(v.lc_messages) ? v.lc_messages : v.lang;
     const std::string_view chosen = set(locale) ? locale : "";
-    const bool c_locale = chosen == "C" || chosen == "POSIX" || chosen.substr(0, 2) == "C.";
+    // Only C and POSIX themselves: C.UTF-8 is a locale like any other, and keeps LANGUAGE.
+    const bool c_locale = chosen == "C" || chosen == "POSIX";
     if (set(v.language) && !c_locale) {
         std::string_view list = v.language;
         while (!list.empty()) {

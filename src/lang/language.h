@@ -37,8 +37,8 @@ inline constexpr std::string_view english = "en";
 std::optional<Language> find_language(std::string_view code);
 
 // The language the usual locale variables choose, read as gettext reads them: LANGUAGE (a list
-// separated by colons, the first known one winning) unless the locale is C, then the first of
-// LC_ALL, LC_MESSAGES and LANG that is set. English when none names a known language.
+// separated by colons, the first known one winning) unless the locale is C or POSIX, then the first
+// of LC_ALL, LC_MESSAGES and LANG that is set. English when none names a known language.
 struct LocaleVariables {
     const char* language = nullptr;
     const char* lc_all = nullptr;

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "base/ascii.h"
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 
 namespace loop {
 
@@ -36,10 +36,7 @@ SaveAlerts::~SaveAlerts() {
 }
 
 std::string store_failure_message(const save::StoreFailure& failure) {
-    std::string reason = failure.error.message();
-    if (!reason.empty()) {
-        reason.front() = base::ascii_lower(reason.front());
-    }
+    const std::string reason = lang::error_reason(failure.error);
     return lang::fill(lang::tr("Your training record cannot be saved ({1}).\nIt should be in\n{2}"
                                "\nWhile the app stays open it keeps your workouts and tries again "
                                "with each change."),

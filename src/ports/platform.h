@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -186,14 +187,20 @@ struct ChosenFile {
     std::string name;     // as the user knows it: a path on a desktop, a file name in a browser
     std::string path;     // where it lies, where the device knows; empty in a browser
     std::string content;  // its bytes
-    std::string unread;   // why it could not be read; then content is empty
+    // Why it could not be read, then content is empty: the system's reason, or a text marked in
+    // English (lang::mark) that the screen shows translated.
+    std::error_code error;
+    std::string unread;
 };
 
 // What became of a file the app gave the user.
 struct HandedFile {
     bool ok = false;
-    std::string where;    // the whole path it went to; empty where the device shows it itself
-    std::string why_not;  // when not ok
+    std::string where;  // the whole path it went to; empty where the device shows it itself
+    // Why not, when not ok: the system's reason, or a text marked in English that the screen
+    // shows translated (or one the device has put in the app's language itself).
+    std::error_code error;
+    std::string why_not;
 };
 
 // The record as files in the user's hands: copies out, and a file to restore from.

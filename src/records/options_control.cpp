@@ -7,12 +7,14 @@
 
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "lang/language.h"
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "save/record_copy.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "shell/text_width.h"
 
 namespace records {
 
@@ -31,6 +33,9 @@ constexpr double line_right = 600;
 constexpr double label_x = 70;
 constexpr double state_x = 450;
 constexpr double switch_x = 540;
+// A switch's state word stands centred at state_x; a longer one ("Désactivé", "Выключено") ends
+// short of the switch (76 wide) and runs left towards the label as far as it needs.
+constexpr double state_right = switch_x - 38 - 14;
 // The switch image's on and off frames.
 constexpr int on_frame = 0;
 constexpr int off_frame = 1;
@@ -144,7 +149,7 @@ void OptionsControl::back_up() {
     if (record.error) {
         p.dialogs.message_box(
             lang::fill(lang::tr("Your record could not be read ({1}), so it was not backed up."),
-                       {record.error.message()}));
+                       {lang::error_reason(record.error)}));
         return;
     }
     const std::string name = save::backup_file_name(p.clock.local_date(p.clock.now()));
@@ -170,7 +175,9 @@ void OptionsControl::export_record() {
 void OptionsControl::told(const platform::HandedFile& handed, std::string_view done,
                           std::string_view failed) {
     if (!handed.ok) {
-        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {handed.why_not}));
+        const std::string why =
+            handed.error ? lang::error_reason(handed.error) : std::string(lang::tr(handed.why_not));
+        shell_.platform.dialogs.message_box(lang::fill(lang::tr(failed), {why}));
     } else if (!handed.where.empty()) {
         shell_.platform.dialogs.message_box(lang::fill(lang::tr(done), {handed.where}));
     }
@@ -230,8 +237,15 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
             .as_switch(on)
             .painted([label, y, on](Canvas& canvas) {
                 label(canvas);
-                canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black,
-                            on ? lang::tr("On") : lang::tr("Off"));
+                // TRANSLATORS: the state of a switch of the options screen, as a setting says it.
+                const std::string_view state = on ? lang::tr("On") : lang::tr("Off");
+                const double width = shell::text_width(Font::text, state);
+                if (state_x + width / 2 <= state_right) {
+                    canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, state);
+                } else {
+                    canvas.text(Font::text, {state_right - width, y - 13}, Align::left,
+                                Colour::black, state);
+                }
                 canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
             });
     }

@@ -6,6 +6,7 @@
 
 #include "agents/facebook_post_control.h"
 #include "lang/catalogue.h"
+#include "records/progress_control.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
@@ -40,10 +41,13 @@ constexpr PageButton facebook_button{lang::mark("Share on Facebook"), Rect::rows
 
 // The page buttons of pages 2 and 3 split their band at x 370; page 4's previous button is
 // shorter.
-constexpr std::array<PageButton, 3> page1_buttons{{
+// Above the title, where no button of the page lies: the way to the progress screen.
+constexpr platform::Point progress_at{shell::layout::centre_x, 165};
+constexpr std::array<PageButton, 4> page1_buttons{{
     continue_button,
     facebook_button,
     {lang::mark("Next"), Rect::rows(600, 699), Action::next},
+    {lang::mark("Progress"), Rect::rows(130, 200), Action::progress},
 }};
 constexpr std::array<PageButton, 4> middle_buttons{{
     continue_button,
@@ -126,6 +130,7 @@ void RecordControl::act(const Action& action) {
             break;
         case Action::next: replace_with<RecordControl>(page_ + 1); break;
         case Action::previous: replace_with<RecordControl>(page_ - 1); break;
+        case Action::progress: replace_with<ProgressControl>(); break;
     }
 }
 
@@ -153,6 +158,8 @@ shell::ControlList<Action> RecordControl::controls() const {
                      text(canvas, label_x, page_button_y, lang::tr("<<< Previous"));
                  }).on_layer(0);
                 break;
+            // Drawn with the totals, above the title, before the rest of the page.
+            case Action::progress: break;
         }
     }
     return list;
@@ -170,6 +177,7 @@ void RecordControl::drawn(Canvas& canvas) const {
     canvas.text(Font::title, shell::layout::title_at, Align::centre, Colour::black,
                 lang::tr("Record"));
     if (page_ == first_page) {
+        canvas.image("progress", 0, progress_at);
         draw_totals(canvas);
     }
     text(canvas, label_x, page.heading_y, lang::tr(log_heading));

@@ -9,7 +9,7 @@ namespace records {
 using shell::Canvas;
 using shell::Point;
 
-enum class RecordAction { continue_on, facebook_post, next, previous };
+enum class RecordAction { continue_on, facebook_post, next, previous, progress };
 
 // One of the four record pages: page 1 shows the totals and the five newest logged days, pages 2
 // to 4 ten older days each, 35 in all. The log rows are read from the save file every frame.

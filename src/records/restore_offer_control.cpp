@@ -1,9 +1,9 @@
 #include "records/restore_offer_control.h"
-#include "lang/catalogue.h"
 
 #include <string>
 
-#include "base/ascii.h"
+#include "lang/catalogue.h"
+#include "lang/error_reason.h"
 
 namespace records {
 
@@ -30,11 +30,8 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
         return;
     }
     if (const std::error_code error = shell_.save.restore_from(copy_.path)) {
-        std::string reason = error.message();
-        if (!reason.empty()) {
-            reason.front() = base::ascii_lower(reason.front());
-        }
-        shell_.platform.dialogs.message_box(lang::fill(lang::tr(not_restored), {reason}));
+        shell_.platform.dialogs.message_box(
+            lang::fill(lang::tr(not_restored), {lang::error_reason(error)}));
         return;
     }
     // Every screen reads the record afresh, as after a reset.

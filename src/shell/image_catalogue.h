@@ -7,8 +7,8 @@
 
 namespace shell {
 
-// The 53 images the screens draw, by their own names.
-inline constexpr std::array<std::string_view, 53> image_catalogue = {
+// The 59 images the screens draw, by their own names.
+inline constexpr std::array<std::string_view, 59> image_catalogue = {
     "icon",
     "training",
     "fullversion",
@@ -62,16 +62,26 @@ inline constexpr std::array<std::string_view, 53> image_catalogue = {
     "restore",
     "export",
     "back",
+    "progress",
+    "month_previous",
+    "month_next",
+    "day_cell",
+    "week_bar",
+    "chart_axis",
 };
 
 // The frames the screens use of each image: the icon's animation, and a marked (0) and an unmarked
 // (1) frame of each settings choice, and an on (0) and an off (1) frame of a switch. Every other
-// image has frame 0 only.
+// image has frame 0 only, but for the calendar's day cell (plain, trained, today, today trained)
+// and the bar of a week's reps, one frame per height.
 inline constexpr int icon_frame_count = 8;
+inline constexpr int day_cell_frame_count = 4;
+inline constexpr int week_bar_frame_count = 45;
+inline constexpr double week_bar_step = 2;  // the height of frame f is (f + 1) steps
 
 // The images with words on them, made once more for every language but English as NAME.CODE
 // ("main_menu.de"); every other image is the same in every language.
-inline constexpr std::array<std::string_view, 33> word_images = {
+inline constexpr std::array<std::string_view, 34> word_images = {
     "training",
     "fullversion",
     "record",
@@ -96,6 +106,7 @@ inline constexpr std::array<std::string_view, 33> word_images = {
     "back_up",
     "restore",
     "export",
+    "progress",
     // The tutorial's pictures, with what to do and the muscles' names on them.
     "1_startingposition",
     "2_startingposition",
@@ -142,6 +153,12 @@ constexpr int frames_of(std::string_view full_name) {
     const std::string_view name = base_image(full_name);
     if (name == "icon") {
         return icon_frame_count;
+    }
+    if (name == "day_cell") {
+        return day_cell_frame_count;
+    }
+    if (name == "week_bar") {
+        return week_bar_frame_count;
     }
     if (name == "easy" || name == "normal" || name == "hard" || name == "switch" ||
         (name.size() == 1 && name[0] >= '1' && name[0] <= '8')) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "save/record_copy.h"
 #include "save/save_session.h"
 #include "shell/runtime.h"
@@ -29,8 +30,10 @@ constexpr std::string_view not_a_record =
 
 void restore_record(Shell& shell, const platform::ChosenFile& file) {
     platform::Dialogs& dialogs = shell.platform.dialogs;
-    if (!file.unread.empty()) {
-        dialogs.message_box(lang::fill(lang::tr(unreadable), {file.name, file.unread}));
+    if (file.error || !file.unread.empty()) {
+        const std::string why =
+            file.error ? lang::error_reason(file.error) : std::string(lang::tr(file.unread));
+        dialogs.message_box(lang::fill(lang::tr(unreadable), {file.name, why}));
         return;
     }
     if (const std::optional<std::string> why = save::why_not_a_record(file.content)) {
@@ -52,8 +55,8 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
             const std::string why =
                 replaced.keeping_failed
                     ? lang::fill(lang::tr("the one you have could not be kept aside ({1})"),
-                                 {replaced.error.message()})
-                    : replaced.error.message();
+                                 {lang::error_reason(replaced.error)})
+                    : lang::error_reason(replaced.error);
             shell.platform.dialogs.message_box(lang::fill(
                 lang::tr("Your record could not be restored: {1}. Your record is as it was."),
                 {why}));

@@ -51,7 +51,10 @@ void Screen::deliver_press(Point at) {
 Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
     : platform_(platform),
       options_(save.path().parent_path() / save::Options::file_name),
-      shell_{*this, globals_, save, options_, platform} {}
+      shell_{*this, globals_, save, options_, platform} {
+    // A card may come before the first screen (the offer of a copy for an unreadable record).
+    speak_chosen_language();
+}
 
 Runtime::~Runtime() = default;
 

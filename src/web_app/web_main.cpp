@@ -187,6 +187,8 @@ int main() {
     tzset();
     read_catalogues();
     run = std::make_unique<Run>();
+    // Once the app has chosen its language, which they speak.
+    run->page.show_start_cards();
     run->page.on_input(woken);
     on_display();
     return 0;

@@ -14,16 +14,16 @@ namespace {
 using platform::Cue;
 
 // Everything the coach says, in one place: whole sentences with numbered gaps (lang::fill), each
-// count in its singular and its plural.
+// count with its plural forms (lang::mark_plural), which each language picks by the count.
 namespace spoken {
 constexpr std::array<std::string_view, 3> exercises{lang::mark("lower back"), lang::mark("neck"),
                                                     lang::mark("upper back")};
-// TRANSLATORS: {1} is the set (1 to 3), {2} the exercise, {3} its repetitions, here 1.
-constexpr std::string_view set_one = lang::mark("Set {1} of 3, {2}. {3} repetition.");
-// TRANSLATORS: {1} is the set (1 to 3), {2} the exercise, {3} its repetitions.
-constexpr std::string_view set_many = lang::mark("Set {1} of 3, {2}. {3} repetitions.");
-constexpr std::string_view rest_one = lang::mark("Rest for {1} second.");
-constexpr std::string_view rest_many = lang::mark("Rest for {1} seconds.");
+constexpr auto set =
+    // TRANSLATORS: spoken. {1} is the set (1 to 3), {2} the exercise, {3} its repetitions; say
+    // "of 3" as the language says it. The form for 1 alone may leave out {3} ("One repetition").
+    lang::mark_plural("Set {1} of 3, {2}. {3} repetition.", "Set {1} of 3, {2}. {3} repetitions.");
+// TRANSLATORS: spoken. The form for 1 alone may leave out {1}.
+constexpr auto rest = lang::mark_plural("Rest for {1} second.", "Rest for {1} seconds.");
 constexpr std::string_view praise = lang::mark("Well done! That's today's workout.");
 }  // namespace spoken
 
@@ -48,14 +48,13 @@ void Coach::set_opens(long long set, long long reps, bool rest_ran_out) {
     }
     // The phrase names the exercise, so it is also what the end of a rest announces.
     say(lang::fill(
-        lang::tr(reps == 1 ? spoken::set_one : spoken::set_many),
+        lang::tr_plural(spoken::set, reps),
         {std::to_string(set), lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1))),
          std::to_string(reps)}));
 }
 
 void Coach::rest_begins(long long seconds) {
-    say(lang::fill(lang::tr(seconds == 1 ? spoken::rest_one : spoken::rest_many),
-                   {std::to_string(seconds)}));
+    say(lang::fill(lang::tr_plural(spoken::rest, seconds), {std::to_string(seconds)}));
 }
 
 void Coach::rest_counts(long long seconds_left) {

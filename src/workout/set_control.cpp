@@ -81,8 +81,9 @@ shell::ScreenDescription SetControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
     const shell::AppGlobals& g = shell_.globals;
-    d.summary = lang::fill(lang::tr("Set {1} of 3, {2} reps"),
-                           {std::to_string(g.set), shell::whole(static_cast<double>(g.display))});
+    d.summary =
+        lang::fill(lang::tr_plural("Set {1} of 3, {2} rep", "Set {1} of 3, {2} reps", g.display),
+                   {std::to_string(g.set), shell::whole(static_cast<double>(g.display))});
     return d;
 }
 

@@ -14,8 +14,9 @@ module.exports = [
     },
   },
   {
-    files: ["src/platform/web/page/app.js"],
-    languageOptions: { sourceType: "script", globals: { ...globals.browser } },
+    // The page's script: app.js and the modules it loads from app/.
+    files: ["src/platform/web/page/app.js", "src/platform/web/page/app/*.js"],
+    languageOptions: { sourceType: "module", globals: { ...globals.browser } },
   },
   {
     files: ["src/platform/web/page/sw.js"],

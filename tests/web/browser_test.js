@@ -1030,6 +1030,16 @@ test("the record pages, the settings and a reset through the accessibility tree 
   };
   assert.match(await activate("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
+  // The progress screen says each part of its picture; the figures follow the real date.
+  assert.equal(await activate("Progress"), "Progress");
+  const parts = await spoken(page);
+  for (const part of [/^Streak: \d+ weeks$/, /^This week: \d+ of \d+ days$/,
+    /^[A-Z][a-z]+ \d{4}: trained on \d+ days$/, /^Reps per week/]) {
+    assert.ok(parts.some((t) => part.test(t)), `the tree says ${part}: ${parts.join(" | ")}`);
+  }
+  assert.deepEqual(await axeViolations(page), [], "axe on the progress screen");
+  await shot(page, "32-tree-progress.png");
+  assert.equal(await activate("Back"), "Record, page 1 of 4");
   assert.equal(await activate("Next"), "Record, page 2 of 4");
   assert.ok((await spoken(page)).includes("7/12/2026"), "page 2 lists the older days");
   assert.deepEqual(await axeViolations(page), [], "axe on a record page 2");
@@ -1077,7 +1087,9 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
   await sleep(GUARD_MS);
   await press("Tab", true);
-  assert.equal(await focused(), "Next", "Shift+Tab takes the page's last button");
+  assert.equal(await focused(), "Progress", "Shift+Tab takes the page's last button");
+  await press("Tab", true);
+  assert.equal(await focused(), "Next");
   await press("Enter");
   await settled(page);
   assert.equal(await heading(page), "Record, page 2 of 4");
@@ -1140,8 +1152,13 @@ test("focusing a button of the tree puts the app's focus ring there; touches lea
   await page.keyboard.press("Tab");
   await frames(page, 2);
   await sleep(20);
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Progress",
+    "Tab goes on from the element that was focused");
+  await page.keyboard.press("Tab");
+  await frames(page, 2);
+  await sleep(20);
   assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
-    "Tab goes on from the element that was focused (and wraps)");
+    "and wraps");
   await context.close();
 });
 
@@ -1582,6 +1599,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await tapAfterGuard(page, SETTINGS);
     await frames(page, 3);
     assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="description"]').content),
+      "Begleitet dich durch ein kurzes tägliches Rückentraining", "the page's description follows the app");
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
@@ -1592,6 +1611,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     await shot(page, "51-options-french.png");
     assert.ok((await texts(page)).includes("Français"), (await texts(page)).join(" | "));
     assert.ok((await texts(page)).includes("Langue"), (await texts(page)).join(" | "));
+    assert.equal(await page.evaluate(() => document.querySelector('meta[name="description"]').content),
+      "Te guide dans un court entraînement quotidien du dos");
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();

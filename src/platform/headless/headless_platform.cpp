@@ -195,15 +195,15 @@ public:
     HandedFile hand_over(std::string_view name, std::string_view content) override {
         s_.events.push_back("file " + quoted(name) + " " + quoted(content));
         if (folder_.empty()) {
-            return {true, {}, {}};
+            return {true, {}, {}, {}};
         }
         std::error_code ec;
         std::filesystem::create_directories(folder_, ec);
         const std::filesystem::path path = folder_ / std::filesystem::path(name).filename();
         if (const base::FileResult written = base::write_atomically(path, content); !written) {
-            return {false, {}, written.error.message()};
+            return {false, {}, written.error, {}};
         }
-        return {true, path.string(), {}};
+        return {true, path.string(), {}, {}};
     }
     void choose_file() override { s_.events.emplace_back("choose-file"); }
 

@@ -7,6 +7,7 @@
 #include "base/atomic_file.h"
 #include "device/device_session.h"
 #include "lang/catalogue.h"
+#include "lang/error_reason.h"
 #include "save/data_folder.h"
 #include "save/record_copy.h"
 #include "save/save_file.h"
@@ -38,7 +39,7 @@ ChosenFile read_chosen(const fs::path& path) {
     file.path = path.string();
     base::FileText read = base::read_file(path, save::SaveFile::max_size);
     if (read.error) {
-        file.unread = read.error.message();
+        file.error = read.error;
     } else {
         file.content = std::move(read.text);
     }
@@ -71,16 +72,24 @@ HandedFile DesktopFiles::hand_over(std::string_view name, std::string_view conte
     try {
         dir = folder();
     } catch (const std::exception& e) {
-        return {false, {}, e.what()};
+        return {false, {}, {}, e.what()};
     }
     if (const std::error_code ec = save::make_data_folder(dir)) {
-        return {false, {}, "the folder " + dir.string() + " cannot be made (" + ec.message() + ")"};
+        return {false,
+                {},
+                {},
+                lang::fill(lang::tr("the folder {1} cannot be made ({2})"),
+                           {dir.string(), lang::error_reason(ec)})};
     }
     const fs::path path = dir / fs::path(name).filename();
     if (const base::FileResult written = base::write_atomically(path, content); !written) {
-        return {false, {}, path.string() + " cannot be written (" + written.error.message() + ")"};
+        return {false,
+                {},
+                {},
+                lang::fill(lang::tr("{1} cannot be written ({2})"),
+                           {path.string(), lang::error_reason(written.error)})};
     }
-    return {true, path.string(), {}};
+    return {true, path.string(), {}, {}};
 }
 
 void DesktopFiles::choose_file() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -81,7 +82,110 @@ void note_sounding(int /*channel*/, void* /*stream*/, int /*length*/, void* prob
     }
 }
 
+struct Respelling {
+    std::string_view from;
+    std::string_view to;
+    // A "1 ..." that also ends a larger number but 11: "21 секунда" is said "20 одна секунда".
+    bool ending_a_number = false;
+};
+struct Respellings {
+    std::string_view language;
+    std::vector<Respelling> words;
+};
+
+const std::vector<Respellings>& respellings() {
+    static const std::vector<Respellings> all{
+        {"fr", {{"dos", "dô"}, {"1 répétition", "une répétition"}, {"1 seconde", "une seconde"}}},
+        {"pt-br", {{"1 repetição", "uma repetição"}}},
+        {"ru", {{"1 секунда", "одна секунда", true}, {"1 повторение", "одно повторение", true}}},
+    };
+    return all;
+}
+
+// Part of a word: a letter or digit, or any byte of a character beyond ASCII.
+bool in_word(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 }  // namespace
+
+std::string respell(std::string_view language, std::string_view text) {
+    std::string out(text);
+    for (const Respellings& list : respellings()) {
+        if (list.language != language) {
+            continue;
+        }
+        for (const auto& [from, to, ending_a_number] : list.words) {
+            std::size_t at = 0;
+            while ((at = out.find(from, at)) != std::string::npos) {
+                const std::size_t end = at + from.size();
+                const bool after_digit = at > 0 && out[at - 1] >= '0' && out[at - 1] <= '9';
+                const bool tens = ending_a_number && after_digit && out[at - 1] != '1';
+                if ((at > 0 && in_word(out[at - 1]) && !tens) ||
+                    (end < out.size() && in_word(out[end]))) {
+                    at = end;
+                    continue;
+                }
+                const std::string spoken = tens ? "0 " + std::string(to) : std::string(to);
+                out.replace(at, from.size(), spoken);
+                at += spoken.size();
+            }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+constexpr double window_seconds = 0.02;
+constexpr double silence_dbfs = -50;
+
+double dbfs(double power) {
+    return 10 * std::log10(std::max(power, 1e-12));
+}
+
+}  // namespace
+
+double speech_level_dbfs(const std::vector<std::int16_t>& samples, int sample_rate) {
+    const auto window =
+        std::max<std::size_t>(1, static_cast<std::size_t>(sample_rate * window_seconds));
+    double sum = 0;
+    std::size_t windows = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window) {
+        double power = 0;
+        for (std::size_t i = start; i < start + window; ++i) {
+            const double s = samples[i] / 32768.0;
+            power += s * s;
+        }
+        power /= static_cast<double>(window);
+        if (dbfs(power) > silence_dbfs) {
+            sum += power;
+            ++windows;
+        }
+    }
+    return windows == 0 ? dbfs(0) : dbfs(sum / static_cast<double>(windows));
+}
+
+void level_speech(std::vector<std::int16_t>& samples, int sample_rate) {
+    const double level = speech_level_dbfs(samples, sample_rate);
+    if (level <= silence_dbfs) {
+        return;
+    }
+    // Quiet speech is not lifted past a few decibels: it would bring up its breath and hiss.
+    constexpr double most_gain_db = 9;
+    const double gain =
+        std::pow(10.0, std::clamp(speech_target_dbfs - level, -20.0, most_gain_db) / 20);
+    // Above the knee a peak bends towards full scale and never reaches it.
+    constexpr double knee = 0.6;
+    for (std::int16_t& sample : samples) {
+        const double x = sample / 32768.0 * gain;
+        const double size = std::abs(x);
+        const double bent =
+            size <= knee ? size : knee + (1 - knee) * std::tanh((size - knee) / (1 - knee));
+        sample = static_cast<std::int16_t>(std::lround(std::copysign(bent, x) * 32767));
+    }
+}
 
 std::string espeak_language(std::string_view code) {
     if (code.empty() || code.size() > 16 || !std::all_of(code.begin(), code.end(), [](char c) {
@@ -155,6 +259,24 @@ std::vector<std::int16_t> Synthesiser::render(std::string_view text, const std::
         samples.clear();
     }
     return samples;
+}
+
+std::string Synthesiser::phonemes(std::string_view text) {
+    std::string out;
+    if (!ready()) {
+        return out;
+    }
+    const std::string terminated(text);
+    const void* rest = terminated.c_str();
+    while (rest != nullptr) {
+        const char* clause = espeak_TextToPhonemes(&rest, espeakCHARS_UTF8, 0);
+        if (clause == nullptr) {
+            break;
+        }
+        out += clause;
+        out += '\n';
+    }
+    return out;
 }
 
 EspeakVoice::EspeakVoice(VoiceProbe* probe) : probe_(probe) {
@@ -271,8 +393,10 @@ void EspeakVoice::run() {
             synth.use_language(text.language);
             language = text.language;
         }
-        std::vector<std::uint8_t> next =
-            to_output(synth.render(text.words, &stop_, first), synth.sample_rate());
+        std::vector<std::int16_t> speech =
+            synth.render(respell(text.language, text.words), &stop_, first);
+        level_speech(speech, synth.sample_rate());
+        std::vector<std::uint8_t> next = to_output(speech, synth.sample_rate());
         if (next.empty()) {
             continue;
         }

@@ -24,6 +24,19 @@ inline constexpr int calm_words_per_minute = 150;
 // and the few codes espeak-ng names otherwise. Anything that is no plain code is "en".
 std::string espeak_language(std::string_view code);
 
+// The text as the voice of language (an espeak-ng language, as lang::Language::voice names it)
+// is to read it: a few whole words respelled where espeak-ng would switch to another language
+// (French "dos") or give a number the wrong gender ("1 seconde").
+std::string respell(std::string_view language, std::string_view text);
+
+// The loudness of speech in dBFS: the root mean square of its 20 ms stretches that are not
+// silence. The cues are made at about -18.
+double speech_level_dbfs(const std::vector<std::int16_t>& samples, int sample_rate);
+// Brings speech near the cues' loudness (speech_target_dbfs), its peaks rounded off below full
+// scale rather than clipped.
+inline constexpr double speech_target_dbfs = -18;
+void level_speech(std::vector<std::int16_t>& samples, int sample_rate);
+
 // espeak-ng renders to mono 16-bit samples. Its state is the process's own: while one Synthesiser
 // lives, another is not ready. Use it from one thread.
 class Synthesiser {
@@ -49,6 +62,10 @@ public:
     std::vector<std::int16_t> render(std::string_view text,
                                      const std::atomic<bool>* abort = nullptr,
                                      const std::function<void()>& first_samples = {});
+    // The phonemes espeak-ng would speak for the text, in its own notation, a clause a line; a
+    // word it says in another language stands between that language's name and its own, as in
+    // "(en)d'0s(fr)".
+    std::string phonemes(std::string_view text);
 
 private:
     std::unique_lock<std::mutex> owner_;

@@ -34,7 +34,10 @@ constexpr float button_width = 190;
 constexpr float button_height = 70;
 constexpr float button_gap = 30;
 constexpr float top_margin = 20;
+// The ad's Close button keeps its right edge and grows leftward for a longer word.
 constexpr SDL_FRect ad_close{500, 30, 110, 60};
+// The least room between a button's label and its edges.
+constexpr float label_margin = 14;
 
 constexpr SDL_Color backdrop{0, 0, 0, 140};
 constexpr SDL_Color card_fill{255, 255, 255, 255};
@@ -70,12 +73,40 @@ bool inside(const SDL_FRect& r, Point p) {
 
 }  // namespace
 
-Overlays::Layout Overlays::layout(const CardStack::Card& card) {
+float Overlays::fitting_width(const CardStack::Button& b, float least) const {
+    const auto label = static_cast<float>(renderer_->text_width(Face::ui_bold, b.label));
+    return std::max(least, label + 2 * label_margin);
+}
+
+void Overlays::place_row(std::vector<Button>& row, float y) const {
+    // As wide as their labels need, at least the usual width, and within the card.
+    std::vector<float> widths;
+    float total = button_gap * static_cast<float>(row.size() - 1);
+    for (const Button& b : row) {
+        widths.push_back(fitting_width(b.button, button_width));
+        total += widths.back();
+    }
+    const float room = card_width - 2 * padding;
+    const float squeeze = total > room
+                              ? (room - button_gap * static_cast<float>(row.size() - 1)) /
+                                    (total - button_gap * static_cast<float>(row.size() - 1))
+                              : 1;
+    float x = centre_x - std::min(total, room) / 2;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        row[i].rect = {x, y, widths[i] * squeeze, button_height};
+        x += widths[i] * squeeze + button_gap;
+    }
+}
+
+Overlays::Layout Overlays::layout(const CardStack::Card& card) const {
     Layout out;
     const std::vector<CardStack::Button> buttons = card.buttons();
     if (card.kind == Kind::ad) {
         out.card = {0, 0, layout_width, layout_height};
-        out.buttons.push_back({ad_close, buttons.at(0)});
+        SDL_FRect close = ad_close;
+        close.w = fitting_width(buttons.at(0), ad_close.w);
+        close.x = ad_close.x + ad_close.w - close.w;
+        out.buttons.push_back({close, buttons.at(0)});
         return out;
     }
     Renderer& r = *renderer_;
@@ -126,18 +157,16 @@ Overlays::Layout Overlays::layout(const CardStack::Card& card) {
         out.buttons.at(backspace_code).rect = {pad_left + 2 * (key_width + key_gap), last_row,
                                                key_width, key_height};
         y += 4 * key_height + 3 * key_gap + gap;
-        const float left = centre_x - button_width - button_gap / 2;
-        out.buttons.at(ok_code).rect = {left, y, button_width, button_height};
-        out.buttons.at(cancel_code).rect = {centre_x + button_gap / 2, y, button_width,
-                                            button_height};
+        std::vector<Button> row{out.buttons.at(ok_code), out.buttons.at(cancel_code)};
+        place_row(row, y);
+        out.buttons.at(ok_code) = row[0];
+        out.buttons.at(cancel_code) = row[1];
         return out;
     }
-    const auto n = static_cast<float>(buttons.size());
-    float x = centre_x - (n * button_width + (n - 1) * button_gap) / 2;
     for (const CardStack::Button& b : buttons) {
-        out.buttons.push_back({{x, y, button_width, button_height}, b});
-        x += button_width + button_gap;
+        out.buttons.push_back({{}, b});
     }
+    place_row(out.buttons, y);
     return out;
 }
 

@@ -36,7 +36,7 @@ public:
 
     void draw();
 
-private:
+    // Where the top card's parts go, in layout units; for the tests of fit too.
     struct Button {
         SDL_FRect rect{};
         CardStack::Button button;
@@ -50,8 +50,11 @@ private:
         SDL_FRect entry{};
         std::vector<Button> buttons;
     };
+    Layout layout(const CardStack::Card& card) const;
 
-    Layout layout(const CardStack::Card& card);
+private:
+    float fitting_width(const CardStack::Button& b, float least) const;
+    void place_row(std::vector<Button>& row, float y) const;
 
     CardStack& stack_;
     Renderer* renderer_ = nullptr;

@@ -174,6 +174,30 @@ void Renderer::rounded_ring(const SDL_FRect& outer, float radius, float thicknes
                        static_cast<int>(indices.size()));
 }
 
+int text_rise(TTF_Font* font, std::string_view line, int image_height) {
+    int top = TTF_FontAscent(font);
+    for (std::size_t i = 0; i < line.size();) {
+        const auto lead = static_cast<unsigned char>(line[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        Uint32 point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < line.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3F);
+        }
+        i += length;
+        int min_x = 0;
+        int max_x = 0;
+        int min_y = 0;
+        int max_y = 0;
+        int advance = 0;
+        if (TTF_GlyphMetrics32(font, point, &min_x, &max_x, &min_y, &max_y, &advance) == 0) {
+            top = std::max(top, max_y);
+        }
+    }
+    // The image grows by no more than it is taller than a plain line, whatever the metrics say.
+    return std::clamp(top - TTF_FontAscent(font), 0,
+                      std::max(0, image_height - TTF_FontHeight(font)));
+}
+
 const Renderer::TextTexture* Renderer::text_texture(Face face, SDL_Color colour,
                                                     std::string_view line) {
     TTF_Font* font = fonts_.at(static_cast<std::size_t>(face)).get();
@@ -195,7 +219,7 @@ const Renderer::TextTexture* Renderer::text_texture(Face face, SDL_Color colour,
         return nullptr;
     }
     TextTexture made{TexturePtr(SDL_CreateTextureFromSurface(renderer_, surface)), surface->w,
-                     surface->h};
+                     surface->h, text_rise(font, line, surface->h)};
     SDL_FreeSurface(surface);
     if (!made.texture) {
         return nullptr;
@@ -237,7 +261,9 @@ void Renderer::text(Face face, Point at, Align align, SDL_Color colour, std::str
             const double w = t->width / pixel_scale_;
             const double h = t->height / pixel_scale_;
             const double x = align == Align::centre ? at.x - w / 2 : at.x;
-            const SDL_FRect dest{static_cast<float>(x), static_cast<float>(y),
+            // By the baseline: a line that rises past the ascent starts that much higher.
+            const double top = y - t->rise / pixel_scale_;
+            const SDL_FRect dest{static_cast<float>(x), static_cast<float>(top),
                                  static_cast<float>(w), static_cast<float>(h)};
             SDL_RenderCopyF(renderer_, t->texture.get(), nullptr, &dest);
         }

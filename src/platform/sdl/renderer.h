@@ -41,6 +41,11 @@ constexpr Face face_of(Font font) {
 inline constexpr SDL_Color black{0, 0, 0, 255};
 inline constexpr SDL_Color white{255, 255, 255, 255};
 
+// How far the image SDL_ttf renders for a line (image_height pixels tall) reaches above the
+// font's ascent: it grows upward for the glyphs that rise past it, accented capitals ("Ú", "À"),
+// and its baseline is that much lower than the ascent from its top. 0 for most lines.
+int text_rise(TTF_Font* font, std::string_view line, int image_height);
+
 // Draws display lists on the 640 x 960 layout with an SDL_Renderer whose coordinates are layout
 // units (a logical size on a window, or a 640 x 960 software surface). Images and text textures are
 // made once and kept. Needs TTF_Init before construction.
@@ -52,6 +57,7 @@ public:
         TexturePtr texture;
         int width = 0;  // in pixels; divide by the pixel scale for layout units
         int height = 0;
+        int rise = 0;  // pixels above the font's ascent (text_rise)
     };
 
     // pixel_scale: real pixels per layout unit, so glyphs are rasterised at the size they are

@@ -52,6 +52,8 @@ EM_JS(void, bw_js_tree_begin,
           BW.treeBegin(UTF8ToString(screens), UTF8ToString(summary), focus, countdown,
                        UTF8ToString(language));
       });
+EM_JS(void, bw_js_page_words, (const char* title, const char* description),
+      { BW.pageWords(UTF8ToString(title), UTF8ToString(description)); });
 EM_JS(void, bw_js_tree_text, (const char* text), { BW.treeText(UTF8ToString(text)); });
 EM_JS(void, bw_js_tree_button,
       (const char* name, double x, double y, double w, double h, int choice, int chosen),
@@ -72,6 +74,9 @@ constexpr const char* storage_elsewhere_text =
         "Go on in that tab. What you do in this one is not kept, so that it cannot overwrite the "
         "record there.")
         .data();
+// The page's title and description, in the app's language as it changes.
+constexpr std::string_view page_title = lang::mark("Back Workout");
+constexpr std::string_view page_description = lang::mark("Coaches a short daily back workout");
 constexpr const char* storage_unreadable_title = lang::mark("Your record could not be read").data();
 constexpr const char* storage_unreadable_text =
     lang::mark(
@@ -137,9 +142,16 @@ struct Page::State {
     double started = 0;
     std::function<void()> wake;
     bool failure_shown = false;
+    std::string page_words;  // the title and the description the page has
 };
 
 Page::Page() : state_(std::make_unique<State>()) {
+    state_->device.poll_reminders();
+    current = this;
+    bw_js_started();
+}
+
+void Page::show_start_cards() {
     switch (bw_js_storage_state()) {
         case 0: break;
         case 2:
@@ -154,9 +166,6 @@ Page::Page() : state_(std::make_unique<State>()) {
         state_->cards.card(tr(kept_aside_title), tr(kept_aside_text) + copies + tr(kept_aside_end),
                            {});
     }
-    state_->device.poll_reminders();
-    current = this;
-    bw_js_started();
 }
 
 Page::~Page() {
@@ -215,6 +224,13 @@ void Page::woken() {
 
 void Page::describe(const PageTree& tree) {
     State& s = *state_;
+    // Also when a catalogue has just come in and the language is the same.
+    const std::string title(lang::tr(page_title));
+    const std::string description(lang::tr(page_description));
+    if (s.page_words != title + '\n' + description) {
+        s.page_words = title + '\n' + description;
+        bw_js_page_words(title.c_str(), description.c_str());
+    }
     if (s.tree == tree) {
         return;
     }
@@ -286,11 +302,11 @@ void Page::file_chosen(int how) {
     std::error_code ec;
     file.name = base::read_file(chosen_name, max_name).text;
     if (how == 1) {
-        file.unread = "it is larger than a record can be";
+        file.unread = lang::mark("it is larger than a record can be");
     } else if (how != 0) {
-        file.unread = "the browser would not read it";
+        file.unread = lang::mark("the browser would not read it");
     } else if (base::FileText read = base::read_file(chosen_file, max_file); read.error) {
-        file.unread = read.error.message();
+        file.error = read.error;
     } else {
         file.content = std::move(read.text);
     }

@@ -54,6 +54,10 @@ public:
     Page(const Page&) = delete;
     Page& operator=(const Page&) = delete;
 
+    // The cards about the browser's storage (another tab has the record, the storage failed, a
+    // stored file was kept aside): shown once the app has chosen its language.
+    void show_start_cards();
+
     Platform& platform();
 
     // Whether a frame of the app is due at this animation frame (milliseconds of the page's clock).

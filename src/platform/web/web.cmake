@@ -36,7 +36,7 @@ endif()
 if(BW_SITE_PYTHON_MISSING)
   message(FATAL_ERROR "The site needs fontTools and Brotli: install python3-fonttools python3-brotli")
 endif()
-file(GLOB BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
+file(GLOB_RECURSE BW_WEB_PAGE_FILES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/page/*)
 set(BW_WEB_STAMP ${CMAKE_BINARY_DIR}/web_site.stamp)
 add_custom_command(
   OUTPUT ${BW_WEB_STAMP}

@@ -16,7 +16,7 @@ namespace platform::web {
 
 namespace {
 
-// The page script (app.js) owns the audio context, the tab and the wake lock.
+// The page script (app/device.js) owns the audio context, the tab and the wake lock.
 EM_JS(void, bw_js_click, (), { BW.click(); });
 EM_JS(void, bw_js_cue, (const char* name), { BW.cue(UTF8ToString(name)); });
 EM_JS(void, bw_js_speak, (const char* text, const char* language),
@@ -103,7 +103,7 @@ public:
     HandedFile hand_over(std::string_view name, std::string_view content) override {
         bw_js_hand_over(std::string(name).c_str(), content.data(),
                         static_cast<int>(content.size()));
-        return {true, {}, {}};
+        return {true, {}, {}, {}};
     }
     // The page's file picker; the file comes in through bw_file_chosen.
     void choose_file() override { bw_js_choose_file(); }

@@ -1,0 +1,207 @@
+// What the page fetches for the app to draw and say: the palette, the typefaces with their line
+// metrics, the pictures (each drawn once from its SVG into a bitmap), and the catalogues.
+
+import { app, BANNER, colours, ctx, DATA_DIR, invalidate } from "./page.js";
+
+const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
+export const fonts = []; // by the app's Font order: { family, size, ascent, skip }
+export let fontsReady = false;
+export const images = new Map(); // "name/frame" -> { img, ready, failed }
+
+const cssColour = (r, g, b) => `rgb(${r}, ${g}, ${b})`;
+
+export const palette = fetch("palette.txt").then((r) => r.text()).then((text) => {
+  for (const line of text.split("\n")) {
+    const w = line.trim().split(/\s+/);
+    if (w.length === 4 && w[0] === "background") {
+      const [r, g, b] = w.slice(1).map(Number);
+      colours.background = cssColour(r, g, b);
+      document.documentElement.style.background = colours.background;
+    }
+  }
+}).catch(() => {});
+
+const loadFace = (family, file) =>
+  new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
+
+// Each face's letters of the other languages are a second file (make_site.py MORE_CHARACTERS),
+// fetched for a language that draws them; a frame drawn before it came is drawn again.
+const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
+const moreFaces = [];
+let moreLoading = null;
+export function loadMoreLetters() {
+  if (!moreLoading) {
+    moreLoading = Promise.all(moreFaces.map(([family, file]) =>
+      new FontFace(family, `url(fonts/${file.replace(/\.woff2$/, "-more.woff2")})`,
+        { unicodeRange: MORE_CHARACTERS }).load().then((face) => document.fonts.add(face))))
+      .then(() => invalidate()).catch((e) => console.warn("fonts:", e));
+  }
+  return moreLoading;
+}
+
+const fontsLoaded = Promise.all([
+  fetch("fonts/fonts.txt").then((r) => r.text()),
+  fetch("fonts/metrics.json").then((r) => r.json()).catch(() => ({})),
+]).then(([text, metrics]) => {
+  const loads = [];
+  for (const line of text.split("\n")) {
+    const [name, file, size] = line.trim().split(/\s+/);
+    const index = FONT_NAMES.indexOf(name);
+    if (index < 0 || !file || !(Number(size) > 0)) continue;
+    const family = "bw-" + name;
+    // Lines as the window's font library sets them: top to baseline, and line to line.
+    const m = metrics[file] || { units: 1000, ascent: 800, descent: -200, gap: 200 };
+    fonts[index] = { family, size: Number(size), ascent: m.ascent / m.units * Number(size),
+                     skip: (m.ascent - m.descent + m.gap) / m.units * Number(size) };
+    loads.push(loadFace(family, file));
+    moreFaces.push([family, file]);
+    // The cards speak in the app's own typeface, as they do in the window.
+    if (name === "font_text") loads.push(loadFace("bw-text", file));
+    if (name === "font_heading") loads.push(loadFace("bw-heading", file));
+    if (name === "font_text") moreFaces.push(["bw-text", file]);
+    if (name === "font_heading") moreFaces.push(["bw-heading", file]);
+  }
+  return Promise.all(loads);
+}).then(() => {
+  warmFonts();
+  fontsReady = true;
+  invalidate();
+}).catch((e) => console.warn("fonts:", e));
+export const fontsThen = (f) => fontsLoaded.then(f);
+
+// The first text measured or drawn in a face at a size makes the browser set that face up,
+// a millisecond or more; done once here, no frame pays for it.
+function warmFonts() {
+  const sample = "Aa0123456789 ";
+  const faces = fonts.filter(Boolean).map((f) => [f.family, f.size]);
+  if (fonts[3]) faces.push([fonts[3].family, BANNER.size]);
+  ctx.save();
+  for (const [family, size] of faces) {
+    ctx.font = `${size}px "${family}", sans-serif`;
+    ctx.measureText(sample);
+  }
+  ctx.restore();
+}
+
+// A picture is its SVG, drawn once into a bitmap at twice the layout's resolution, as the
+// window's artwork is made, so that drawing a frame never waits for it to be drawn. The browser
+// draws an SVG straight into a bitmap of the size asked for in a part of the time a canvas takes.
+export function imageOf(name, frame) {
+  const key = name + "/" + frame;
+  let entry = images.get(key);
+  if (!entry) {
+    entry = { img: new Image(), picture: null, width: 0, height: 0, ready: false, failed: false,
+              settled: null };
+    let resolve;
+    entry.settled = new Promise((r) => { resolve = r; });
+    // Once drawn, the picture is its bitmap: the image and the document the browser made of its
+    // SVG go.
+    const settle = () => {
+      entry.img.onload = entry.img.onerror = null;
+      entry.img = null;
+      resolve();
+    };
+    const failed = () => { entry.failed = true; settle(); invalidate(); };
+    entry.img.onload = () => {
+      const img = entry.img;
+      entry.width = img.naturalWidth;
+      entry.height = img.naturalHeight;
+      const size = { resizeWidth: 2 * entry.width, resizeHeight: 2 * entry.height, resizeQuality: "high" };
+      const done = (picture) => {
+        entry.picture = picture;
+        entry.ready = true;
+        settle();
+        invalidate();
+      };
+      const drawn = () => {
+        const bitmap = document.createElement("canvas");
+        bitmap.width = size.resizeWidth;
+        bitmap.height = size.resizeHeight;
+        const g = bitmap.getContext("2d");
+        if (g) g.drawImage(img, 0, 0, bitmap.width, bitmap.height);
+        if (g) done(bitmap);
+        else failed();
+      };
+      if (!entry.width || !entry.height) failed();
+      else if (window.createImageBitmap) createImageBitmap(img, size).then(done, drawn);
+      else drawn();
+    };
+    entry.img.onerror = failed;
+    entry.img.src = `images/${encodeURIComponent(name)}/${frame}.svg`;
+    images.set(key, entry);
+  }
+  return entry;
+}
+
+// The start menu's pictures come with the page (it asks for them first); they are drawn into
+// their bitmaps while the app's code is still on its way.
+for (const link of document.querySelectorAll('link[rel="preload"][as="image"]')) {
+  const m = /^images\/(.+)\/(\d+)\.svg$/.exec(link.getAttribute("href"));
+  if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]));
+}
+
+// ---- languages -------------------------------------------------------------------------------
+
+// The app's code carries no translations. Before it starts, the page fetches the catalogue of the
+// language it will start in: the one options.ini names, else the browser's first preference the
+// app knows, chosen as the app chooses (lang::language_from_preferences). Another is fetched when
+// the options screen moves on to it; each goes into /lang for the app to read.
+const LANGUAGES = ["en", "de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru"];
+const CATALOGUE_DIR = "/lang";
+const catalogues = new Map(); // code -> the promise of its fetch
+function languageOfTag(tag) {
+  const primary = String(tag).toLowerCase().split(/[-_.@]/)[0];
+  if (primary === "pt") return "pt_BR";
+  return LANGUAGES.includes(primary) ? primary : null;
+}
+function preferredLanguage() {
+  const tags = navigator.languages && navigator.languages.length ? navigator.languages
+                                                                 : [navigator.language || "en"];
+  for (const tag of tags) {
+    const code = languageOfTag(tag);
+    if (code) return code;
+  }
+  return "en";
+}
+function chosenLanguage(FS) {
+  try {
+    const text = FS.readFile(DATA_DIR + "/options.ini", { encoding: "utf8" });
+    const m = /^\s*language\s*=\s*(\S+)\s*$/im.exec(text);
+    if (m && LANGUAGES.includes(m[1])) return m[1];
+  } catch (e) { /* no options yet */ }
+  return null;
+}
+function fetchCatalogue(module, code) {
+  if (code === "en") return Promise.resolve();
+  if (code === "pl" || code === "ru") fontsThen(loadMoreLetters);
+  if (!catalogues.has(code)) {
+    catalogues.set(code, fetch(`lang/${code}.cat`)
+      .then((r) => (r.ok ? r.arrayBuffer() : null))
+      .then((data) => { if (data) module.FS.writeFile(`${CATALOGUE_DIR}/${code}.cat`, new Uint8Array(data)); })
+      .catch((e) => console.warn("catalogue", code, e)));
+  }
+  return catalogues.get(code);
+}
+// In preRun, once the data folder is being mounted: the app starts when its catalogue is there.
+export function loadStartCatalogue(module, dataReady) {
+  module.FS.mkdir(CATALOGUE_DIR);
+  module.addRunDependency("bw-catalogue");
+  const preferred = fetchCatalogue(module, preferredLanguage());
+  const chosen = dataReady.then(() => {
+    const code = chosenLanguage(module.FS);
+    return code ? fetchCatalogue(module, code) : null;
+  });
+  Promise.all([preferred, chosen]).finally(() => module.removeRunDependency("bw-catalogue"));
+}
+// The options screen moved on to a language whose catalogue the page has not fetched: the app
+// shows English until it comes, then the frame is drawn again in that language.
+export function languageShown(tag) {
+  if (!app) return;
+  const module = app;
+  const code = languageOfTag(tag);
+  if (!code || code === "en" || catalogues.has(code)) return;
+  fetchCatalogue(module, code).then(() => {
+    if (module._bw_catalogues_arrived) module._bw_catalogues_arrived();
+    invalidate();
+  });
+}
