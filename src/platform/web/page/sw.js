@@ -1,12 +1,36 @@
-// Keeps every file of this build of the app, so that it starts with no network; what only other
-// languages need (their pictures, catalogues and letters) is kept as it is first fetched. A new build has a new version: it is cached
-// whole before it takes over, and the old one is then dropped.
+// Keeps every file of this build of the app, so that it starts with no network. What only some
+// languages need (their pictures with words, catalogues and letters) is kept for the language the
+// page registered the worker with (sw.js?lang=CODE), for those an older build kept, and for any
+// other as it is first fetched. A new build has a new version: it is cached whole before it takes
+// over, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
+const LANGUAGE_FILES = @LANGUAGE_FILES@;
+const known = (code) => Object.hasOwn(LANGUAGE_FILES, code);
+
+// The languages an older build kept: those whose catalogue, or English pictures, it holds.
+async function keptLanguages() {
+  const kept = new Set();
+  for (const key of await caches.keys()) {
+    if (!key.startsWith("back-workout-") || key === CACHE) continue;
+    const cache = await caches.open(key);
+    for (const code of Object.keys(LANGUAGE_FILES)) {
+      const sign = code === "en" ? LANGUAGE_FILES.en[0] : `lang/${code}.cat`;
+      if (sign && await cache.match(sign)) kept.add(code);
+    }
+  }
+  return kept;
+}
 
 self.addEventListener("install", (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  const language = new URL(self.location.href).searchParams.get("lang");
+  event.waitUntil(keptLanguages().then((kept) => {
+    kept.add(known(language) ? language : "en");
+    const files = [...FILES];
+    for (const code of kept) files.push(...LANGUAGE_FILES[code]);
+    return caches.open(CACHE).then((cache) => cache.addAll(files));
+  }).then(() => self.skipWaiting()));
 });
 
 self.addEventListener("activate", (event) => {
