@@ -4,6 +4,7 @@
 #include "lang/language.h"
 #include "shell/image_catalogue.h"
 #include "shell/language_canvas.h"
+#include "shell/theme.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +25,14 @@ void Screen::arm_guard(int n) {
     guard_timer_ = n;
     guard_open_ = false;
     set_timer(n, guard_frames);
+}
+
+std::optional<long long> Screen::frames_until(int n) const {
+    const long long due = due_.at(static_cast<std::size_t>(n));
+    if (due < 0) {
+        return std::nullopt;
+    }
+    return due - shell_.runtime.frame_number() + 1;
 }
 
 void Screen::fire_timer(int n) {
@@ -196,7 +205,8 @@ void Runtime::erase_dead() {
     std::erase_if(screens_, [](const std::unique_ptr<Screen>& s) { return !s->alive(); });
 }
 
-void Runtime::frame() {
+void Runtime::frame(bool seen) {
+    unseen_ = !seen;
     timers_run_ = true;
     fire_due_timers();
     deliver_inputs();
@@ -205,11 +215,14 @@ void Runtime::frame() {
             screens_[i]->update();
         }
     }
-    draw_screens();
+    if (seen) {
+        draw_screens();
+    }
     apply_pending_scene();
     erase_dead();
     ++frame_;
     timers_run_ = false;
+    unseen_ = false;
 }
 
 void Runtime::fire_due_timers() {
@@ -248,6 +261,7 @@ void Runtime::deliver_inputs() {
 
 void Runtime::draw_screens() {
     display_.clear();
+    display_.set_theme(shown_theme(options_, platform_.system));
     LanguageCanvas canvas(display_);
     for (const auto& s : screens_) {
         if (s->alive()) {

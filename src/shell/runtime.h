@@ -22,6 +22,7 @@
 #include "shell/scene.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
+#include "shell/sync_status.h"
 
 namespace shell {
 
@@ -72,6 +73,7 @@ public:
     // Both take effect once the running frame's handlers are done.
     void switch_scene(Scene scene);
     void restart();
+    SyncStatus& sync_status() { return sync_status_; }
     // Also once the running frame's handlers are done: ends the screens as a switch does, runs
     // between while none of them is alive, and opens the scene it gives. For a change that every
     // screen must read afresh, such as a restored record.
@@ -87,7 +89,10 @@ public:
     void queue_key(platform::Key key);
     void queue_answer(const platform::DialogAnswer& answer);
 
-    void frame();
+    // One frame. Unseen, it runs as any other but draws nothing, and the coach stays quiet: a
+    // frame the app owes the wall clock after it was out of sight, run late.
+    void frame(bool seen = true);
+    bool unseen() const { return unseen_; }
 
     // An image name outside the catalogue is a programming error. Strict (the default of debug
     // builds) throws from frame(); otherwise it is logged once and drawn as a placeholder.
@@ -152,6 +157,7 @@ private:
     platform::Platform& platform_;
     save::Options options_;
     Shell shell_;
+    SyncStatus sync_status_;
     std::vector<std::unique_ptr<Screen>> screens_;
     std::array<SceneOpener, 4> openers_;
     std::optional<Scene> scene_;
@@ -164,6 +170,7 @@ private:
     platform::DisplayList display_;
     long long frame_ = 0;
     bool timers_run_ = false;
+    bool unseen_ = false;
 #ifdef NDEBUG
     bool strict_images_ = false;
 #else

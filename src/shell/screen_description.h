@@ -41,6 +41,15 @@ struct ScreenDescription {
     // Seconds left of a countdown the screen shows, which a reader announces now and then, not at
     // every tick.
     std::optional<long long> countdown;
+    // What must reach a user who is not looking when the countdown ends, frames from now: a device
+    // out of sight shows it then as a notification.
+    struct Alert {
+        long long frames_left = 0;
+        std::string title;
+        bool sound = false;  // the rest-end cue, where the device may sound while out of sight
+        int vibrate_ms = 0;  // a buzz, where it may buzz
+    };
+    std::optional<Alert> alert;
 };
 
 }  // namespace shell

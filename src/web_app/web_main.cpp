@@ -36,6 +36,9 @@ constexpr int frames_per_wake = 4;
 constexpr double frame_millis = 1000.0 / 30;
 // A frame this close to its time runs now rather than at the next wake-up.
 constexpr double early_millis = 4;
+// How long a display frame may spend on the frames the app owes after the page was out of sight,
+// so that it answers a touch while it catches up.
+constexpr double catch_up_millis = 8;
 
 struct Run {
     platform::web::Page page;
@@ -88,6 +91,13 @@ bool frame_at(double millis) {
     Run& r = *run;
     if (!r.page.frame_due(millis)) {
         return true;  // no work in a display refresh with no frame due
+    }
+    // Back in sight, the frames of the time away run first, unseen, so that a rest has kept the
+    // wall clock's time; the rest of them in the next display frames.
+    if (const std::uint64_t owed = r.page.frames_owed(); owed > 0) {
+        const double until = emscripten_get_now() + catch_up_millis;
+        r.page.ran_unseen(static_cast<std::uint64_t>(r.loop.catch_up(
+            static_cast<long long>(owed), [until] { return emscripten_get_now() >= until; })));
     }
     r.page.poll(r.input);
     r.loop.feed(r.input);
@@ -175,6 +185,20 @@ void read_catalogues() {
 }
 
 }  // namespace
+
+// The page went out of sight, or came back: what the screens would tell a user who is not
+// looking (the end of a rest) is scheduled, or cancelled.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
+    if (!run) {
+        return;
+    }
+    if (hidden == 0) {
+        run->page.cancel_alert();
+        woken();
+    } else if (const auto alert = run->loop.alert()) {
+        run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
+    }
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bw_catalogues_arrived() {
     read_catalogues();

@@ -127,6 +127,11 @@ struct Window::State {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     drawing->set_pixel_scale(fit_layout(renderer.get()));
                 }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    device.shown();
+                }
                 stale = stale || needs_redraw(e.window.event);
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -194,6 +199,7 @@ bool Window::poll(DeviceInput& input) {
     while (SDL_PollEvent(&e) != 0) {
         s.handle(e);
     }
+    s.files->poll();
     s.device.take_input(input);
     return !s.closed;
 }
@@ -215,6 +221,27 @@ bool Window::present(const DisplayList& frame, bool frame_changed) {
     s.shown_cards = cards;
     s.shown_banner = banner;
     return true;
+}
+
+bool Window::out_of_sight() const {
+    return (SDL_GetWindowFlags(state_->window.get()) &
+            (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+std::uint64_t Window::frames_owed() const {
+    return state_->device.frames_owed(SDL_GetPerformanceCounter());
+}
+
+void Window::ran_unseen(std::uint64_t frames) {
+    state_->device.ran_unseen(frames);
+}
+
+void Window::alert_in(long long frames, std::string title) {
+    state_->device.alert_in(frames, std::move(title));
+}
+
+void Window::cancel_alert() {
+    state_->device.cancel_alert();
 }
 
 void Window::wait_for_next_frame() {

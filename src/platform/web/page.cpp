@@ -45,6 +45,9 @@ EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
 EM_JS(int, bw_js_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(void, bw_js_alert_in, (double millis, const char* title, int sound, int vibrate_ms),
+      { BW.alertIn(millis, UTF8ToString(title), sound != 0, vibrate_ms); });
+EM_JS(void, bw_js_cancel_alert, (), { BW.cancelAlert(); });
 // countdown is -1 when the screens show none, focus when no button has the focus.
 EM_JS(void, bw_js_tree_begin,
       (const char* screens, const char* summary, int focus, double countdown, const char* language),
@@ -210,6 +213,23 @@ double Page::next_frame_millis() const {
 
 bool Page::hidden() const {
     return bw_js_hidden() != 0;
+}
+
+std::uint64_t Page::frames_owed() const {
+    return state_->device.frames_owed(state_->now);
+}
+
+void Page::ran_unseen(std::uint64_t frames) {
+    state_->device.ran_unseen(frames);
+}
+
+void Page::alert_in(long long frames, const std::string& title, bool sound, int vibrate_ms) {
+    bw_js_alert_in(static_cast<double>(frames) * 1000.0 / DeviceSession::frames_per_second,
+                   title.c_str(), sound ? 1 : 0, vibrate_ms);
+}
+
+void Page::cancel_alert() {
+    bw_js_cancel_alert();
 }
 
 void Page::on_input(std::function<void()> wake) {

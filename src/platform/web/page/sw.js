@@ -1,8 +1,9 @@
 // Keeps every file of this build of the app, so that it starts with no network. What only some
 // languages need (their pictures with words, catalogues and letters) is kept for the language the
 // page registered the worker with (sw.js?lang=CODE), for those an older build kept, and for any
-// other as it is first fetched. A new build has a new version: it is cached whole before it takes
-// over, and the old one is then dropped.
+// other as it is first fetched; the dark theme's pictures are kept as they are first fetched. A
+// new build has a new version: it is cached whole before it takes over, and the old one is then
+// dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
