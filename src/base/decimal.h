@@ -9,7 +9,8 @@ namespace base {
 // Numbers in the files the app keeps. Reading takes the whole text in std::from_chars' form (no
 // blanks, no '+', no hexadecimal) or nothing; writing gives the shortest text that reads back to
 // the same value. Where the standard library has the floating-point conversions these are them;
-// where it lacks them (the browser build's) the portable forms below stand in.
+// where it lacks them (the browser build's) the portable forms below stand in: exact conversions
+// of their own, without the C library's, which would bring long double and printf along.
 std::optional<double> parse_decimal(std::string_view text);
 std::string decimal_text(double value);
 // A number as the app writes it in files and transcripts alike, date-times above all: a whole
