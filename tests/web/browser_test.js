@@ -403,6 +403,7 @@ test("the start menu is drawn on a phone", async () => {
 test("a first run is answered with 3 by touch", async () => {
   await tapAfterGuard(phone, START_TRAINING);
   await phone.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  figures.first_touch_ms = await phone.evaluate(() => Number(BW.stats.firstTouchMs.toFixed(2)));
   await shot(phone, "02-first-run-question.png");
   await tapCard(phone, "3");
   assert.equal(await phone.evaluate(() => document.querySelector("#cards .entry").innerText), "3",

@@ -97,9 +97,11 @@ function resize() {
 function onPointerDown(e) {
   if (e.pointerType === "mouse" && e.button !== 0) return;
   e.preventDefault();
+  const from = performance.now();
   unlockAudio();
   const r = canvas.getBoundingClientRect();
   app._bw_press(e.clientX - r.left, e.clientY - r.top);
+  stats.firstTouchMs ??= performance.now() - from;
 }
 
 const KEY_DIGIT = 0, KEY_BACKSPACE = 1, KEY_ENTER = 2, KEY_ESCAPE = 3;
