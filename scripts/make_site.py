@@ -108,6 +108,8 @@ def copy_assets(assets: Path, svg: Path, hb_shape: str, out: Path) -> None:
 
 # The pictures of the start menu's first frame. The page starts drawing them into bitmaps while the
 # app's code is still on its way; the browser test checks that the first frame needs no other.
+# The faces the start menu's texts are drawn in (its title).
+FIRST_SCREEN_FACES = ("font_title",)
 FIRST_SCREEN = ("icon/0", "training/0", "record/0", "fullversion/0", "setting/0", "moreapps/0",
                 "fb_icon/0")
 
@@ -134,10 +136,11 @@ def first_modules(out: Path, entry: str = "app.js") -> list:
 def preload_links(out: Path) -> str:
     """What the first frame needs, asked for as the page arrives instead of a round trip or two
     later, when the scripts that use it have run: the app's code, the page script's modules (each
-    of which would otherwise be asked for only once the one importing it has come), its fonts,
-    the small files that say how to draw, and the start menu's pictures."""
+    of which would otherwise be asked for only once the one importing it has come), the face of
+    the start menu's one text (the others come after the first frame), the small files that say
+    how to draw, and the start menu's pictures and catalogue in the user's language."""
     fonts = sorted({line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
-                    if len(line.split()) >= 2})
+                    if len(line.split()) >= 2 and line.split()[0] in FIRST_SCREEN_FACES})
     # The scripts fetch in CORS mode, with credentials for this origin only: "anonymous".
     links = ['<link rel="preload" href="back-workout.wasm" as="fetch" crossorigin>']
     links += [f'<link rel="modulepreload" href="{m}">' for m in first_modules(out)]
@@ -148,8 +151,75 @@ def preload_links(out: Path) -> str:
     for picture in FIRST_SCREEN:
         if not (out / "images" / f"{picture}.svg").is_file():
             raise SystemExit(f"make_site: the start menu's picture {picture} is not in the artwork")
-        links.append(f'<link rel="preload" href="images/{picture}.svg" as="image">')
-    return "\n".join(links)
+    return "\n".join([start_language_script(out)] + links)
+
+
+# The app's languages, as app/assets.js names them (LANGUAGES).
+LANGUAGES = ("en", "de", "fr", "es", "it", "pt_BR", "nl", "pl", "ru")
+
+
+def first_pictures(out: Path, code: str) -> list:
+    """The start menu's pictures in one language: a picture with words in it has one per
+    language (images/NAME.CODE/), the others are the same in all."""
+    pictures = []
+    for picture in FIRST_SCREEN:
+        name, frame = picture.split("/")
+        own = f"{name}.{code}/{frame}"
+        pictures.append(own if (out / "images" / f"{own}.svg").is_file() else picture)
+    return pictures
+
+
+def start_language_script(out: Path) -> str:
+    """A script at the top of the page that asks for the start menu's pictures and catalogue in
+    the language the app will start in, as the page's first requests: the one the user chose last
+    (kept by app/assets.js), else the browser's first preference the app knows. English is asked
+    for only when that is the language."""
+    pictures = {code: first_pictures(out, code) for code in LANGUAGES}
+    return f"""<script>
+(function () {{
+  var pictures = {json.dumps(pictures, separators=(",", ":"))};
+  var known = function (c) {{ return Object.prototype.hasOwnProperty.call(pictures, c); }};
+  var code = null;
+  try {{ code = localStorage.getItem("bw-language"); }} catch (e) {{ /* no storage */ }}
+  var tags = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || "en"];
+  for (var i = 0; !known(code) && i < tags.length; ++i) {{
+    var primary = String(tags[i]).toLowerCase().split(/[-_.@]/)[0];
+    code = primary === "pt" ? "pt_BR" : primary;
+  }}
+  if (!known(code)) code = "en";
+  window.bwStartLanguage = code;
+  function ask(href, as) {{
+    var link = document.createElement("link");
+    link.rel = "preload";
+    link.href = href;
+    link.as = as;
+    if (as === "fetch") link.crossOrigin = "anonymous";
+    document.head.appendChild(link);
+  }}
+  if (code !== "en") ask("lang/" + code + ".cat", "fetch");
+  pictures[code].forEach(function (p) {{ ask("images/" + p + ".svg", "image"); }});
+}})();
+</script>"""
+
+
+def language_files(out: Path, files: list) -> dict:
+    """What each language needs beyond the files every visit keeps: its pictures with words (in
+    English those of which the others have their own), its catalogue, and the faces' extra
+    letters where its texts have any."""
+    more = re.compile("[\u0100-\u0130\u0132-\u0151\u0154-\u017f\u0400-\u045f]")
+    extra_fonts = [f for f in files if re.match(r"fonts/.*-more\.woff2$", f)]
+    worded = {m.group(1) for f in files if (m := re.match(r"images/([^/.]+)\.[A-Za-z_]+/", f))}
+    found = {"en": [f for f in files if re.match(r"images/([^/.]+)/", f)
+                    and re.match(r"images/([^/.]+)/", f).group(1) in worded]}
+    for code in LANGUAGES[1:]:
+        own = [f for f in files if re.match(rf"images/[^/]+\.{re.escape(code)}/", f)]
+        catalogue = out / "lang" / f"{code}.cat"
+        if catalogue.is_file():
+            own.append(f"lang/{code}.cat")
+            if more.search(catalogue.read_bytes().decode("utf-8", "ignore")):
+                own += extra_fonts
+        found[code] = own
+    return found
 
 
 def make_icons(rsvg: str, icon: Path, background: str, out: Path) -> None:
@@ -222,10 +292,13 @@ def main() -> None:
     # What only another language needs (its pictures with words, images/NAME.CODE/, its
     # catalogue and its letters) is kept when it is first fetched, not with the rest: a user
     # needs one language's, not eight.
+    by_language = language_files(out, files)
     # The dark theme's pictures are kept the same way, once it has shown.
     kept = [f for f in files
-            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)]
+            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)
+            and f not in by_language["en"]]
     worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
+    worker = worker.replace("@LANGUAGE_FILES@", json.dumps(by_language, indent=1))
     (out / "sw.js").write_text(worker)
     write_compressed(out)
 

@@ -1,8 +1,8 @@
 #include "base/line_fields.h"
 
-#include <fstream>
-#include <iterator>
-#include <system_error>
+#include <limits>
+
+#include "base/atomic_file.h"
 
 namespace base {
 
@@ -66,11 +66,8 @@ std::vector<std::string> split_fields(std::string_view line) {
 }
 
 std::string read_whole_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Not a file stream: that would bring the library's locales into the browser build.
+    return read_file(path, std::numeric_limits<std::uintmax_t>::max()).text;
 }
 
 }  // namespace base

@@ -1,5 +1,18 @@
 #include "device/number_entry.h"
 
+#include <charconv>
+
+namespace {
+
+// The entry holds digits only, a few of them.
+long long digits_value(const std::string& text) {
+    long long value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
 namespace platform {
 
 NumberEntry::NumberEntry(long long preset) {
@@ -15,7 +28,7 @@ bool NumberEntry::type_digit(int digit) {
     }
     const bool replace = selected_ || text_ == "0";
     const std::string next = replace ? std::to_string(digit) : text_ + std::to_string(digit);
-    if (std::stoll(next) > limit) {
+    if (digits_value(next) > limit) {
         return false;
     }
     text_ = next;
@@ -36,7 +49,7 @@ std::optional<long long> NumberEntry::value() const {
     if (text_.empty()) {
         return std::nullopt;
     }
-    return std::stoll(text_);
+    return digits_value(text_);
 }
 
 }  // namespace platform

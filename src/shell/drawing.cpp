@@ -1,9 +1,8 @@
 #include "shell/drawing.h"
 
-#include <array>
 #include <cmath>
-#include <cstdio>
 
+#include "base/decimal.h"
 #include "base/utf8.h"
 #include "shell/text_width.h"
 
@@ -18,9 +17,7 @@ std::string whole(double value) {
     if (!std::isfinite(value)) {
         return "0";
     }
-    std::array<char, 400> buf{};
-    std::snprintf(buf.data(), buf.size(), "%.0f", value);
-    std::string out(buf.data());
+    std::string out = base::rounded_text(value);
     return out == "-0" ? "0" : out;
 }
 

@@ -178,7 +178,8 @@ void read_catalogues() {
         }
         const base::FileText file = base::read_file(path, max_catalogue_size);
         if (file.error || !lang::add_catalogue(path.stem().string(), file.text)) {
-            std::fprintf(stderr, "the catalogue %s could not be read\n", path.c_str());
+            const std::string line = "the catalogue " + path.string() + " could not be read\n";
+            std::fputs(line.c_str(), stderr);
         }
         std::filesystem::remove(path, ec);  // read once; the tables hold it now
     }

@@ -71,14 +71,27 @@ constexpr std::array<Band, 3> bands{{
 
 void FeedbackControl::created() {
     arm_guard(0);
-    book_day();
+    // The day is booked by timer 1, at the start of the next frame: its writes then never hold up
+    // the frame that first shows this screen.
+    set_timer(1, 1);
+    finished_at_ = shell_.platform.clock.now();
     Coach(shell_).day_done();
 }
 
+void FeedbackControl::timer(int n) {
+    if (n == 1) {
+        book_day();
+    }
+}
+
 void FeedbackControl::book_day() {
+    if (booked_) {
+        return;
+    }
+    booked_ = true;
     shell::AppGlobals& g = shell_.globals;
     platform::Platform& p = shell_.platform;
-    const double now = p.clock.now();
+    const double now = finished_at_;  // the day ended with the last set, not a frame later
     double count = 0;
     save::LogEntry entry;
     {
@@ -110,6 +123,7 @@ void FeedbackControl::book_day() {
 }
 
 void FeedbackControl::act(const plan::FeedbackRating& rating) {
+    book_day();  // the rating follows the booking, whenever the press comes
     const auto next = plan::feedback_transition(shell_.globals.progress, rating);
     if (!next) {
         // A hand-edited code has no rule: store nothing, but let the user leave the day.

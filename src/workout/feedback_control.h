@@ -10,14 +10,15 @@ namespace workout {
 using shell::Canvas;
 using shell::Point;
 
-// Closes a training day: books it when it opens (day count, next training day, day log, reminder),
-// then takes the rating that moves the user on and opens the end screen the rule names.
+// Closes a training day: books it once it has shown (day count, next training day, day log,
+// reminder), then takes the rating that moves the user on and opens the end screen the rule names.
 class FeedbackControl final : public shell::ControlScreen<plan::FeedbackRating> {
 public:
     using ControlScreen::ControlScreen;
 
     std::string_view name() const override { return "feedback_control"; }
     void created() override;
+    void timer(int n) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
@@ -27,6 +28,8 @@ private:
     void book_day();
 
     std::string date_;  // the day's date text, as logged
+    double finished_at_ = 0;
+    bool booked_ = false;
 };
 
 }  // namespace workout

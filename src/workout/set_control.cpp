@@ -66,7 +66,7 @@ void SetControl::finish_set() {
             add_to_total(g.set2);
             break;
         case 3:
-            // The feedback screen books the day first; the third set's reps follow.
+            // The third set's reps are stored now; the feedback screen books the day a frame later.
             shell_.runtime.create<FeedbackControl>();
             add_to_total(g.set3);
             break;

@@ -101,7 +101,7 @@ async function openPhone(context, options = {}) {
   if (process.env.BW_DEBUG) page.on("console", (m) => console.log("page:", m.text()));
   if (process.env.BW_DEBUG) page.on("requestfailed", (r) => console.log("failed:", r.url()));
   page.errors = errors;
-  if (options.beforeLoad) await page.evaluateOnNewDocument(options.beforeLoad);
+  if (options.beforeLoad) await page.evaluateOnNewDocument(options.beforeLoad, ...(options.beforeLoadArgs || []));
   await page.emulate({ viewport: options.viewport || PHONE, userAgent: PHONE_AGENT });
   return page;
 }
@@ -253,9 +253,13 @@ const SLOW_CPU = 4;
 const FIRST_FRAME_BUDGET = 250 * 1000;
 const FIRST_VISIT_BUDGET = 600 * 1000;
 
-async function slowPhone(context) {
+async function slowPhone(context, languages = null) {
   const page = await openPhone(context, {
-    beforeLoad: () => performance.setResourceTimingBufferSize(1000),
+    beforeLoad: (tags) => {
+      performance.setResourceTimingBufferSize(1000);
+      if (tags) Object.defineProperty(navigator, "languages", { get: () => tags });
+    },
+    beforeLoadArgs: [languages],
   });
   const cdp = await page.createCDPSession();
   await cdp.send("Network.enable");
@@ -278,44 +282,98 @@ async function firstFrame(page) {
   });
 }
 
-test("a first visit on a slow phone: the bytes before the first frame and in all, and the times", async () => {
-  const context = await browser.createBrowserContext();
-  const page = await slowPhone(context);
-  const served0 = bytesServed();
-  await page.goto(base, { waitUntil: "load" });
-  const cold = await firstFrame(page);
-  assert.deepEqual(page.errors, []);
-  const [drawn, preloaded] = await page.evaluate(() => [[...BW.stats.firstPictures],
-    [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute("href"))]);
-  assert.deepEqual(drawn.map((p) => `images/${p}.svg`).filter((p) => !preloaded.includes(p)), [],
-    "the page preloads every picture of the first frame (make_site.py's FIRST_SCREEN)");
-  const modules = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
-    .map((l) => new URL(l.href).pathname));
-  assert.deepEqual(cold.files.filter((f) => /^\/app(\/[^/]+)?\.js$/.test(f) && !modules.includes(f)), [],
-    "the page preloads every module that runs before the first frame (make_site.py's first_modules)");
-  // The first visit is over once the offline copy is whole and nothing has come for a while.
+// Once the offline copy is whole (the worker active, with the page's language kept) and nothing
+// has come for a while.
+async function firstVisitOver(page) {
   await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated",
     { timeout: 60000 });
   for (let last = -1; last !== bytesServed();) {
     last = bytesServed();
     await sleep(2000);
   }
-  const total = bytesServed() - served0;
-  figures.first_frame_network_bytes = cold.bytes;
-  figures.first_frame_files = cold.files;
-  figures.first_visit_network_bytes = total;
-  figures.slow_phone_first_frame_ms = Number(cold.ms.toFixed(1));
-  await shot(page, "00-slow-phone-start.png");
-  await page.close();
+}
 
-  // The second visit comes from the offline copy.
-  const again = await slowPhone(context);
-  await again.goto(base, { waitUntil: "load" });
-  figures.slow_phone_second_visit_first_frame_ms = Number((await firstFrame(again)).ms.toFixed(1));
-  assert.deepEqual(again.errors, []);
-  await context.close();
-  assert.ok(cold.bytes < FIRST_FRAME_BUDGET, `${cold.bytes} bytes before the first frame: ${cold.files.join(" ")}`);
-  assert.ok(total < FIRST_VISIT_BUDGET, `${total} bytes on a first visit`);
+// English; German, with Latin letters beyond ASCII; Russian, with the faces' extra letters.
+const FIRST_VISITS = [
+  { language: "en", tags: ["en-US", "en"] },
+  { language: "de", tags: ["de-DE", "de"] },
+  { language: "ru", tags: ["ru-RU", "ru"] },
+];
+figures.slow_phone = {};
+
+for (const visit of FIRST_VISITS) {
+  test(`a first visit on a slow phone in ${visit.language}: the bytes before the first frame and in all, and the times`, async () => {
+    const context = await browser.createBrowserContext();
+    const page = await slowPhone(context, visit.tags);
+    const served0 = bytesServed();
+    await page.goto(base, { waitUntil: "load" });
+    const cold = await firstFrame(page);
+    assert.deepEqual(page.errors, []);
+    const [drawn, preloaded, lang] = await page.evaluate(() => [[...BW.stats.firstPictures],
+      [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute("href")),
+      document.documentElement.lang]);
+    assert.equal(lang, visit.language, "the app starts in the browser's language");
+    assert.deepEqual(drawn.map((p) => `images/${p}.svg`).filter((p) => !preloaded.includes(p)), [],
+      "the page preloads every picture of the first frame (make_site.py's FIRST_SCREEN)");
+    const modules = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
+      .map((l) => new URL(l.href).pathname));
+    assert.deepEqual(cold.files.filter((f) => /^\/app(\/[^/]+)?\.js$/.test(f) && !modules.includes(f)), [],
+      "the page preloads every module that runs before the first frame (make_site.py's first_modules)");
+    const otherLanguage = (f) => /\/images\/[^/]+\.[A-Za-z_]+\//.test(f) && !f.includes(`.${visit.language}/`);
+    assert.deepEqual(cold.files.filter(otherLanguage), [], "no picture of another language before the first frame");
+    if (visit.language !== "en") {
+      const english = preloaded.filter((p) => /^images\/(training|record|setting)\//.test(p));
+      assert.deepEqual(english, [], "the start menu's pictures with words come in its language alone");
+    }
+    await firstVisitOver(page);
+    const total = bytesServed() - served0;
+    const figure = {
+      first_frame_network_bytes: cold.bytes,
+      first_visit_network_bytes: total,
+      first_frame_ms: Number(cold.ms.toFixed(1)),
+      first_frame_files: cold.files,
+    };
+    await shot(page, `00-slow-phone-start-${visit.language}.png`);
+    await page.close();
+
+    // The second visit comes from the offline copy.
+    const again = await slowPhone(context, visit.tags);
+    await again.goto(base, { waitUntil: "load" });
+    figure.second_visit_first_frame_ms = Number((await firstFrame(again)).ms.toFixed(1));
+    figures.slow_phone[visit.language] = figure;
+    assert.deepEqual(again.errors, []);
+    await context.close();
+    assert.ok(cold.bytes < FIRST_FRAME_BUDGET, `${cold.bytes} bytes before the first frame: ${cold.files.join(" ")}`);
+    assert.ok(total < FIRST_VISIT_BUDGET, `${total} bytes on a first visit`);
+  });
+}
+
+test("a second visit offline in French draws its start menu whole, with no placeholder", async () => {
+  const context = await browser.createBrowserContext();
+  const tags = ["fr-FR", "fr"];
+  const beforeLoad = (t) => Object.defineProperty(navigator, "languages", { get: () => t });
+  try {
+    const page = await openPhone(context, { beforeLoad, beforeLoadArgs: [tags] });
+    await load(page);
+    await firstVisitOver(page);
+    // The worker keeps the language's files once it is told; it has been by now, or is shortly.
+    await page.waitForFunction(async () => Boolean(await caches.match("lang/fr.cat")) &&
+      Boolean(await caches.match("images/training.fr/0.svg")), { timeout: 20000 });
+    await page.close();
+    serving = false;
+    const again = await openPhone(context, { beforeLoad, beforeLoadArgs: [tags] });
+    await again.setOfflineMode(true);
+    await load(again);
+    await frames(again, 3);
+    assert.equal(await again.evaluate(() => document.documentElement.lang), "fr");
+    assert.deepEqual(await again.evaluate(() => [...BW.stats.placeholders]), []);
+    assert.ok((await texts(again)).length > 0);
+    await shot(again, "13-offline-french.png");
+    assert.deepEqual(again.errors, []);
+  } finally {
+    serving = true;
+    await context.close();
+  }
 });
 
 // ---- the day on a phone --------------------------------------------------------------------------
@@ -345,6 +403,7 @@ test("the start menu is drawn on a phone", async () => {
 test("a first run is answered with 3 by touch", async () => {
   await tapAfterGuard(phone, START_TRAINING);
   await phone.waitForFunction(() => !document.getElementById("cards").hidden, { timeout: 5000 });
+  figures.first_touch_ms = await phone.evaluate(() => Number(BW.stats.firstTouchMs.toFixed(2)));
   await shot(phone, "02-first-run-question.png");
   await tapCard(phone, "3");
   assert.equal(await phone.evaluate(() => document.querySelector("#cards .entry").innerText), "3",
@@ -391,7 +450,7 @@ async function playStep(page, seen = null) {
 }
 
 test("a whole day is pressed through with the rests skipped", async () => {
-  const before = await phone.evaluate(() => BW.stats.frameTimes.length);
+  const [before, drawnBefore] = await phone.evaluate(() => [BW.stats.frameTimes.length, BW.stats.drawnFrameTimes.length]);
   const seen = new Set();
   let sets = 0;
   for (let round = 0; round < 40; ++round) {
@@ -404,6 +463,7 @@ test("a whole day is pressed through with the rests skipped", async () => {
   await frames(phone, 5);
   const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
   figures.day = frameFigures(times);
+  figures.day.drawn_with_painting = frameFigures(await phone.evaluate((b) => BW.stats.drawnFrameTimes.slice(b), drawnBefore));
   figures.day.slow_frames = await phone.evaluate((b) => BW.stats.slowFrames.filter((f) => f.frame > b), before);
   const ini = await savedFile(phone);
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");

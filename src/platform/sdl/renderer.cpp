@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -101,6 +105,7 @@ void Renderer::clear() {
 void Renderer::draw(const DisplayList& frame) {
     theme_ = frame.theme();
     clear();
+    const std::size_t images_before = images_.size();
     const SDL_Color ink = sdl_colour(colours().ink);
     const SDL_Color on_dark = sdl_colour(colours().bar_text);
     for (const DrawItem& item : frame.items()) {
@@ -113,6 +118,17 @@ void Renderer::draw(const DisplayList& frame) {
             focus_ring(*f);
         }
     }
+    if (images_.size() != images_before) {
+        release_freed_memory();
+    }
+}
+
+// Decoding a picture takes a few megabytes that are freed at once; the allocator would keep them
+// as the window's own memory for good. Given back after a frame that loaded pictures.
+void Renderer::release_freed_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 void Renderer::focus_ring(const FocusItem& focus) {

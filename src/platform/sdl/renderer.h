@@ -112,6 +112,7 @@ private:
     };
 
     void open_fonts();
+    static void release_freed_memory();
     Image load_image(const std::filesystem::path& file) const;
     const Image& image_of(std::string_view name, int frame);
     void placeholder(std::string_view name, int frame, Point at);

@@ -8,7 +8,10 @@ target_link_libraries(bw_web PUBLIC bw_device bw_ports PRIVATE bw_lang)
 add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
 target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
+# The smaller of emscripten's allocators: the app allocates little once a screen is up, and the
+# code comes before the first frame.
 target_link_options(back-workout-web PRIVATE
+  -sMALLOC=emmalloc
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sFILESYSTEM=1

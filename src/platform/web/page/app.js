@@ -3,12 +3,12 @@
 // IndexedDB, each a module of app/. The app (back-workout.js) calls BW.*; the page calls the app's
 // exported _bw_* functions. The app's script runs once this module and those it imports have.
 
-import { palette } from "./app/assets.js";
+import { loadAllFaces, palette } from "./app/assets.js";
 import { banner, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
   from "./app/canvas.js";
 import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
-import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, reduceMotion,
-  speak, unlockAudio, vibrate } from "./app/device.js";
+import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, prepareAudio,
+  reduceMotion, speak, unlockAudio, vibrate } from "./app/device.js";
 import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
 import { askReminders, canNotify, reminderReach, showReminder } from "./app/reminders.js";
 import { keptAside, mountData, persist, persistedNow, persistSoon, retryLock, storageStarted, storageState }
@@ -23,6 +23,8 @@ let later = false;
 function afterFirstFrame() {
   if (later) return;
   later = true;
+  loadAllFaces();
+  prepareAudio();
   import("./app/offline.js").then((m) => m.afterFirstFrame())
     .catch((e) => console.warn("offline copy:", e));
   recordFiles();
@@ -49,8 +51,23 @@ const handOver = (name, bytes) =>
   recordFiles().then((m) => m.handOver(name, bytes), (e) => console.warn("files:", e));
 const chooseFile = () => recordFiles().then((m) => m.chooseFile(), (e) => console.warn("files:", e));
 
+// A drawn frame costs the browser more than the page's own work: it paints the canvas and hands
+// it on after the task that drew it. A message posted at the end of that task arrives once that
+// is done, so the time from the frame's start to its arrival is the frame as the user feels it.
+const afterPaint = new MessageChannel();
+let paintedFrom = null; // when the drawn frame being measured started
+afterPaint.port1.onmessage = () => {
+  if (paintedFrom === null) return;
+  if (stats.drawnFrameTimes.length < 200000) stats.drawnFrameTimes.push(performance.now() - paintedFrom);
+  paintedFrom = null;
+};
+
 function frameDone(millis, drew) {
   if (stats.frameTimes.length < 200000) stats.frameTimes.push(millis);
+  if (drew && paintedFrom === null) {
+    paintedFrom = performance.now() - millis;
+    afterPaint.port2.postMessage(0);
+  }
   // The frames over 4 ms, with what the screen said then.
   if (millis > 4 && stats.slowFrames.length < 100) {
     stats.slowFrames.push({ ms: Number(millis.toFixed(2)), frame: stats.frameTimes.length,
@@ -80,9 +97,11 @@ function resize() {
 function onPointerDown(e) {
   if (e.pointerType === "mouse" && e.button !== 0) return;
   e.preventDefault();
+  const from = performance.now();
   unlockAudio();
   const r = canvas.getBoundingClientRect();
   app._bw_press(e.clientX - r.left, e.clientY - r.top);
+  stats.firstTouchMs ??= performance.now() - from;
 }
 
 const KEY_DIGIT = 0, KEY_BACKSPACE = 1, KEY_ENTER = 2, KEY_ESCAPE = 3;

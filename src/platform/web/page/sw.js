@@ -1,17 +1,34 @@
-// Keeps every file of this build of the app, so that it starts with no network; what only other
-// languages need (their pictures, catalogues and letters) and the dark theme's pictures are kept
-// as they are first fetched, or as the page says it fetched them before the worker was there. A
-// new build has a new version: it is cached whole before it takes over, with the language files
-// the old one kept fetched afresh, and the old one is then dropped.
+// Keeps every file of this build of the app, so that it starts with no network. What only some
+// languages need (their pictures with words, catalogues and letters) is kept for the language the
+// page registered the worker with (sw.js?lang=CODE), for those an older build kept, and for any
+// other as it is first fetched or as the page says it fetched them before the worker was there;
+// the dark theme's pictures likewise. A new build has a new version: it is cached whole before it
+// takes over, with the language files the old one kept fetched afresh, and the old one is then
+// dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
+const LANGUAGE_FILES = @LANGUAGE_FILES@;
+const known = (code) => Object.hasOwn(LANGUAGE_FILES, code);
 // As make_site.py leaves them out of FILES: the languages' files, and the dark theme's pictures,
 // which are carried over to a new build in the same way.
 const LANGUAGE_FILE = /\/(images\/dark\/|images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$)/;
 
 const oldCaches = () =>
   caches.keys().then((keys) => keys.filter((k) => k.startsWith("back-workout-") && k !== CACHE));
+
+// The languages an older build kept: those whose catalogue, or English pictures, it holds.
+async function keptLanguages() {
+  const kept = new Set();
+  for (const key of await oldCaches()) {
+    const cache = await caches.open(key);
+    for (const code of Object.keys(LANGUAGE_FILES)) {
+      const sign = code === "en" ? LANGUAGE_FILES.en[0] : `lang/${code}.cat`;
+      if (sign && await cache.match(sign)) kept.add(code);
+    }
+  }
+  return kept;
+}
 
 // The language files of the older builds' caches, by address, with the cached answer of each.
 async function keptLanguageFiles() {
@@ -28,13 +45,19 @@ async function keptLanguageFiles() {
 }
 
 self.addEventListener("install", (event) => {
+  const language = new URL(self.location.href).searchParams.get("lang");
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    await cache.addAll(FILES);
-    // The languages the page has shown: this build's files where the network gives them, else
-    // the ones kept, rather than none.
-    for (const [url, kept] of await keptLanguageFiles()) {
-      await cache.add(url).catch(() => (kept ? cache.put(url, kept) : undefined));
+    const kept = await keptLanguages();
+    kept.add(known(language) ? language : "en");
+    const files = [...FILES];
+    for (const code of kept) files.push(...LANGUAGE_FILES[code]);
+    await cache.addAll(files);
+    // Every other language file the page has shown: this build's where the network gives it,
+    // else the one kept, rather than none.
+    for (const [url, old] of await keptLanguageFiles()) {
+      if (await cache.match(url)) continue;
+      await cache.add(url).catch(() => (old ? cache.put(url, old) : undefined));
     }
     await self.skipWaiting();
   })());

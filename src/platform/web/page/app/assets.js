@@ -6,7 +6,6 @@ import { applyTheme, palettes, theme } from "./page.js";
 
 const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
 export const fonts = []; // by the app's Font order: { family, size, ascent, skip }
-export let fontsReady = false;
 export const images = new Map(); // "name/frame" -> { img, ready, failed }
 
 const cssColour = (r, g, b) => `rgb(${r}, ${g}, ${b})`;
@@ -21,14 +20,6 @@ export const palette = fetch("palette.txt").then((r) => r.text()).then((text) =>
   }
 }).catch(() => {}).then(applyTheme);
 
-const loadFace = (family, file) =>
-  new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
-
-// Each face's letters of the other languages are a second file (make_site.py MORE_CHARACTERS),
-// fetched for a language that draws them; a frame drawn before it came is drawn again.
-const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
-const moreFaces = [];
-let moreLoading = null;
 // What the page fetched for its languages (the catalogues, the second font files), which the
 // offline copy keeps: the page fetches the first before the service worker controls it, so the
 // worker is told of them (offline.js), and told again when a new one takes over.
@@ -42,24 +33,57 @@ function keepOffline(file) {
   for (const listener of languageListeners) listener();
 }
 
-export function loadMoreLetters() {
-  if (!moreLoading) {
-    moreLoading = Promise.all(moreFaces.map(([family, file]) =>
-      new FontFace(family, `url(fonts/${file.replace(/\.woff2$/, "-more.woff2")})`,
-        { unicodeRange: MORE_CHARACTERS }).load().then((face) => document.fonts.add(face))))
-      .then(() => {
-        for (const [, file] of moreFaces) keepOffline(`fonts/${file.replace(/\.woff2$/, "-more.woff2")}`);
-        invalidate();
-      }).catch((e) => console.warn("fonts:", e));
+// A face is fetched when a frame first draws a text in it, or once the first frame is drawn
+// (loadAllFaces): the start menu draws one text, so its first frame waits for that face alone.
+// Until a face is there, the frame that needs it counts as incomplete and is drawn again.
+const faces = new Map(); // "family file" -> { ready, loading }
+function face(family, file, options = {}) {
+  const key = family + " " + file;
+  let entry = faces.get(key);
+  if (!entry) {
+    entry = { ready: false, loading: null, file,
+              font: new FontFace(family, `url(fonts/${file})`, options) };
+    // Added unloaded: the browser fetches a face for the cards' text itself, when it needs it.
+    document.fonts.add(entry.font);
+    faces.set(key, entry);
   }
-  return moreLoading;
+  return entry;
+}
+function loadFace(entry) {
+  entry.loading ??= entry.font.load().then(() => {
+    entry.ready = true;
+    if (entry.file.endsWith("-more.woff2")) keepOffline(`fonts/${entry.file}`);
+    warmFace(entry.font.family);
+    invalidate();
+  }).catch((e) => console.warn("fonts:", e));
+  return entry.loading;
 }
 
+// Each face's letters of the other languages are a second file (make_site.py MORE_CHARACTERS),
+// fetched only for a text that has them.
+const MORE_CHARACTERS = "U+0100-0130,U+0132-0151,U+0154-017F,U+0400-045F";
+const MORE_LETTERS = /[\u0100-\u0130\u0132-\u0151\u0154-\u017f\u0400-\u045f]/;
+const moreFile = (file) => file.replace(/\.woff2$/, "-more.woff2");
+
+// Whether the app's face (by its Font order) can draw str now; starts fetching what it lacks.
+export function faceReady(index, str) {
+  const f = fonts[index];
+  if (!f) return false;
+  loadFace(f.regular);
+  let ready = f.regular.ready;
+  if (MORE_LETTERS.test(str)) {
+    loadFace(f.more);
+    ready = ready && f.more.ready;
+  }
+  return ready;
+}
+
+// The faces' files and line metrics; no frame is drawn whole before they are known.
+export let fontsReady = false;
 const fontsLoaded = Promise.all([
   fetch("fonts/fonts.txt").then((r) => r.text()),
   fetch("fonts/metrics.json").then((r) => r.json()).catch(() => ({})),
 ]).then(([text, metrics]) => {
-  const loads = [];
   for (const line of text.split("\n")) {
     const [name, file, size] = line.trim().split(/\s+/);
     const index = FONT_NAMES.indexOf(name);
@@ -68,31 +92,34 @@ const fontsLoaded = Promise.all([
     // Lines as the window's font library sets them: top to baseline, and line to line.
     const m = metrics[file] || { units: 1000, ascent: 800, descent: -200, gap: 200 };
     fonts[index] = { family, size: Number(size), ascent: m.ascent / m.units * Number(size),
-                     skip: (m.ascent - m.descent + m.gap) / m.units * Number(size) };
-    loads.push(loadFace(family, file));
-    moreFaces.push([family, file]);
+                     skip: (m.ascent - m.descent + m.gap) / m.units * Number(size),
+                     regular: face(family, file),
+                     more: face(family, moreFile(file), { unicodeRange: MORE_CHARACTERS }) };
     // The cards speak in the app's own typeface, as they do in the window.
-    if (name === "font_text") loads.push(loadFace("bw-text", file));
-    if (name === "font_heading") loads.push(loadFace("bw-heading", file));
-    if (name === "font_text") moreFaces.push(["bw-text", file]);
-    if (name === "font_heading") moreFaces.push(["bw-heading", file]);
+    const card = { font_text: "bw-text", font_heading: "bw-heading" }[name];
+    if (card) {
+      face(card, file);
+      face(card, moreFile(file), { unicodeRange: MORE_CHARACTERS });
+    }
   }
-  return Promise.all(loads);
-}).then(() => {
-  warmFonts();
   fontsReady = true;
   invalidate();
 }).catch((e) => console.warn("fonts:", e));
-export const fontsThen = (f) => fontsLoaded.then(f);
+
+// Once the first frame is drawn: every face the screens draw in, so that none waits later. The
+// extra letters and the cards' faces still come only when a text needs them.
+export function loadAllFaces() {
+  fontsLoaded.then(() => { for (const f of fonts) if (f) loadFace(f.regular); });
+}
 
 // The first text measured or drawn in a face at a size makes the browser set that face up,
-// a millisecond or more; done once here, no frame pays for it.
-function warmFonts() {
+// a millisecond or more; done once it has come, no frame pays for it.
+function warmFace(family) {
   const sample = "Aa0123456789 ";
-  const faces = fonts.filter(Boolean).map((f) => [f.family, f.size]);
-  if (fonts[3]) faces.push([fonts[3].family, BANNER.size]);
+  const sizes = fonts.filter((f) => f && f.family === family).map((f) => f.size);
+  if (fonts[3] && fonts[3].family === family) sizes.push(BANNER.size);
   ctx.save();
-  for (const [family, size] of faces) {
+  for (const size of sizes) {
     ctx.font = `${size}px "${family}", sans-serif`;
     ctx.measureText(sample);
   }
@@ -191,7 +218,6 @@ function chosenLanguage(FS) {
 }
 function fetchCatalogue(module, code) {
   if (code === "en") return Promise.resolve();
-  if (code === "pl" || code === "ru") fontsThen(loadMoreLetters);
   if (!catalogues.has(code)) {
     catalogues.set(code, fetch(`lang/${code}.cat`)
       .then((r) => (r.ok ? r.arrayBuffer() : null))
@@ -204,16 +230,24 @@ function fetchCatalogue(module, code) {
   }
   return catalogues.get(code);
 }
+// The language the page's first script asked for the start menu in (make_site.py): the one the
+// app last showed, kept here, else the browser's preference.
+function remember(code) {
+  try {
+    if (code) localStorage.setItem("bw-language", code);
+  } catch (e) { /* no storage: the preference decides */ }
+}
 // In preRun, once the data folder is being mounted: the app starts when its catalogue is there.
 export function loadStartCatalogue(module, dataReady) {
   module.FS.mkdir(CATALOGUE_DIR);
   module.addRunDependency("bw-catalogue");
-  const preferred = fetchCatalogue(module, preferredLanguage());
+  const early = fetchCatalogue(module, window.bwStartLanguage || preferredLanguage());
   const chosen = dataReady.then(() => {
     const code = chosenLanguage(module.FS);
-    return code ? fetchCatalogue(module, code) : null;
+    remember(code);
+    return fetchCatalogue(module, code || preferredLanguage());
   });
-  Promise.all([preferred, chosen]).finally(() => module.removeRunDependency("bw-catalogue"));
+  Promise.all([early, chosen]).finally(() => module.removeRunDependency("bw-catalogue"));
 }
 // The options screen moved on to a language whose catalogue the page has not fetched: the app
 // shows English until it comes, then the frame is drawn again in that language.
@@ -221,6 +255,7 @@ export function languageShown(tag) {
   if (!app) return;
   const module = app;
   const code = languageOfTag(tag);
+  remember(code);
   if (!code || code === "en" || catalogues.has(code)) return;
   fetchCatalogue(module, code).then(() => {
     if (module._bw_catalogues_arrived) module._bw_catalogues_arrived();

@@ -1,7 +1,7 @@
 // The canvas the screens are drawn on: a frame as the app hands it over (texts, pictures, the
 // banner, the focus ring), drawn through the letterbox at the device's pixels.
 
-import { fonts, fontsReady, imageKey, imageOf, images } from "./assets.js";
+import { faceReady, fonts, fontsReady, imageKey, imageOf, images } from "./assets.js";
 import { BANNER, canvas, colours, ctx, LAYOUT_HEIGHT, LAYOUT_WIDTH, redraw, stats, view } from "./page.js";
 import { setTheme } from "./page.js";
 import { placeTree } from "./tree.js";
@@ -116,11 +116,13 @@ export function text(font, x, y, left, white, str) {
 }
 
 function drawText(font, x, y, left, white, str) {
+  if (!faceReady(font, str)) incomplete = true;
   const f = fonts[font] || { family: "sans-serif", size: 26, ascent: 26, skip: 31 };
   drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? colours.bar_text : colours.ink, str);
 }
 
 function placeholder(name, frame, x, y) {
+  stats.placeholders.add(`${name}/${frame}`);
   ctx.fillStyle = colours.placeholder;
   ctx.fillRect(x - 100, y - 30, 200, 60);
   ctx.strokeStyle = colours.placeholder_edge;
@@ -150,6 +152,7 @@ export function banner(label) {
 }
 
 function drawBanner(label) {
+  if (!faceReady(3, label)) incomplete = true;
   ctx.fillStyle = "rgb(255, 224, 130)";
   ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
   ctx.strokeStyle = "rgb(196, 160, 60)";

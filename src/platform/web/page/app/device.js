@@ -29,14 +29,12 @@ function decodeSound(name, bytes) {
     .catch(() => {});
 }
 
-// Browsers let a page make sound only after the user has touched it. The cues are fetched then
-// too: no set can open before a touch, and the first frame does not wait for them.
-export function unlockAudio() {
-  unlockSpeech();
-  if (audio) {
-    if (audio.state === "suspended") audio.resume().catch(() => {});
-    return;
-  }
+// Making the audio context takes tens of milliseconds on a slow phone, too long for a touch to
+// wait: it is made while the page is idle after its first frame. Browsers keep a context made
+// before a touch suspended; the touch resumes it. The cues are fetched and decoded then too: no
+// set can open before a touch, and the first frame does not wait for them.
+function makeAudio() {
+  if (audio) return;
   const Context = window.AudioContext || window.webkitAudioContext;
   if (!Context) return;
   audio = new Context();
@@ -45,6 +43,18 @@ export function unlockAudio() {
     decodeSound(name, fetch(`sounds/${name}.wav`).then((r) => (r.ok ? r.arrayBuffer() : null))
       .catch(() => null));
   }
+}
+
+export function prepareAudio() {
+  if (window.requestIdleCallback) window.requestIdleCallback(makeAudio, { timeout: 3000 });
+  else setTimeout(makeAudio, 0);
+}
+
+// Browsers let a page make sound only after the user has touched it.
+export function unlockAudio() {
+  unlockSpeech();
+  makeAudio(); // a touch before the page was idle makes it now
+  if (audio && audio.state === "suspended") audio.resume().catch(() => {});
 }
 
 function play(name) {

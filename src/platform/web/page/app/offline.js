@@ -35,9 +35,12 @@ const prepared = new Set();
 function prepare(which) {
   if (!manifest || prepared.has(which)) return;
   prepared.add(which);
-  for (const line of manifest.split("\n")) {
-    const [name, frame] = line.trim().split(/\s+/);
-    if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame), which]);
+  const pictures = manifest.split("\n").map((line) => line.trim().split(/\s+/))
+    .filter(([name, frame]) => name && frame !== undefined);
+  const worded = new Set(pictures.map(([name]) => name).filter((n) => n.includes("."))
+    .map((n) => n.slice(0, n.indexOf("."))));
+  for (const [name, frame] of pictures) {
+    if (ownLanguage(name, worded)) unasked.push([name, Number(frame), which]);
   }
   prepareSoon();
 }
@@ -49,6 +52,9 @@ export function afterFirstFrame() {
   }).catch(() => {});
   loadClick();
   if ("serviceWorker" in navigator && window.isSecureContext) {
+    // The worker fetches the language's pictures as it installs; the page prepares them once it
+    // has, from the browser's cache, rather than fetching each a second time meanwhile.
+    updating = true;
     if (document.readyState === "complete") register();
     else window.addEventListener("load", register);
   }
@@ -61,14 +67,17 @@ function tellWorker() {
     .then((registration) => registration.active?.postMessage({ keep: [...languageFiles] }))
     .catch(() => {});
 }
+// The language on show, as the worker names its files (lang/CODE.cat).
+const shownLanguage = () => (document.documentElement.lang || "en").replace("-", "_");
+
 function register() {
   navigator.serviceWorker.addEventListener("controllerchange", tellWorker);
   onLanguageFile(tellWorker);
   tellWorker();
-  navigator.serviceWorker.register("sw.js").then((registration) => {
-    registration.addEventListener("updatefound", () => {
-      const worker = registration.installing;
-      if (!worker) return;
+  // The worker keeps the files of the language on show, for the next start with no network; a
+  // visit in another language installs it again, with that language's.
+  navigator.serviceWorker.register(`sw.js?lang=${encodeURIComponent(shownLanguage())}`).then((registration) => {
+    const follow = (worker) => {
       updating = true;
       worker.addEventListener("statechange", () => {
         if (worker.state === "activated" || worker.state === "redundant") {
@@ -76,15 +85,28 @@ function register() {
           prepareSoon();
         }
       });
+    };
+    registration.addEventListener("updatefound", () => {
+      if (registration.installing) follow(registration.installing);
     });
-  }).catch((e) => console.warn("service worker:", e));
+    if (registration.installing) follow(registration.installing);
+    else if (!registration.waiting) {
+      updating = false;
+      prepareSoon();
+    }
+  }).catch((e) => {
+    updating = false;
+    prepareSoon();
+    console.warn("service worker:", e);
+  });
 }
 
-// An image with words exists once per language (NAME.CODE); the page loads ahead only those of
-// the language on show: another's come when a screen asks for them.
-function ownLanguage(name) {
+// An image with words exists once per language (NAME in English, NAME.CODE in the others; the
+// names in worded); the page loads ahead only those of the language on show: another's come when
+// a screen asks for them.
+function ownLanguage(name, worded) {
+  const shown = (document.documentElement.lang || "en").toLowerCase();
   const dot = name.indexOf(".");
-  if (dot < 0) return true;
-  return name.slice(dot + 1).replace("_", "-").toLowerCase() ===
-    (document.documentElement.lang || "").toLowerCase();
+  if (dot < 0) return !worded.has(name) || shown === "en";
+  return name.slice(dot + 1).replace("_", "-").toLowerCase() === shown;
 }

@@ -15,10 +15,14 @@ export const view = { scale: 1, x: 0, y: 0, ratio: 1 };
 // The bars beside the layout are the screens' own background, so a phone shows one page.
 export const colours = {};
 // What the page has seen, for the browser test: texts is what the last drawn frame said.
-// firstPictures: what the frames up to the first complete one drew.
-export const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
-                       firstPictures: new Set(), slowFrames: [],
-                       texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [], alerts: [] };
+// frameTimes: the page's own work for each frame; drawnFrameTimes: each drawn frame with the
+// browser's painting of it. firstPictures: what the frames up to the first complete one drew;
+// placeholders: the pictures drawn as boxes, for want of their file; firstTouchMs: what the first
+// touch cost the page's thread before the app had the press.
+export const stats = { started: null, firstFrame: null, frameTimes: [], drawnFrameTimes: [], drawn: 0, storageKept: false,
+                       firstPictures: new Set(), slowFrames: [], placeholders: new Set(),
+                       texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [], alerts: [],
+                       firstTouchMs: null };
 
 // The app's module (back-workout.js), from the moment it mounts the data folder.
 export let app = null;
