@@ -55,7 +55,10 @@ public:
 
     // The end of the run: stores what failed closes left; false, with one line on err, when those
     // changes are lost.
-    bool finish(std::ostream& err) { return store_at_exit(save_, err); }
+    bool finish(std::ostream& err) {
+        runtime_.end_run();
+        return store_at_exit(save_, err);
+    }
 
     // The data folder was put in place afresh from outside (a browser tab took the record over
     // from another): the record and the options are read again and the app starts over on them.

@@ -67,6 +67,10 @@ Runtime::Runtime(save::SaveFile& save, platform::Platform& platform)
 
 Runtime::~Runtime() = default;
 
+void Runtime::end_run() {
+    to_every_live_screen([](Screen& s) { s.run_ends(); });
+}
+
 void Runtime::set_scene(Scene scene, SceneOpener opener) {
     openers_.at(static_cast<std::size_t>(scene)) = std::move(opener);
 }

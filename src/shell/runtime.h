@@ -92,6 +92,8 @@ public:
     // One frame. Unseen, it runs as any other but draws nothing, and the coach stays quiet: a
     // frame the app owes the wall clock after it was out of sight, run late.
     void frame(bool seen = true);
+    // The run ends: every live screen writes what it still owes (see Screen::run_ends).
+    void end_run();
     bool unseen() const { return unseen_; }
 
     // An image name outside the catalogue is a programming error. Strict (the default of debug

@@ -19,6 +19,8 @@ public:
     std::string_view name() const override { return "feedback_control"; }
     void created() override;
     void timer(int n) override;
+    // Closed in the frame that opened it, the day is still booked.
+    void run_ends() override { book_day(); }
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
