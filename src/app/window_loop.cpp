@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/sync_server.h"
 #include "loop/frame_loop.h"
 
 namespace app {
@@ -9,7 +10,7 @@ namespace app {
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
     loop::FrameLoop loop(options.data_dir, window.platform());
-    loop.sync_through_folders();
+    loop.sync_through_folders(sync_server(options.data_dir));
     platform::DeviceInput input;
     for (;;) {
         if (!window.poll(input)) {

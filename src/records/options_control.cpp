@@ -224,6 +224,23 @@ void OptionsControl::choose_sync_folder() {
         return;
     }
     const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    const std::string server = shell_.options.text(save::option::sync_url, "");
+    const std::string& problem = shell_.runtime.sync_status().problem;
+    if (!server.empty()) {
+        std::string words = lang::fill(
+            lang::tr(
+                "Your record syncs through the WebDAV server {1}. Another address, or none, is "
+                "set with back-workout --sync-url URL --sync-user NAME and the password in "
+                "BW_SYNC_PASSWORD."),
+            {shell_.runtime.sync_status().where});
+        if (!problem.empty()) {
+            words = problem + " " +
+                    std::string(lang::tr("Nothing is lost: the app tries again in a minute.")) +
+                    "\n\n" + words;
+        }
+        p.dialogs.message_box(words);
+        return;
+    }
     p.dialogs.message_box(
         !folder.empty()
             ? lang::fill(lang::tr("Your record syncs through {1}. Another folder, or none, is set "
@@ -239,6 +256,17 @@ void OptionsControl::choose_sync_folder() {
 
 std::string OptionsControl::sync_state() const {
     const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    const std::string server = shell_.options.text(save::option::sync_url, "");
+    if (!server.empty()) {
+        if (!shell_.runtime.sync_status().problem.empty()) {
+            return std::string(lang::tr("Not reached"));
+        }
+        // The server's name says enough on the line: the press gives the whole address.
+        const std::string& where = shell_.runtime.sync_status().where;
+        const std::size_t host = where.find("://");
+        const std::string rest = host == std::string::npos ? where : where.substr(host + 3);
+        return rest.substr(0, rest.find('/'));
+    }
     if (folder.empty()) {
         return std::string(lang::tr("Off"));
     }
@@ -324,6 +352,14 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
         list.paint([words](Canvas& canvas) {
             canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
                         Colour::black, lang::tr(words));
+        });
+    } else if (const std::string& problem = shell_.runtime.sync_status().problem;
+               !problem.empty() && !shell_.options.text(save::option::sync_url, "").empty()) {
+        // Why the server failed, where the reminders' note would stand: the line says only
+        // "Not reached".
+        list.paint([problem](Canvas& canvas) {
+            canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
+                        Colour::black, problem);
         });
     }
     list.add(lang::mark("Back"), back, {Act::back}).leads_back();
