@@ -1,5 +1,6 @@
 #include "net/webdav.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <cstdlib>
@@ -49,8 +50,11 @@ std::string host_name(const std::string& authority) {
     return base::ascii_lower(authority.substr(0, authority.find(':')));
 }
 
+// By address, not by a name's first letters: 127.0.0.1.example.org is a host like any other.
 bool loopback(const std::string& host) {
-    return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
+    in_addr v4{};
+    return host == "localhost" || host == "::1" ||
+           (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24U) == 127U);
 }
 
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* into) {

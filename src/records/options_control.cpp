@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
@@ -358,8 +359,25 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
         // Why the server failed, where the reminders' note would stand: the line says only
         // "Not reached".
         list.paint([problem](Canvas& canvas) {
-            canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
-                        Colour::black, problem);
+            // Some languages' reasons take two lines; the second still ends above Back.
+            std::vector<std::string> rows{""};
+            std::size_t at = 0;
+            while (at < problem.size()) {
+                const std::size_t space = problem.find(' ', at);
+                const std::string word = problem.substr(at, space - at);
+                const std::string longer = rows.back().empty() ? word : rows.back() + " " + word;
+                if (!rows.back().empty() && shell::text_width(Font::text, longer) > 580) {
+                    rows.push_back(word);
+                } else {
+                    rows.back() = longer;
+                }
+                at = space == std::string::npos ? problem.size() : space + 1;
+            }
+            for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+                canvas.text(Font::text,
+                            {shell::layout::centre_x, reach_note_y + 26.0 * static_cast<double>(i)},
+                            Align::centre, Colour::black, rows[i]);
+            }
         });
     }
     list.add(lang::mark("Back"), back, {Act::back}).leads_back();
