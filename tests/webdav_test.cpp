@@ -281,3 +281,28 @@ TEST(WebDav, ASlowServerNeitherHoldsTheCallerNorLosesWhatIsOwed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A window that closes ends a request the server holds, rather than waiting for its time-out.
+TEST(WebDav, ACancelEndsARequestTheServerHolds) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> arrived;
+    StubServer server([&](const Request&) {
+        arrived.set_value();
+        released.wait();
+        return answer(207, listing(true));
+    });
+    auto t = transport_to(server.url(), 60);
+    std::thread canceller([&] {
+        arrived.get_future().wait();
+        t->cancel();
+    });
+    std::vector<save::RemoteEntry> entries;
+    EXPECT_EQ(t->list(entries), save::make_error_code(save::RemoteFault::unreachable));
+    canceller.join();
+    release.set_value();
+}
+
+}  // namespace

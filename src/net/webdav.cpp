@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -266,11 +267,16 @@ public:
     }
 
     std::string where() const override { return shown_url(a_.url); }
+    void cancel() override { cancelled_ = true; }
 
 private:
     Reply request(const char* method, const std::string& url, const std::string& body,
                   const std::vector<std::string>& headers) {
         Reply r;
+        if (cancelled_) {
+            r.error = save::make_error_code(RemoteFault::unreachable);
+            return r;
+        }
         if (!allowed_url(url)) {
             r.error = save::make_error_code(RemoteFault::insecure);
             return r;
@@ -297,6 +303,9 @@ private:
         curl_easy_setopt(curl_, CURLOPT_PASSWORD, a_.password.c_str());
         curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, keep);
         curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &r.body);
+        curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, progress);
+        curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
         if (std::string_view(method) == "GET") {
             curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
         }
@@ -314,7 +323,12 @@ private:
         return r;
     }
 
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<DavTransport*>(self)->cancelled_ ? 1 : 0;
+    }
+
     DavAddress a_;
+    std::atomic<bool> cancelled_{false};
     std::string base_;
     CURL* curl_ = nullptr;
 };

@@ -48,6 +48,8 @@ RemotePlace::~RemotePlace() {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
+    // A window that closes does not wait for a slow server's time-out.
+    transport_->cancel();
     wake_.notify_all();
     worker_.join();
 }

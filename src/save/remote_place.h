@@ -54,6 +54,8 @@ public:
     virtual std::error_code put(const std::string& name, std::string_view text) = 0;
     // The address as the user may see it: no password.
     virtual std::string where() const = 0;
+    // From another thread: the request under way, and any later one, ends at once with an error.
+    virtual void cancel() = 0;
 };
 
 class RemotePlace final : public SyncPlace {
