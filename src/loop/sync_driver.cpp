@@ -136,6 +136,10 @@ void SyncDriver::say_problem(const std::error_code& ec) {
             status_.problem = lang::tr(
                 "The sync address must start with https:// (http:// only on this device).");
             break;
+        case save::RemoteFault::untrusted:
+            status_.problem = lang::tr(
+                "The sync server's certificate could not be verified; the app did not connect.");
+            break;
         case save::RemoteFault::unreachable:
         case save::RemoteFault::none:
         case save::RemoteFault::server:

@@ -183,7 +183,7 @@ std::error_code fault_of(CURLcode code) {
         case CURLE_PEER_FAILED_VERIFICATION:
         case CURLE_SSL_CONNECT_ERROR:
         case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CACERT_BADFILE: return save::make_error_code(RemoteFault::untrusted);
         case CURLE_UNSUPPORTED_PROTOCOL: return save::make_error_code(RemoteFault::insecure);
         default: return save::make_error_code(RemoteFault::unreachable);
     }

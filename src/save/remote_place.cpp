@@ -21,6 +21,7 @@ public:
             case RemoteFault::full: return "the server is full";
             case RemoteFault::redirected: return "the server sent the app to another address";
             case RemoteFault::insecure: return "the connection to the server is not secure";
+            case RemoteFault::untrusted: return "the server's certificate does not verify";
             case RemoteFault::server: return "the server gave an error";
         }
         return "the server gave an error";

@@ -30,7 +30,8 @@ enum class RemoteFault {
     not_found,      // 404, and the collection could not be made
     full,           // 507
     redirected,     // a redirect, not followed: it could take the password elsewhere
-    insecure,       // plain HTTP beyond this machine, or a certificate that does not verify
+    insecure,       // plain HTTP beyond this machine
+    untrusted,      // a certificate that does not verify
     server,         // any other answer
 };
 const std::error_category& remote_category();
