@@ -140,7 +140,12 @@ std::string listing(bool etags) {
 }
 
 std::unique_ptr<save::RemoteTransport> transport_to(const std::string& url, long timeout = 5) {
-    return net::dav_transport({url, "sam", "secret", timeout});
+    net::DavAddress address;
+    address.url = url;
+    address.user = "sam";
+    address.password = "secret";
+    address.timeout = timeout;
+    return net::dav_transport(std::move(address));
 }
 
 TEST(WebDav, AnswersOfTheServerBecomeFaultsTheUserIsToldOf) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <random>
+#include <utility>
 
 #include "base/ascii.h"
 #include "save/record_sync.h"
@@ -280,6 +281,9 @@ private:
         if (!allowed_url(url)) {
             r.error = save::make_error_code(RemoteFault::insecure);
             return r;
+        }
+        if (a_.find_password) {
+            a_.password = std::exchange(a_.find_password, nullptr)();
         }
         curl_easy_reset(curl_);
         curl_slist* list = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@ struct DavAddress {
     std::string password;
     // How long one request may take, in seconds, connection included.
     long timeout = 30;
+    // Where the password is found when none is given, asked once on the worker thread at its
+    // first request: a keyring may take its time (or ask the user to unlock it).
+    std::function<std::string()> find_password;
 };
 
 // The address as the user may see it: scheme, host and path, never a password.
