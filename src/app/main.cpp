@@ -284,6 +284,12 @@ bool keep_sync_server(const CommandLine& c, const fs::path& data_dir) {
                       << net::shown_url(*c.sync_url) << '\n';
             return false;
         }
+        // Kept in the options as given: a password written into it would be kept in the clear.
+        if (net::shown_url(*c.sync_url) != *c.sync_url) {
+            std::cerr << "back-workout: --sync-url takes the address without a user or password in "
+                         "it (--sync-user NAME, and the password in BW_SYNC_PASSWORD)\n";
+            return false;
+        }
         kept = options.set_text(save::option::sync_url, *c.sync_url) &&
                (c.sync_url->empty() || options.set_text(save::option::sync_folder, ""));
     }

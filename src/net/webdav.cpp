@@ -31,7 +31,7 @@ Parts split(const std::string& url) {
     if (colon == std::string::npos) {
         return p;
     }
-    p.scheme = base::ascii_lower(url.substr(0, colon));
+    p.scheme = url.substr(0, colon);
     std::size_t start = colon + 3;
     std::size_t end = url.find_first_of("/?#", start);
     std::string authority =
@@ -349,7 +349,8 @@ std::string shown_url(const std::string& url) {
 
 bool allowed_url(const std::string& url) {
     const Parts p = split(url);
-    return p.scheme == "https" || (p.scheme == "http" && loopback(host_name(p.host)));
+    const std::string scheme = base::ascii_lower(p.scheme);
+    return scheme == "https" || (scheme == "http" && loopback(host_name(p.host)));
 }
 
 std::unique_ptr<save::RemoteTransport> dav_transport(DavAddress address) {
