@@ -10,6 +10,7 @@
 #include "lang/catalogue.h"
 #include "lang/error_reason.h"
 #include "lang/language.h"
+#include "records/language_control.h"
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "save/record_copy.h"
@@ -133,7 +134,7 @@ std::vector<OptionsControl::Line> OptionsControl::lines() const {
 void OptionsControl::act(const Action& action) {
     switch (action.kind) {
         case Act::toggle: toggle(action.option); break;
-        case Act::next_language: next_language(); break;
+        case Act::languages: replace_with<LanguageControl>(); break;
         case Act::next_theme: next_theme(); break;
         case Act::sync_folder: choose_sync_folder(); break;
         case Act::back_up: back_up(); break;
@@ -199,14 +200,6 @@ void OptionsControl::toggle(std::string_view option) {
     // Off means none at all: those booked before go too, so none turns up later.
     if (option == save::option::reminders && !on) {
         shell_.platform.notifications.cancel_all();
-    }
-}
-
-void OptionsControl::next_language() {
-    const lang::Language next = lang::next_language(lang::current());
-    lang::use(next.code);
-    if (!shell_.options.set_text(save::option::language, next.code)) {
-        shell_.platform.dialogs.message_box(lang::tr(not_stored));
     }
 }
 
@@ -296,7 +289,7 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
                         lang::tr(name));
         };
         if (line.kind == Kind::language) {
-            list.add(line.name, line_hit(i), {Act::next_language})
+            list.add(line.name, line_hit(i), {Act::languages})
                 .drawn("option_row", {shell::layout::centre_x, y})
                 .painted([label, y](Canvas& canvas) {
                     label(canvas);
