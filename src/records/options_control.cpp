@@ -245,7 +245,11 @@ void OptionsControl::choose_sync_folder() {
                                    "back up here, restore on your other device, and the two "
                                    "records merge."))
             : std::string(lang::tr("Choose a folder your devices share with back-workout "
-                                   "--sync-folder DIR, and your record syncs through it.")));
+                                   "--sync-folder DIR, and your record syncs through it.")) +
+                  " " +
+                  std::string(lang::tr("Or a WebDAV server of yours: back-workout --sync-url URL "
+                                       "--sync-user NAME, with the password in "
+                                       "BW_SYNC_PASSWORD.")));
 }
 
 std::string OptionsControl::sync_state() const {
