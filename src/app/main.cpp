@@ -19,6 +19,8 @@
 #include "base/atomic_file.h"
 #include "base/local_time.h"
 #include "lang/language.h"
+#include "net/credentials.h"
+#include "net/webdav.h"
 #include "platform/sdl/desktop_notifier.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
@@ -115,6 +117,8 @@ struct CommandLine {
     std::string restore_file;
     std::string merge_file;
     std::optional<std::string> sync_folder;
+    std::optional<std::string> sync_url;
+    std::optional<std::string> sync_user;
     bool deliver_reminders = false;
     std::string help;  // the usage, for a later complaint about a value
 
@@ -174,6 +178,14 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
                    "Sync the record through DIR, a folder your devices share (kept for later "
                    "runs; \"\" turns it off)")
         ->type_name("DIR");
+    auto* url_opt = cli.add_option(
+        "--sync-url", c.sync_url,
+        "Sync the record through a WebDAV server at URL instead (https://, or http:// on this "
+        "machine; kept for later runs; \"\" turns it off). The password comes from "
+        "BW_SYNC_PASSWORD and is kept in the desktop's keyring, or privately in the data folder");
+    url_opt->type_name("URL")->excludes("--sync-folder");
+    cli.add_option("--sync-user", c.sync_user, "The user name at the WebDAV server")
+        ->type_name("NAME");
     // An empty name would otherwise read as no option at all and open the window.
     const CLI::Validator file_name(
         [](const std::string& name) { return name.empty() ? "a file name is needed" : ""; }, "");
@@ -253,9 +265,51 @@ bool keep_sync_folder(const CommandLine& c, const fs::path& data_dir) {
         folder = fs::absolute(folder, ec).lexically_normal().string();
     }
     save::Options options(data_dir / save::Options::file_name);
-    if (!options.set_text(save::option::sync_folder, folder)) {
+    // One place at a time: a folder chosen ends the sync through a server, and the other way.
+    if (!options.set_text(save::option::sync_folder, folder) ||
+        (!folder.empty() && !options.set_text(save::option::sync_url, ""))) {
         std::cerr << "back-workout: cannot keep the sync folder in " << options.path().string()
                   << ": " << options.last_error().message() << '\n';
+        return false;
+    }
+    return true;
+}
+
+// --sync-url, --sync-user and BW_SYNC_PASSWORD: the address and user in the options, the password
+// kept apart from them.
+bool keep_sync_server(const CommandLine& c, const fs::path& data_dir) {
+    save::Options options(data_dir / save::Options::file_name);
+    bool kept = true;
+    if (c.sync_url) {
+        if (!c.sync_url->empty() && !net::allowed_url(*c.sync_url)) {
+            std::cerr << "back-workout: --sync-url takes an https:// address (http:// only on this "
+                         "machine), not "
+                      << net::shown_url(*c.sync_url) << '\n';
+            return false;
+        }
+        // Kept in the options as given: a password written into it would be kept in the clear.
+        if (net::shown_url(*c.sync_url) != *c.sync_url) {
+            std::cerr << "back-workout: --sync-url takes the address without a user or password in "
+                         "it (--sync-user NAME, and the password in BW_SYNC_PASSWORD)\n";
+            return false;
+        }
+        kept = options.set_text(save::option::sync_url, *c.sync_url) &&
+               (c.sync_url->empty() || options.set_text(save::option::sync_folder, ""));
+    }
+    if (c.sync_user) {
+        kept = kept && options.set_text(save::option::sync_user, *c.sync_user);
+    }
+    if (!kept) {
+        std::cerr << "back-workout: cannot keep the sync address in " << options.path().string()
+                  << ": " << options.last_error().message() << '\n';
+        return false;
+    }
+    const std::string url = options.text(save::option::sync_url, "");
+    const char* password = std::getenv("BW_SYNC_PASSWORD");
+    if (!url.empty() && password != nullptr &&
+        !net::Credentials(data_dir).keep(url, options.text(save::option::sync_user, ""),
+                                         password)) {
+        std::cerr << "back-workout: cannot keep the sync password\n";
         return false;
     }
     return true;
@@ -270,7 +324,7 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!take_data_dir(dir, lock, true)) {
         return 1;
     }
-    if (!keep_sync_folder(c, dir)) {
+    if (!keep_sync_folder(c, dir) || !keep_sync_server(c, dir)) {
         return 2;
     }
     return app::run_window({dir, assets, c.seed, {}, {}});
@@ -312,7 +366,7 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     if (!take_data_dir(options.data_dir, lock, false)) {
         return 1;
     }
-    if (!keep_sync_folder(c, options.data_dir)) {
+    if (!keep_sync_folder(c, options.data_dir) || !keep_sync_server(c, options.data_dir)) {
         return 2;
     }
     if (c.script == "-") {

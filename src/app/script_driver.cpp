@@ -18,6 +18,7 @@
 
 #include "agents/ad_control.h"
 #include "app/script_parser.h"
+#include "app/sync_server.h"
 #include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
@@ -255,7 +256,7 @@ public:
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {
-        loop_.sync_through_folders();
+        loop_.sync_through_folders(sync_server(options.data_dir));
     }
 
     void run(const Command& command) {
@@ -398,7 +399,8 @@ private:
     }
     void act(const Sync&) {
         if (!loop_.sync()->sync_now()) {
-            throw ScriptError("no sync folder is set (--sync-folder DIR)");
+            throw ScriptError(
+                "no sync folder or address is set (--sync-folder DIR, --sync-url URL)");
         }
     }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }

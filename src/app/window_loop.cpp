@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "app/sync_server.h"
 #include "loop/frame_loop.h"
 
 namespace app {
@@ -18,7 +19,7 @@ constexpr std::chrono::milliseconds catch_up_budget{8};
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
     loop::FrameLoop loop(options.data_dir, window.platform());
-    loop.sync_through_folders();
+    loop.sync_through_folders(sync_server(options.data_dir));
     platform::DeviceInput input;
     bool hidden = false;
     for (;;) {

@@ -68,7 +68,7 @@ public:
     shell::Runtime& runtime() { return runtime_; }
     // Syncs the record through the folder the options name, from now on: for the adapters that
     // reach folders (the browser has none, and leaves the code out).
-    void sync_through_folders();
+    void sync_through_folders(RemoteMaker remote = {});
     // The sync, once it runs; none before.
     SyncDriver* sync() { return sync_.get(); }
     // The window or page came back into view.

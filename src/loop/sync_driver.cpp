@@ -1,52 +1,169 @@
 #include "loop/sync_driver.h"
 
+#include <utility>
+
 #include "lang/catalogue.h"
 
 namespace loop {
 
 SyncDriver::SyncDriver(save::SaveFile& save, save::Options& options, shell::SyncStatus& status,
-                       platform::Platform& platform, std::function<std::string()> device)
+                       platform::Platform& platform, std::function<std::string()> device,
+                       RemoteMaker remote)
     : save_(save),
       options_(options),
       status_(status),
       platform_(platform),
-      device_(std::move(device)) {}
+      device_(std::move(device)),
+      make_remote_(std::move(remote)) {}
+
+save::RemotePlace* SyncDriver::remote_place() {
+    const std::string url = options_.text(save::option::sync_url, "");
+    const std::string user = options_.text(save::option::sync_user, "");
+    if (url.empty() || !make_remote_) {
+        remote_.reset();
+        remote_for_.clear();
+        status_.where.clear();
+        return nullptr;
+    }
+    const std::string key = url + '\n' + user;
+    if (!remote_ || remote_for_ != key) {
+        remote_.reset();
+        if (auto transport = make_remote_(url, user)) {
+            remote_ = std::make_unique<save::RemotePlace>(std::move(transport));
+            status_.where = remote_->where();
+        }
+        remote_for_ = key;
+    }
+    return remote_.get();
+}
 
 void SyncDriver::tick() {
-    if (options_.text(save::option::sync_folder, "").empty()) {
+    save::RemotePlace* remote = remote_place();
+    if (!remote && options_.text(save::option::sync_folder, "").empty()) {
         status_.problem.clear();
         return;
     }
     const double now = platform_.clock.now();
+    const bool failed = remote && remote->last_error();
     if (std::exchange(status_.changed, false) || save_.stores() != stores_seen_ ||
-        now - last_ >= every || now < last_) {
+        now - last_ >= (failed ? retry : every) || now < last_) {
         due_ = true;
     }
-    if (due_) {
-        sync_now();
+    if (!remote) {
+        if (due_) {
+            sync_now();
+        }
+        return;
+    }
+    // The server's round runs on; what it brought is merged at the frame after it ends.
+    if (remote->busy()) {
+        return;
+    }
+    say_problem(remote->last_error());
+    const bool news = remote->take_news();
+    if (!remote->listed()) {
+        if (due_) {
+            due_ = false;
+            last_ = now;
+            remote->poke();
+        }
+        return;
+    }
+    if (due_ || news) {
+        const bool was_due = std::exchange(due_, false);
+        last_ = now;
+        merge(*remote, remote->where());
+        // A sync that wrote nothing still looks for the others' news.
+        if (was_due && !remote->busy()) {
+            remote->poke();
+        }
     }
 }
 
 bool SyncDriver::sync_now() {
+    save::RemotePlace* remote = remote_place();
     const std::string folder = options_.text(save::option::sync_folder, "");
-    if (folder.empty()) {
+    if (!remote && folder.empty()) {
         return false;
     }
     due_ = false;
     last_ = platform_.clock.now();
+    if (remote) {
+        remote->round_and_wait();
+        remote->take_news();
+        if (remote->listed()) {
+            merge(*remote, remote->where());
+            if (remote->owes()) {
+                remote->round_and_wait();
+            }
+        }
+        say_problem(remote->last_error());
+        return true;
+    }
+    save::FolderPlace place{std::filesystem::path(folder)};
+    merge(place, folder);
+    return true;
+}
+
+void SyncDriver::say_problem(const std::error_code& ec) {
+    if (!ec) {
+        status_.problem.clear();
+        return;
+    }
+    if (ec.category() != save::remote_category()) {
+        status_.problem = ec.message();
+        return;
+    }
+    switch (static_cast<save::RemoteFault>(ec.value())) {
+        case save::RemoteFault::timed_out:
+            status_.problem = lang::tr("The sync server did not answer in time.");
+            break;
+        case save::RemoteFault::login_refused:
+            status_.problem = lang::tr("The sync server refused the user name or password.");
+            break;
+        case save::RemoteFault::forbidden:
+            status_.problem = lang::tr("The sync server does not let this user write there.");
+            break;
+        case save::RemoteFault::not_found:
+            status_.problem = lang::tr("The sync server has no such address.");
+            break;
+        case save::RemoteFault::full: status_.problem = lang::tr("The sync server is full."); break;
+        case save::RemoteFault::redirected:
+            status_.problem =
+                lang::tr("The sync server sent the app to another address; give that one.");
+            break;
+        case save::RemoteFault::insecure:
+            status_.problem = lang::tr(
+                "The sync address must start with https:// (http:// only on this device).");
+            break;
+        case save::RemoteFault::untrusted:
+            status_.problem = lang::tr(
+                "The sync server's certificate could not be verified; the app did not connect.");
+            break;
+        case save::RemoteFault::unreachable:
+        case save::RemoteFault::none:
+        case save::RemoteFault::server:
+        default: status_.problem = lang::tr("The sync server could not be reached."); break;
+    }
+}
+
+void SyncDriver::merge(save::SyncPlace& place, const std::string& where) {
     // A record that could not be read waits for the user's answer to the offer of a copy, or for
     // the first store that keeps it aside: a sync would write over it first.
     save_.open();
     const bool unreadable = save_.unreadable();
     save_.close();
     if (unreadable) {
-        return true;
+        return;
     }
-    save::FolderPlace place{std::filesystem::path(folder)};
     const save::SyncOutcome out = save::sync_record(save_, place, device_(), last_);
     stores_seen_ = save_.stores();
     // Said on the options screen, and tried again at the next sync.
-    status_.problem = out.unreachable ? out.unreachable.message() : std::string();
+    if (out.unreachable) {
+        say_problem(out.unreachable);
+    } else {
+        status_.problem.clear();
+    }
     std::string left;
     std::vector<std::string> alone = out.damaged;
     // Only what looks like ours is worth a word: a copy another program made of a device's file
@@ -57,7 +174,7 @@ bool SyncDriver::sync_now() {
         }
     }
     for (const std::string& name : alone) {
-        if (said_.insert(folder + "/" + name).second) {
+        if (said_.insert(where + "/" + name).second) {
             left += (left.empty() ? "" : ", ") + name;
         }
     }
@@ -66,7 +183,6 @@ bool SyncDriver::sync_now() {
             lang::tr("{1} in the sync folder is not a device's record and was left alone."),
             {left}));
     }
-    return true;
 }
 
 }  // namespace loop

@@ -2,24 +2,33 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "ports/platform.h"
 #include "save/options.h"
 #include "save/record_sync.h"
+#include "save/remote_place.h"
 #include "save/save_file.h"
 #include "shell/sync_status.h"
 
 namespace loop {
 
-// Syncs the record through the folder the options name: at the start, after each store, when the
-// app comes back into view, every five minutes, and when asked. Between frames only, so no screen
-// is halfway through a handler; a screen that opens later reads the merged record.
+// Makes the transport to a WebDAV address for its user (the password is the adapter's to find).
+using RemoteMaker = std::function<std::unique_ptr<save::RemoteTransport>(const std::string& url,
+                                                                         const std::string& user)>;
+
+// Syncs the record through the folder or the WebDAV address the options name: at the start, after
+// each store, when the app comes back into view, every five minutes, and when asked. Between
+// frames only, so no screen is halfway through a handler; a screen that opens later reads the
+// merged record. A server is reached on a worker thread: the frame loop merges only what that
+// thread has fetched already, and never waits on the network.
 class SyncDriver {
 public:
     SyncDriver(save::SaveFile& save, save::Options& options, shell::SyncStatus& status,
-               platform::Platform& platform, std::function<std::string()> device);
+               platform::Platform& platform, std::function<std::string()> device,
+               RemoteMaker remote = {});
 
     // Virtual, so that a build that never makes one (the browser's) leaves the code out.
     virtual ~SyncDriver() = default;
@@ -27,12 +36,18 @@ public:
     virtual void tick();
     // The window or page is in view again.
     virtual void shown() { due_ = true; }
-    // At once, whatever is due; false when no folder is set.
+    // At once, whatever is due, waiting for a server; false when no folder or address is set.
     virtual bool sync_now();
 
     static constexpr double every = 5.0 / (24 * 60);  // five minutes, as a date-time
+    static constexpr double retry = 1.0 / (24 * 60);  // after a failed round with a server
 
 private:
+    // The place for the address the options name now; none without one.
+    save::RemotePlace* remote_place();
+    void merge(save::SyncPlace& place, const std::string& where);
+    void say_problem(const std::error_code& ec);
+
     save::SaveFile& save_;
     save::Options& options_;
     shell::SyncStatus& status_;
@@ -43,6 +58,10 @@ private:
     double last_ = 0;
     // What was said in this run, so that each is said once.
     std::set<std::string> said_;
+    RemoteMaker make_remote_;
+    // The server's place, made for remote_for_ (the address and user).
+    std::unique_ptr<save::RemotePlace> remote_;
+    std::string remote_for_;
 };
 
 }  // namespace loop

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "lang/catalogue.h"
@@ -217,6 +218,23 @@ void OptionsControl::choose_sync_folder() {
         return;
     }
     const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    const std::string server = shell_.options.text(save::option::sync_url, "");
+    const std::string& problem = shell_.runtime.sync_status().problem;
+    if (!server.empty()) {
+        std::string words = lang::fill(
+            lang::tr(
+                "Your record syncs through the WebDAV server {1}. Another address, or none, is "
+                "set with back-workout --sync-url URL --sync-user NAME and the password in "
+                "BW_SYNC_PASSWORD."),
+            {shell_.runtime.sync_status().where});
+        if (!problem.empty()) {
+            words = problem + " " +
+                    std::string(lang::tr("Nothing is lost: the app tries again in a minute.")) +
+                    "\n\n" + words;
+        }
+        p.dialogs.message_box(words);
+        return;
+    }
     p.dialogs.message_box(
         !folder.empty()
             ? lang::fill(lang::tr("Your record syncs through {1}. Another folder, or none, is set "
@@ -227,11 +245,26 @@ void OptionsControl::choose_sync_folder() {
                                    "back up here, restore on your other device, and the two "
                                    "records merge."))
             : std::string(lang::tr("Choose a folder your devices share with back-workout "
-                                   "--sync-folder DIR, and your record syncs through it.")));
+                                   "--sync-folder DIR, and your record syncs through it.")) +
+                  " " +
+                  std::string(lang::tr("Or a WebDAV server of yours: back-workout --sync-url URL "
+                                       "--sync-user NAME, with the password in "
+                                       "BW_SYNC_PASSWORD.")));
 }
 
 std::string OptionsControl::sync_state() const {
     const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    const std::string server = shell_.options.text(save::option::sync_url, "");
+    if (!server.empty()) {
+        if (!shell_.runtime.sync_status().problem.empty()) {
+            return std::string(lang::tr("Not reached"));
+        }
+        // The server's name says enough on the line: the press gives the whole address.
+        const std::string& where = shell_.runtime.sync_status().where;
+        const std::size_t host = where.find("://");
+        const std::string rest = host == std::string::npos ? where : where.substr(host + 3);
+        return rest.substr(0, rest.find('/'));
+    }
     if (folder.empty()) {
         return std::string(lang::tr("Off"));
     }
@@ -317,6 +350,31 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
         list.paint([words](Canvas& canvas) {
             canvas.text(Font::text, {shell::layout::centre_x, reach_note_y}, Align::centre,
                         Colour::black, lang::tr(words));
+        });
+    } else if (const std::string& problem = shell_.runtime.sync_status().problem;
+               !problem.empty() && !shell_.options.text(save::option::sync_url, "").empty()) {
+        // Why the server failed, where the reminders' note would stand: the line says only
+        // "Not reached".
+        list.paint([problem](Canvas& canvas) {
+            // Some languages' reasons take two lines; the second still ends above Back.
+            std::vector<std::string> rows{""};
+            std::size_t at = 0;
+            while (at < problem.size()) {
+                const std::size_t space = problem.find(' ', at);
+                const std::string word = problem.substr(at, space - at);
+                const std::string longer = rows.back().empty() ? word : rows.back() + " " + word;
+                if (!rows.back().empty() && shell::text_width(Font::text, longer) > 580) {
+                    rows.push_back(word);
+                } else {
+                    rows.back() = longer;
+                }
+                at = space == std::string::npos ? problem.size() : space + 1;
+            }
+            for (std::size_t i = 0; i < rows.size() && i < 2; ++i) {
+                canvas.text(Font::text,
+                            {shell::layout::centre_x, reach_note_y + 26.0 * static_cast<double>(i)},
+                            Align::centre, Colour::black, rows[i]);
+            }
         });
     }
     list.add(lang::mark("Back"), back, {Act::back}).leads_back();

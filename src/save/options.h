@@ -63,6 +63,10 @@ inline constexpr std::string_view theme_light = "light";
 inline constexpr std::string_view theme_dark = "dark";
 // A text: the folder the record syncs through; none or empty, no sync.
 inline constexpr std::string_view sync_folder = "Sync folder";
+// Texts: a WebDAV address the record syncs through instead, and its user; the password is kept
+// apart, never here.
+inline constexpr std::string_view sync_url = "Sync address";
+inline constexpr std::string_view sync_user = "Sync user";
 // A text: empty until a workout booked a reminder on a device that can ask whether to remind
 // outside the app, then the question's progress and the user's answer (asked_reminders_* below).
 inline constexpr std::string_view asked_reminders = "Asked about reminders";

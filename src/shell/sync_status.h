@@ -8,6 +8,8 @@ namespace shell {
 struct SyncStatus {
     // Why the folder could not be reached or written at the last try; empty when it could.
     std::string problem;
+    // The WebDAV address synced through, as it may be shown (no password); empty with none.
+    std::string where;
     // The options screen chose a folder (or none): sync at once.
     bool changed = false;
 };
