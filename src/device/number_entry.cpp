@@ -2,8 +2,9 @@
 
 namespace platform {
 
-NumberEntry::NumberEntry(long long preset) {
-    if (preset >= 0 && preset <= limit) {
+NumberEntry::NumberEntry(long long preset, long long highest)
+    : highest_(highest >= 0 && highest < limit ? highest : limit) {
+    if (preset >= 0 && preset <= highest_) {
         text_ = std::to_string(preset);
         selected_ = true;
     }
@@ -15,7 +16,7 @@ bool NumberEntry::type_digit(int digit) {
     }
     const bool replace = selected_ || text_ == "0";
     const std::string next = replace ? std::to_string(digit) : text_ + std::to_string(digit);
-    if (std::stoll(next) > limit) {
+    if (std::stoll(next) > highest_) {
         return false;
     }
     text_ = next;

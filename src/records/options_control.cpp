@@ -25,8 +25,8 @@ using platform::Colour;
 using platform::Font;
 
 // The lines stand one under the other from the top; a device without vibration closes the gap.
-constexpr double first_line_y = 335;
-constexpr double line_step = 70;
+constexpr double first_line_y = 320;
+constexpr double line_step = 61;
 constexpr double line_half_height = 30;
 constexpr double line_left = 40;
 constexpr double line_right = 600;
@@ -42,12 +42,13 @@ constexpr int off_frame = 1;
 
 using Kind = OptionsControl::Kind;
 
-constexpr std::array<OptionsControl::Line, 5> all_lines{{
+constexpr std::array<OptionsControl::Line, 6> all_lines{{
     {lang::mark("Sounds"), save::option::sounds},
     {lang::mark("Voice"), save::option::voice},
     {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
     {lang::mark("Reminders"), save::option::reminders},
     {lang::mark("Language"), save::option::language, Kind::language},
+    {lang::mark("Comfort check-in"), save::option::comfort_check_in},
 }};
 // Where a language's own name stands: room for the longest beside the label.
 constexpr double language_x = 470;

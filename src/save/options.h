@@ -57,6 +57,13 @@ inline constexpr std::string_view asked_reminders_due = "to ask";
 inline constexpr std::string_view asked_reminders_pending = "asked";
 inline constexpr std::string_view asked_reminders_yes = "remind me";
 inline constexpr std::string_view asked_reminders_no = "not now";
+// The check-in after each workout, and what this device keeps of it: the day (YYYY-MM-DD) whose
+// flare-up was last asked about, whether the next rating holds the level ("on"), and the day the
+// rest line was last shown.
+inline constexpr std::string_view comfort_check_in = "Comfort check-in";
+inline constexpr std::string_view comfort_flare_asked = "Comfort flare asked";
+inline constexpr std::string_view comfort_hold = "Comfort hold";
+inline constexpr std::string_view comfort_rest_shown = "Comfort rest shown";
 }  // namespace option
 
 }  // namespace save

@@ -6,9 +6,11 @@
 #include "save/options.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
+#include "shell/comfort.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "workout/coach.h"
+#include "workout/comfort_controls.h"
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
@@ -110,7 +112,13 @@ void FeedbackControl::book_day() {
 }
 
 void FeedbackControl::act(const plan::FeedbackRating& rating) {
-    const auto next = plan::feedback_transition(shell_.globals.progress, rating);
+    // After a flare-up the user may have chosen to hold the level for this workout.
+    const auto next = take_hold(shell_)
+                          ? plan::held_transition(shell_.globals.progress, rating)
+                          : plan::feedback_transition(shell_.globals.progress, rating);
+    if (shell::comfort_on(shell_)) {
+        shell_.runtime.create<CheckInControl>();
+    }
     if (!next) {
         // A hand-edited code has no rule: store nothing, but let the user leave the day.
         replace_with<DayDoneControl>();
