@@ -1,6 +1,8 @@
 # The artwork, fonts, sounds and palette that the app loads, built into BW_ASSET_DIR from the sources
 # in assets/: images/<name>/<frame>.png with images/manifest.txt, fonts/ with fonts.txt,
-# sounds/ (click.wav and the cues chime, tick, rest-end and finish .wav) and palette.txt.
+# sounds/ (click.wav and the cues chime, tick, rest-end and finish .wav) and palette.txt. The dark
+# theme's artwork is drawn by the same generator with the dark palette into svg-dark/, never
+# committed, and built into images/dark/.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(BW_RSVG_CONVERT rsvg-convert)
@@ -34,10 +36,13 @@ add_custom_command(
   OUTPUT ${BW_ASSET_STAMP}
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_svgs.py --check
     --out ${BW_ASSET_SOURCE_DIR}/svg
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${BW_ASSET_DIR}/svg-dark
+  COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_svgs.py --theme dark
+    --out ${BW_ASSET_DIR}/svg-dark
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/make_catalogues.py
     --files ${BW_ASSET_DIR}/lang
   COMMAND ${Python3_EXECUTABLE} -B ${BW_ASSET_SOURCE_DIR}/tools/build_assets.py
-    --svg ${BW_ASSET_SOURCE_DIR}/svg --fonts ${BW_ASSET_SOURCE_DIR}/fonts.txt
+    --svg ${BW_ASSET_SOURCE_DIR}/svg --dark-svg ${BW_ASSET_DIR}/svg-dark --fonts ${BW_ASSET_SOURCE_DIR}/fonts.txt
     --font-dir ${BW_LATO_DIR} --rsvg ${BW_RSVG_CONVERT} --out ${BW_ASSET_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_ASSET_STAMP}
   DEPENDS ${BW_ASSET_SOURCES} ${BW_ASSET_SOURCE_DIR}/fonts.txt ${BW_FONT_FILES} ${BW_CATALOGUES}

@@ -81,13 +81,29 @@ def copy_fonts(fonts: Path, out: Path) -> None:
         (out / f.name).write_text("\n".join(" ".join(line) for line in words))
 
 
+# The palette's colours the page draws with (app.js); the artwork carries its own.
+PAGE_COLOURS = {"background", "ink", "bar_text", "focus_outer", "focus_inner", "placeholder",
+                "placeholder_edge", "card", "card_edge", "card_text", "entry", "selection",
+                "card_button", "card_primary", "on_card_primary", "card_disabled",
+                "card_disabled_text", "card_focus"}
+
+
+def page_palette(text: str) -> str:
+    """The lines of palette.txt ("NAME R G B", "dark NAME R G B") that the page reads."""
+    words = [line.split() for line in text.splitlines()]
+    return "".join(" ".join(w) + "\n" for w in words if len(w) >= 4 and w[-4] in PAGE_COLOURS)
+
+
 def copy_assets(assets: Path, svg: Path, hb_shape: str, out: Path) -> None:
     copy_artwork(svg, assets / "images" / "manifest.txt", assets / "fonts", hb_shape,
                  out / "images")
+    # The dark theme's pictures, which the page asks for only once it shows them.
+    copy_artwork(assets / "svg-dark", assets / "images" / "manifest.txt", assets / "fonts",
+                 hb_shape, out / "images" / "dark")
     copy_fonts(assets / "fonts", out / "fonts")
     shutil.copytree(assets / "sounds", out / "sounds")  # the click and the workout's cues
     shutil.copytree(assets / "lang", out / "lang")  # the catalogues, fetched one at a time
-    shutil.copy2(assets / "palette.txt", out / "palette.txt")
+    (out / "palette.txt").write_text(page_palette((assets / "palette.txt").read_text()))
 
 
 # The pictures of the start menu's first frame. The page starts drawing them into bitmaps while the
@@ -142,11 +158,12 @@ def make_icons(rsvg: str, icon: Path, background: str, out: Path) -> None:
                         background, "-o", str(out / f"icon-{size}.png"), str(icon)], check=True)
 
 
-def background_of(palette: Path) -> str:
+def background_of(palette: Path, theme: str = "light") -> str:
+    prefix = [] if theme == "light" else [theme]
     for line in palette.read_text().splitlines():
         words = line.split()
-        if len(words) == 4 and words[0] == "background":
-            return "#" + "".join(f"{int(c):02x}" for c in words[1:])
+        if words[:len(prefix) + 1] == prefix + ["background"] and len(words) == len(prefix) + 4:
+            return "#" + "".join(f"{int(c):02x}" for c in words[-3:])
     return "#f3f5f7"
 
 
@@ -190,6 +207,9 @@ def main() -> None:
 
     page = out / "index.html"
     page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)))
+    style = out / "app.css"
+    style.write_text(style.read_text().replace("@DARK_BACKGROUND@",
+                                               background_of(args.assets / "palette.txt", "dark")))
     manifest = out / "manifest.webmanifest"
     manifest.write_text(manifest.read_text().replace("@BACKGROUND@", background))
 
@@ -202,7 +222,9 @@ def main() -> None:
     # What only another language needs (its pictures with words, images/NAME.CODE/, its
     # catalogue and its letters) is kept when it is first fetched, not with the rest: a user
     # needs one language's, not eight.
-    kept = [f for f in files if not re.match(r"images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)]
+    # The dark theme's pictures are kept the same way, once it has shown.
+    kept = [f for f in files
+            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)]
     worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
     (out / "sw.js").write_text(worker)
     write_compressed(out)

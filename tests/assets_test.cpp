@@ -63,7 +63,9 @@ std::map<std::pair<std::string, int>, Size> read_manifest() {
     return manifest;
 }
 
-std::map<std::string, std::vector<int>> read_palette() {
+// The colours of one theme: "NAME R G B" lines are the light theme's, and "dark NAME R G B" lines
+// the dark ones that differ from them.
+std::map<std::string, std::vector<int>> read_palette(const std::string& theme = "light") {
     std::map<std::string, std::vector<int>> colours;
     std::ifstream in(asset_dir + "/palette.txt");
     std::string line;
@@ -71,7 +73,14 @@ std::map<std::string, std::vector<int>> read_palette() {
         std::istringstream fields(line);
         std::string name;
         int r = 0, g = 0, b = 0;
-        if (fields >> name >> r >> g >> b) {
+        if (!(fields >> name)) {
+            continue;
+        }
+        const bool dark = name == "dark";
+        if ((dark && !(fields >> name)) || (dark && theme != "dark")) {
+            continue;
+        }
+        if (fields >> r >> g >> b) {
             colours[name] = {r, g, b};
         }
     }
@@ -177,10 +186,15 @@ TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
             SCOPED_TRACE(name + " frame " + std::to_string(frame));
             auto it = manifest_.find({name, frame});
             ASSERT_NE(it, manifest_.end()) << "not in the manifest";
-            SurfacePtr png(IMG_Load(image_path(name, frame).c_str()), &SDL_FreeSurface);
-            ASSERT_NE(png, nullptr) << IMG_GetError();
-            EXPECT_EQ(png->w, 2 * it->second.w);
-            EXPECT_EQ(png->h, 2 * it->second.h);
+            // The light picture and the dark theme's, which is the same size.
+            for (const std::string& dir : {std::string("/images/"), std::string("/images/dark/")}) {
+                const std::string file =
+                    asset_dir + dir + name + "/" + std::to_string(frame) + ".png";
+                SurfacePtr png(IMG_Load(file.c_str()), &SDL_FreeSurface);
+                ASSERT_NE(png, nullptr) << IMG_GetError();
+                EXPECT_EQ(png->w, 2 * it->second.w);
+                EXPECT_EQ(png->h, 2 * it->second.h);
+            }
             if (frame > 0) {
                 const Size first = manifest_.at({name, 0});
                 EXPECT_EQ(it->second.w, first.w) << "frames of one image differ in size";
@@ -480,23 +494,61 @@ TEST_F(AssetsTest, PercentageReadsWhiteOnEveryBar) {
     }
 }
 
-TEST(AssetsPalette, LabelsReachAaContrastOnTheirButtons) {
-    const auto colours = read_palette();
-    ASSERT_TRUE(colours.count("background"));
-    const std::pair<const char*, const char*> pairs[] = {
-        {"ink", "background"},     {"on_surface", "surface"}, {"on_primary", "primary"},
-        {"on_accent", "accent"},   {"on_danger", "danger"},   {"on_info", "info"},
-        {"bar_text", "bar_track"}, {"bar_text", "bar_fill"},
+// Every text colour on what it stands on, in both themes: 4.5:1 for body text, 3:1 for large text
+// (the button labels, the bar's percentage), and the focus ring 3:1 against what it surrounds.
+TEST(AssetsPalette, EveryTextAndTheFocusRingReachWcagContrastInBothThemes) {
+    constexpr double body = 4.5;
+    constexpr double large = 3;
+    struct Pair {
+        const char* fore;
+        const char* back;
+        double need;
     };
-    for (const auto& [text, fill] : pairs) {
-        SCOPED_TRACE(std::string(text) + " on " + fill);
-        ASSERT_TRUE(colours.count(text) && colours.count(fill));
-        const auto& a = colours.at(text);
-        const auto& b = colours.at(fill);
-        EXPECT_GE(contrast(luminance(a[0], a[1], a[2]), luminance(b[0], b[1], b[2])), 4.5);
+    const Pair texts[] = {
+        {"ink", "background", body},
+        {"ink", "surface", body},  // the option rows, the record's cards
+        {"ink", "placeholder", body},
+        {"on_surface", "surface", body},  // the tutorial's cues, the light buttons' labels
+        {"on_primary", "primary", large},
+        {"on_accent", "accent", large},
+        {"on_danger", "danger", large},
+        {"on_info", "info", large},
+        {"bar_text", "bar_track", large},
+        {"bar_text", "bar_fill", large},
+        {"card_text", "card", body},
+        {"card_text", "entry", body},
+        {"card_text", "selection", body},
+        {"card_text", "card_button", body},
+        {"on_card_primary", "card_primary", body},
+        {"icon", "surface", large},
+        {"card_focus", "card", large},
+        {"focus_outer", "background", large},
+    };
+    for (const std::string theme : {"light", "dark"}) {
+        const auto colours = read_palette(theme);
+        const auto ratio = [&](const char* a, const char* b) {
+            EXPECT_TRUE(colours.count(a) && colours.count(b)) << theme << ": " << a << ", " << b;
+            if (!colours.count(a) || !colours.count(b)) {
+                return 0.0;
+            }
+            const auto& x = colours.at(a);
+            const auto& y = colours.at(b);
+            return contrast(luminance(x[0], x[1], x[2]), luminance(y[0], y[1], y[2]));
+        };
+        for (const Pair& p : texts) {
+            EXPECT_GE(ratio(p.fore, p.back), p.need) << theme << ": " << p.fore << " on " << p.back;
+        }
+        // On a button, one of the ring's two bands stands out.
+        for (const char* fill : {"surface", "primary", "accent", "danger", "info"}) {
+            EXPECT_GE(std::max(ratio("focus_outer", fill), ratio("focus_inner", fill)), large)
+                << theme << ": the focus ring on " << fill;
+        }
     }
-    EXPECT_EQ(colours.at("ink"), (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(colours.at("bar_text"), (std::vector<int>{255, 255, 255}));
+    // The light theme is the one the screens always had.
+    const auto light = read_palette("light");
+    EXPECT_EQ(light.at("ink"), (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(light.at("bar_text"), (std::vector<int>{255, 255, 255}));
+    EXPECT_EQ(light.at("background"), (std::vector<int>{243, 245, 247}));
 }
 
 TEST(AssetsSound, ClickIsShortAndAudible) {

@@ -247,6 +247,8 @@ void write_record(const fs::path& path, double progress) {
     s.write(save::keys::nextworkout, today - 0.5);
 }
 
+// In both themes: the light one by the system's default, the dark one chosen on the options screen
+// of a device set to dark, so the Theme line shows its other words.
 TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
     test_support::TestFolder folder("bw-fit-");
     // The options screen also with every switch off: the state words differ in length.
@@ -257,47 +259,56 @@ TEST_F(LanguageFit, EveryScreenInEveryLanguageKeepsItsTextsInPlace) {
             cases.emplace_back(c, false);
         }
     }
-    for (const lang::Language& language : lang::languages) {
-        for (const auto& [c, switches_on] : cases) {
-            const std::string case_name = c.name + (switches_on ? "" : "_off");
-            SCOPED_TRACE(std::string(language.code) + " " + case_name);
-            const fs::path dir = folder.path() / std::string(language.code) / case_name;
-            fs::create_directories(dir);
-            write_record(dir / "savedata.ini", c.progress);
-            if (!switches_on) {
-                save::Options options(dir / save::Options::file_name);
-                for (const std::string_view o :
-                     {save::option::sounds, save::option::voice, save::option::vibration,
-                      save::option::reminders}) {
-                    ASSERT_TRUE(options.set_flag(o, false));
+    for (const platform::Theme theme : {platform::Theme::light, platform::Theme::dark})
+        for (const lang::Language& language : lang::languages) {
+            for (const auto& [c, switches_on] : cases) {
+                const std::string case_name = c.name + (switches_on ? "" : "_off");
+                const std::string theme_name(platform::theme_name(theme));
+                SCOPED_TRACE(theme_name + " " + std::string(language.code) + " " + case_name);
+                const fs::path dir =
+                    folder.path() / theme_name / std::string(language.code) / case_name;
+                fs::create_directories(dir);
+                write_record(dir / "savedata.ini", c.progress);
+                if (theme == platform::Theme::dark) {
+                    ASSERT_TRUE(save::Options(dir / save::Options::file_name)
+                                    .set_text(save::option::theme, save::option::theme_dark));
                 }
-            }
-            platform::headless::HeadlessPlatform headless(
-                {today, false, 1, {}, {}, std::string(language.code)});
-            loop::FrameLoop loop(dir, headless.platform());
-            const auto go_on = [&] {
-                for (int i = 0; i < frames_after_tap; ++i) {
-                    loop.step();
-                    headless.advance_frame();
+                if (!switches_on) {
+                    save::Options options(dir / save::Options::file_name);
+                    for (const std::string_view o :
+                         {save::option::sounds, save::option::voice, save::option::vibration,
+                          save::option::reminders}) {
+                        ASSERT_TRUE(options.set_flag(o, false));
+                    }
                 }
-            };
-            go_on();
-            for (const std::string& tap : c.taps) {
-                // The buttons are named in the language they are drawn in.
-                const std::string_view name = lang::translate(language.code, tap);
-                const auto live = loop.runtime().live_buttons();
-                const auto it = std::find_if(live.begin(), live.end(),
-                                             [&](const auto& b) { return b.button.name == name; });
-                ASSERT_NE(it, live.end()) << "no button " << name;
-                loop.press(it->button.area.centre());
+                platform::headless::HeadlessPlatform headless(
+                    {today, false, 1, {}, {}, std::string(language.code), theme});
+                loop::FrameLoop loop(dir, headless.platform());
+                const auto go_on = [&] {
+                    for (int i = 0; i < frames_after_tap; ++i) {
+                        loop.step();
+                        headless.advance_frame();
+                    }
+                };
                 go_on();
-            }
-            ASSERT_EQ(screens::newest_screen(loop.runtime()), c.expected);
-            for (const std::string& fault : faults(loop.last_frame())) {
-                ADD_FAILURE() << fault;
+                for (const std::string& tap : c.taps) {
+                    // The buttons are named in the language they are drawn in.
+                    const std::string_view name = lang::translate(language.code, tap);
+                    const auto live = loop.runtime().live_buttons();
+                    const auto it = std::find_if(live.begin(), live.end(), [&](const auto& b) {
+                        return b.button.name == name;
+                    });
+                    ASSERT_NE(it, live.end()) << "no button " << name;
+                    loop.press(it->button.area.centre());
+                    go_on();
+                }
+                ASSERT_EQ(screens::newest_screen(loop.runtime()), c.expected);
+                ASSERT_EQ(loop.last_frame().theme(), theme);
+                for (const std::string& fault : faults(loop.last_frame())) {
+                    ADD_FAILURE() << fault;
+                }
             }
         }
-    }
     lang::use(lang::english);
 }
 

@@ -192,17 +192,15 @@ TEST_F(DailyCopyTest, TheNewestGoodCopyIsRestoredAndTheReplacedFileKept) {
     file.open();
     EXPECT_EQ(file.read_number("save1", "Progress", 0), 0);
     file.close();
-    ASSERT_FALSE(file.restore_from(newest->path));
+    // Put back as the restore offer does it.
+    ASSERT_FALSE(save::replace_record(path_, slurp(newest->path)).error);
+    file.forget();
     file.open();
     EXPECT_EQ(file.read_number("save1", "Progress", 0), 214);
     EXPECT_FALSE(file.unreadable());
     file.close();
     EXPECT_EQ(slurp(path_), "[save1]\nProgress=214\n");
     EXPECT_EQ(slurp(dir_ / "savedata.ini.replaced"), "\xff damaged");
-
-    // A copy that is no record is refused, and nothing changes.
-    EXPECT_TRUE(file.restore_from(copy_of(5)));
-    EXPECT_EQ(slurp(path_), "[save1]\nProgress=214\n");
 
     fs::remove_all(dir_ / "backups");
     EXPECT_FALSE(save::newest_good_copy(path_));

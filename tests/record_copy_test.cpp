@@ -12,6 +12,7 @@
 #include "app/script_driver.h"
 #include "platform/sdl/desktop_files.h"
 #include "save/data_folder.h"
+#include "save/ini_document.h"
 #include "save/record_copy.h"
 #include "test_files.h"
 
@@ -117,15 +118,21 @@ TEST(RecordCheck, ADroppedRecordItselfIsRefusedAndAnotherKeepsTheOldAside) {
     options.data_dir = data;
     std::istringstream script(
         "frames 1\ndrop data/savedata.ini\nframes 1\nevents\nok\n"
-        "drop other.ini\nframes 2\nscreens\n");
+        "drop other.ini\nframes 1\nevents\nok\nframes 2\nscreens\n");
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(app::run_script(options, script, out, err), 0) << err.str();
     EXPECT_NE(out.str().find("message \"data/savedata.ini is the record itself."),
               std::string::npos)
         << out.str();
+    // Another is merged once the user agrees.
+    EXPECT_NE(out.str().find("question 1 \"Merge the record in other.ini into yours?\""),
+              std::string::npos)
+        << out.str();
     EXPECT_NE(out.str().find("screen record_control 1"), std::string::npos) << out.str();
-    EXPECT_EQ(test_support::slurp(data / "savedata.ini"), "[save1]\nTotal=9\n");
+    EXPECT_EQ(
+        save::IniDocument::parse(test_support::slurp(data / "savedata.ini")).get("save1", "Total"),
+        "9");
     EXPECT_EQ(test_support::slurp(data / "savedata.ini.replaced"), "[save1]\nTotal=5\n");
 }
 

@@ -235,6 +235,8 @@ TEST_F(RecordTransfer, RestoreOfTheRecordOntoItselfChangesNothing) {
 
 TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {
     spit(save_, "[save1]\nTotal=5\n");
+    // The device goes on under a new id (see save/device_id.h).
+    spit(dir_ / "data" / "device-id", "00000000000000d1\n");
     const fs::path backup = dir_ / "backup.ini";
     spit(backup, record);
     for (int round = 0; round < 2; ++round) {
@@ -248,6 +250,7 @@ TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {
         EXPECT_EQ(slurp(kept), round == 0 ? "[save1]\nTotal=5\n" : record);
     }
     EXPECT_EQ(slurp(save_), record);
+    EXPECT_FALSE(fs::exists(dir_ / "data" / "device-id"));
     EXPECT_EQ(fs::status(save_).permissions(), fs::perms(0600));
     save::SaveFile file(save_);
     EXPECT_EQ(file.kept_copies().size(), 2U) << "a reset takes these too";
@@ -259,37 +262,66 @@ TEST_F(RecordTransfer, RestoreReplacesTheRecordAndKeepsTheOldOneAside) {
     EXPECT_EQ(slurp(dir_ / "new" / "data" / "savedata.ini"), record);
 }
 
-TEST_F(RecordTransfer, RestoreChangesNothingUnlessTheFileReadsAsASaveFileAndTheAppIsClosed) {
-    struct Case {
-        const char* name;
-        std::string content;  // empty: no such file
-        int status;
-    };
-    const Case cases[] = {
-        {"no such file", "", 1},
-        {"an exported log", "index,date,reps\n0,19/12/2026,7\n\ntotal reps,7\n", 2},
-        {"bytes that are no text", std::string(record) + "\xFF\n", 2},
-        {"INI without the record's section", "[other]\nTotal=5\n", 2},
-    };
-    spit(save_, "[save1]\nTotal=5\n");
+TEST_F(RecordTransfer, MergeAddsWhatTheFileHoldsOnceAndKeepsTheOldOneAside) {
+    spit(save_,
+         "[save1]\nFirsttime=0\nProgress=112\nTotal=19\nDay=2\n[Date]\n0=19/12/2026\n"
+         "1=23/12/2026\n[Dailytotal]\n0=7\n1=12\n");
+    const std::string before = slurp(save_);
     const fs::path backup = dir_ / "backup.ini";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(backup);
-        if (!c.content.empty()) {
-            spit(backup, c.content);
-        }
-        const app::TransferOutcome done = app::restore_record(dir_ / "data", backup);
-        EXPECT_EQ(done.status, c.status) << done.line;
-        EXPECT_EQ(slurp(save_), "[save1]\nTotal=5\n");
-        EXPECT_TRUE(save::SaveFile(save_).kept_copies().empty());
-    }
     spit(backup, record);
-    const save::DataFolderLock running(dir_ / "data");
-    const app::TransferOutcome done = app::restore_record(dir_ / "data", backup);
-    EXPECT_EQ(done.status, 1);
-    EXPECT_NE(done.line.find("close it"), std::string::npos) << done.line;
-    EXPECT_EQ(slurp(save_), "[save1]\nTotal=5\n");
+    const app::TransferOutcome done = app::merge_record(dir_ / "data", backup);
+    EXPECT_EQ(done.status, 0) << done.line;
+    // 19/12 with 7 reps at index 0 is the history both share; the others are new.
+    EXPECT_EQ(done.line, "merged the record (4 training days, 54 reps) from " + backup.string() +
+                             "; the one it replaced is kept as " +
+                             (dir_ / "data" / "savedata.ini.replaced").string());
+    EXPECT_EQ(slurp(dir_ / "data" / "savedata.ini.replaced"), before);
+    const std::string merged = slurp(save_);
+    // Again: nothing new, nothing written.
+    const app::TransferOutcome again = app::merge_record(dir_ / "data", backup);
+    EXPECT_EQ(again.status, 0) << again.line;
+    EXPECT_NE(again.line.find("holds nothing the record (4 training days, 54 reps) lacks"),
+              std::string::npos)
+        << again.line;
+    EXPECT_EQ(slurp(save_), merged);
+    EXPECT_EQ(save::SaveFile(save_).kept_copies().size(), 1U);
+}
+
+TEST_F(RecordTransfer, RestoreAndMergeChangeNothingUnlessTheFileReadsAsASaveFileAndTheAppIsClosed) {
+    for (const auto put : {&app::restore_record, &app::merge_record}) {
+        struct Case {
+            const char* name;
+            std::string content;  // empty: no such file
+            int status;
+        };
+        const Case cases[] = {
+            {"no such file", "", 1},
+            {"an exported log", "index,date,reps\n0,19/12/2026,7\n\ntotal reps,7\n", 2},
+            {"bytes that are no text", std::string(record) + "\xFF\n", 2},
+            {"INI without the record's section", "[other]\nTotal=5\n", 2},
+        };
+        spit(save_, "[save1]\nTotal=5\n");
+        const fs::path backup = dir_ / "backup.ini";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            fs::remove(backup);
+            if (!c.content.empty()) {
+                spit(backup, c.content);
+            }
+            const app::TransferOutcome done = put(dir_ / "data", backup);
+            EXPECT_EQ(done.status, c.status) << done.line;
+            EXPECT_EQ(slurp(save_), "[save1]\nTotal=5\n");
+            EXPECT_TRUE(save::SaveFile(save_).kept_copies().empty());
+        }
+        spit(backup, record);
+        {
+            const save::DataFolderLock running(dir_ / "data");
+            const app::TransferOutcome done = put(dir_ / "data", backup);
+            EXPECT_EQ(done.status, 1);
+            EXPECT_NE(done.line.find("close it"), std::string::npos) << done.line;
+            EXPECT_EQ(slurp(save_), "[save1]\nTotal=5\n");
+        }
+    }
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(ReminderReachTest, TheOptionsSayWhenRemindersComeWhereTheyCannotComeAnyTi
             if (t != nullptr && t->text.rfind("Reminders show", 0) == 0) {
                 ++notes;
                 EXPECT_EQ(t->text, words);
-                EXPECT_EQ(t->at.y, 735);
+                EXPECT_EQ(t->at.y, 742);
                 // Two lines at most, each within the layout's margins.
                 int lines = 0;
                 for (std::size_t start = 0; start <= t->text.size(); ++lines) {
@@ -164,11 +164,11 @@ TEST_F(ReminderReachTest, TheOptionsSayWhenRemindersComeWhereTheyCannotComeAnyTi
     fake_.reach_now = Reach::in_app;
     frames(loop, 1);
     ASSERT_TRUE(drew(loop, open_app));
-    loop.press({320, 503});
+    loop.press({320, 454});
     frames(loop, 1);
     EXPECT_FALSE(drew(loop, open_app));
     EXPECT_EQ(fake_.cancelled, 1);
-    loop.press({320, 503});  // on again: nothing booked to drop
+    loop.press({320, 454});  // on again: nothing booked to drop
     frames(loop, 1);
     EXPECT_TRUE(drew(loop, open_app));
     EXPECT_EQ(fake_.cancelled, 1);

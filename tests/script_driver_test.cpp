@@ -73,6 +73,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrongInPrintableWords) {
         {"events except post,", "usage: events [only|except KIND,KIND...]"},
         {"events only posts", "no kind of event 'posts'"},
         {"events only text", "no kind of event 'text'"},
+        {"theme", "usage: theme light|dark"},
+        {"theme sepia", "usage: theme light|dark"},
         {"expect", "usage: expect LINE"},
         {"expect \t# a note", "usage: expect LINE"},
     };

@@ -318,3 +318,59 @@ TEST(WrapText, BreaksAtBlanksWithinTheWidth) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dark theme: its own colours from the palette's dark lines, its own picture where the build
+// made one (else the light one), and the light theme again on the next light frame.
+TEST_F(SoftwareCanvas, ADarkFrameDrawsInTheDarkPaletteAndPictures) {
+    write_file(assets_.path() / "palette.txt",
+               "background 200 210 220\nink 0 0 0\ndark background 10 20 30\ndark ink 250 250 "
+               "250\ndark focus_outer 240 240 240\n");
+    fs::create_directories(assets_.path() / "images" / "dark" / "dot");
+    SDL_Surface* blue = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(blue, nullptr, SDL_MapRGBA(blue->format, 0, 0, 255, 255));
+    ASSERT_EQ(IMG_SavePNG(blue, (assets_.path() / "images" / "dark" / "dot" / "0.png").c_str()), 0);
+    SDL_FreeSurface(blue);
+    fs::create_directories(assets_.path() / "images" / "square");
+    SDL_Surface* green = SDL_CreateRGBSurfaceWithFormat(0, 40, 40, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(green, nullptr, SDL_MapRGBA(green->format, 0, 255, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(green, (assets_.path() / "images" / "square" / "0.png").c_str()), 0);
+    SDL_FreeSurface(green);
+    renderer_ = std::make_unique<Renderer>(sdl_, assets_.path());
+
+    platform::DisplayList frame;
+    frame.image("dot", 0, {100, 100});
+    frame.image("square", 0, {300, 100});
+    frame.text(Font::title, {320, 400}, Align::centre, Colour::black, "Dark");
+    frame.focus(100, 600, 200, 60);
+    for (const Theme theme : {Theme::dark, Theme::light, Theme::dark}) {
+        SCOPED_TRACE(std::string(theme_name(theme)));
+        const bool dark = theme == Theme::dark;
+        frame.set_theme(theme);
+        renderer_->draw(frame);
+        SDL_RenderPresent(sdl_);
+        const Rgba bg = pixel(surface_, 2, 950);
+        EXPECT_EQ(bg.r, dark ? 10 : 200);
+        EXPECT_EQ(bg.b, dark ? 30 : 220);
+        const Rgba dot = pixel(surface_, 100, 100);
+        EXPECT_EQ(dot.r, dark ? 0 : 255);
+        EXPECT_EQ(dot.b, dark ? 255 : 0);
+        EXPECT_EQ(pixel(surface_, 300, 100).g, 255) << "no dark variant: the light picture";
+        // The text's ink is light on dark, dark on light.
+        const Ink text = ink_in(surface_, 395, 460, bg);
+        ASSERT_TRUE(text.any());
+        int brightest = 0;
+        for (int x = text.x0; x <= text.x1; ++x) {
+            for (int y = text.y0; y <= text.y1; ++y) {
+                const Rgba c = pixel(surface_, x, y);
+                brightest = std::max(brightest, dark ? int(c.r) : 255 - int(c.r));
+            }
+        }
+        EXPECT_GT(brightest, 200);
+        const Rgba ring = pixel(surface_, 98, 630);
+        EXPECT_EQ(ring.r, dark ? 240 : 15);
+    }
+}
+
+}  // namespace

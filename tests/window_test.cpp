@@ -24,6 +24,7 @@
 #include "device/simulated_ads.h"
 #include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
+#include "save/ini_document.h"
 #include "shell/screen.h"
 #include "test_files.h"
 
@@ -339,7 +340,7 @@ TEST_F(WindowKeys, EachCueSoundsThroughTheMixer) {
 
 }  // namespace
 
-TEST_F(WindowKeys, ADroppedFileRestoresOnceAskedAndTheOptionsBackUpAndRestoreTheNewestBackup) {
+TEST_F(WindowKeys, ADroppedFileMergesOnceAskedAndTheOptionsBackUpAndMergeTheNewestBackup) {
     const std::string backup =
         "[save1]\nFirsttime=0\nProgress=212\nDay=1\nTotal=12\n[Date]\n0=20/12/2026\n"
         "[Dailytotal]\n0=12\n";
@@ -353,7 +354,8 @@ TEST_F(WindowKeys, ADroppedFileRestoresOnceAskedAndTheOptionsBackUpAndRestoreThe
     };
     frames(15);
 
-    // Escape on the card restores nothing; Return on it restores and shows the record page.
+    // Escape on the card merges nothing; Return on it merges (into no record yet: the file is the
+    // record) and shows the record page.
     drop(elsewhere);
     frames(1);
     key(SDLK_ESCAPE);
@@ -388,14 +390,21 @@ TEST_F(WindowKeys, ADroppedFileRestoresOnceAskedAndTheOptionsBackUpAndRestoreThe
     EXPECT_EQ(test_support::slurp(written[0]), backup);
     key(SDLK_RETURN);  // the message with the path
 
-    // An older backup is not the one offered; the newest replaces the record, kept aside.
-    test_support::spit(documents / "back-workout-backup-2001-01-01.ini", "[save1]\nTotal=1\n");
-    test_support::spit(dir_.path() / "savedata.ini", "[save1]\nTotal=99\n");
+    // An older backup is not the one offered; the newest is merged into the record, which is
+    // kept aside as it was.
+    test_support::spit(documents / "back-workout-backup-2001-01-01.ini",
+                       "[save1]\nDay=1\nTotal=1\n[Date]\n0=1/1/2001\n[Dailytotal]\n0=1\n");
+    test_support::spit(documents / "back-workout-backup-2030-01-01.ini",
+                       "[save1]\nDay=1\nTotal=9\n[Date]\n0=1/1/2030\n[Dailytotal]\n0=9\n");
     choose("Restore");
     key(SDLK_RETURN);
     frames(2);
-    EXPECT_EQ(saved(), backup);
-    EXPECT_EQ(test_support::slurp(dir_.path() / "savedata.ini.replaced"), "[save1]\nTotal=99\n");
+    const save::IniDocument merged = save::IniDocument::parse(saved());
+    EXPECT_EQ(merged.get("Date", "0"), "20/12/2026");
+    EXPECT_EQ(merged.get("Date", "1"), "1/1/2030");
+    EXPECT_EQ(merged.get("Date", "2"), std::nullopt);
+    EXPECT_EQ(merged.get("save1", "Total"), "21");
+    EXPECT_EQ(test_support::slurp(dir_.path() / "savedata.ini.replaced"), backup);
     EXPECT_EQ(top_screen(), "record_control");
 }
 
@@ -520,15 +529,6 @@ TEST_F(WindowClicks, EachCardAnswersAClickWithTheButtonUnderItAndNothingBesideIt
              p.ads.show_interstitial();
          },
          {{{500, 30, 110, 60}, "closed"}},
-         "open"},
-        {"restore a dropped file",
-         [&] {
-             SDL_Event e{};
-             e.type = SDL_DROPFILE;
-             e.drop.file = SDL_strdup("backup.ini");
-             ASSERT_EQ(SDL_PushEvent(&e), 1);
-         },
-         {{{115, 530, 190, 70}, "file, closed"}, {{335, 530, 190, 70}, "closed"}},
          "open"},
         {"reminder come due",
          [&] {

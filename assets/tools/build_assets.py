@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Turns the asset sources into what the app loads.
 
-images/<name>/<frame>.png at twice the layout size, images/manifest.txt, fonts/ with fonts.txt,
-sounds/ with click.wav and the workout's cues, and palette.txt, all under --out.
+images/<name>/<frame>.png at twice the layout size, images/manifest.txt, the dark theme's
+images/dark/<name>/<frame>.png from the sources of --dark-svg, fonts/ with fonts.txt, sounds/ with
+click.wav and the workout's cues, and palette.txt with both themes' colours, all under --out.
 """
 
 import argparse
@@ -43,9 +44,7 @@ def render(rsvg, src, dst, w, h):
         sys.exit("build_assets: %s came out %s, expected %dx%d" % (dst, png_size(dst), 2 * w, 2 * h))
 
 
-def build_images(rsvg, svg_dir, out):
-    images = os.path.join(out, "images")
-    shutil.rmtree(images, ignore_errors=True)
+def image_jobs(svg_dir, images):
     jobs = []
     for name in sorted(os.listdir(svg_dir)):
         folder = os.path.join(svg_dir, name)
@@ -57,8 +56,18 @@ def build_images(rsvg, svg_dir, out):
             src = os.path.join(folder, "%d.svg" % frame)
             w, h = svg_size(src)
             jobs.append((name, frame, w, h, src, os.path.join(images, name, "%d.png" % frame)))
+    return jobs
+
+
+def build_images(rsvg, svg_dir, dark_svg_dir, out):
+    images = os.path.join(out, "images")
+    shutil.rmtree(images, ignore_errors=True)
+    jobs = image_jobs(svg_dir, images)
+    dark = image_jobs(dark_svg_dir, os.path.join(images, "dark"))
+    if [j[:4] for j in dark] != [j[:4] for j in jobs]:
+        sys.exit("build_assets: the dark images are not the light ones' names, frames and sizes")
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
-        for f in [pool.submit(render, rsvg, src, dst, w, h) for _, _, w, h, src, dst in jobs]:
+        for f in [pool.submit(render, rsvg, src, dst, w, h) for _, _, w, h, src, dst in jobs + dark]:
             f.result()
     with open(os.path.join(images, "manifest.txt"), "w", encoding="utf-8") as f:
         for name, frame, w, h, _, _ in jobs:
@@ -86,24 +95,30 @@ def build_fonts(font_list, font_dir, out):
 
 
 def build_palette(out):
-    for a, b in palette.TEXT_PAIRS:
-        if palette.contrast(a, b) < 4.5:
-            sys.exit("build_assets: %s on %s reaches only %.2f:1" % (a, b, palette.contrast(a, b)))
+    faults = palette.faults()
+    if faults:
+        sys.exit("build_assets: too little contrast:\n  " + "\n  ".join(faults))
+    # The light colours as "NAME R G B", then as "dark NAME R G B" the dark ones that differ.
+    light = palette.colours_of("light")
     with open(os.path.join(out, "palette.txt"), "w", encoding="utf-8") as f:
-        for name, (r, g, b) in palette.COLOURS.items():
+        for name, (r, g, b) in light.items():
             f.write("%s %d %d %d\n" % (name, r, g, b))
+        for name, (r, g, b) in palette.colours_of("dark").items():
+            if (r, g, b) != light[name]:
+                f.write("dark %s %d %d %d\n" % (name, r, g, b))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--svg", required=True)
+    parser.add_argument("--dark-svg", required=True, help="the dark theme's sources")
     parser.add_argument("--fonts", required=True, help="the font list: name, file, size")
     parser.add_argument("--font-dir", required=True)
     parser.add_argument("--rsvg", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    build_images(args.rsvg, args.svg, args.out)
+    build_images(args.rsvg, args.svg, args.dark_svg, args.out)
     build_fonts(args.fonts, args.font_dir, args.out)
     os.makedirs(os.path.join(args.out, "sounds"), exist_ok=True)
     make_click.write(os.path.join(args.out, "sounds", "click.wav"))

@@ -105,15 +105,15 @@ def _chain(place, j, names, fill, extra=""):
 def side_figure(place, j, style="clothed", opacity=1.0):
     """style: "clothed" for the exercise pictures, "anatomy" for the muscle charts, "mono" (white)."""
     if style == "clothed":
-        skin, skin_far, shirt, legs, hair = (colour("skin"), "#c48e6c", colour("shirt"),
+        skin, skin_far, shirt, legs, hair = (colour("skin"), colour("skin_far"), colour("shirt"),
                                              colour("shorts"), colour("hair"))
         arm_line = ""
     elif style == "anatomy":
         skin = skin_far = shirt = legs = colour("anatomy")
-        hair = "#b6c2d1"
+        hair = colour("anatomy_hair")
         arm_line = ' stroke="%s" stroke-width="%s"' % (colour("anatomy_line"), num(place.r(0.004)))
     else:
-        skin = skin_far = shirt = legs = hair = "#ffffff"
+        skin = skin_far = shirt = legs = hair = colour("mark")
         arm_line = ""
     out = ['<g opacity="%s">' % num(opacity)]
     if j["arms"] == "forward":
@@ -160,7 +160,7 @@ def _head(place, j, skin, hair, style):
         ear = place.p(along(c, r * 0.12, h + 150))
         out.append('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="%s" opacity="0.55"/>'
                    % (num(ear[0]), num(ear[1]), num(place.r(0.012)), num(place.r(0.016)),
-                      skin if style == "anatomy" else "#c48e6c"))
+                      skin if style == "anatomy" else colour("skin_far")))
     return "".join(out)
 
 

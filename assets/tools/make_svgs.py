@@ -3,6 +3,8 @@
 
 The sources are committed; run this after changing a drawing and commit what it writes.
 `--check` compares instead of writing and fails on any difference, so a stale source shows.
+`--theme dark` writes the dark variants instead, drawn from the same code with the dark palette;
+the build makes those into its own folder, they are never committed.
 """
 
 import argparse
@@ -12,6 +14,7 @@ import sys
 
 import figures
 import make_catalogues
+import palette
 from palette import hex_of
 from svg_kit import Svg, capsule, icon, label_text, num, path_of, shadow_filter
 from ttf_metrics import Font
@@ -47,7 +50,7 @@ STYLES = {
     "accent": ("accent", "on_accent", "on_accent", None),
     "danger": ("danger", "on_danger", "on_danger", None),
     "info": ("info", "on_info", "on_info", None),
-    "secondary": ("surface", "on_surface", "primary", "outline"),
+    "secondary": ("surface", "on_surface", "icon", "outline"),
 }
 
 
@@ -87,7 +90,7 @@ def tile(name, w, h, label, glyph, size=20):
             'stroke-width="2" filter="url(#shadow)"/>'
             % (x0, y0, x1 - x0, y1 - y0, c("surface"), c("outline")))
     fits(label, size, (x1 - x0) - 12, name)
-    svg.add(icon(glyph, w / 2 - 13, y0 + 7, 26, c("primary")))
+    svg.add(icon(glyph, w / 2 - 13, y0 + 7, 26, c("icon")))
     svg.add(label_text(w / 2, y1 - 9, size, c("on_surface"), label))
     return svg
 
@@ -136,7 +139,7 @@ def switch(w, h, on):
                 'stroke-width="2"/>' % (w - 4, h - 4, num(r), c("outline"), c("outline")))
         knob_x = 2 + r
     svg.add('<circle cx="%s" cy="%s" r="%s" fill="%s" stroke="%s" stroke-width="1.5"/>'
-            % (num(knob_x), num(h / 2), num(r - 4), c("surface"), c("outline")))
+            % (num(knob_x), num(h / 2), num(r - 4), c("knob"), c("outline")))
     return svg
 
 
@@ -146,7 +149,7 @@ def month_arrow(glyph):
     svg = Svg(w, h)
     svg.add('<rect x="2" y="2" width="%d" height="%d" rx="14" fill="%s" stroke="%s" stroke-width="2"/>'
             % (w - 4, h - 4, c("surface"), c("outline")))
-    svg.add(icon(glyph, 10, 10, 28, c("primary")))
+    svg.add(icon(glyph, 10, 10, 28, c("icon")))
     return svg
 
 
@@ -209,7 +212,7 @@ def progress_bar(fraction):
     for t in (1 / 3, 2 / 3):
         x = 2 + (w - 4) * t
         if abs(t - fraction) > 0.01:
-            svg.add('<circle cx="%s" cy="%s" r="4" fill="#ffffff" opacity="0.35"/>' % (num(x), h / 2))
+            svg.add('<circle cx="%s" cy="%s" r="4" fill="%s" opacity="0.35"/>' % (num(x), h / 2, c("mark")))
     return svg
 
 
@@ -367,27 +370,27 @@ def emblem(frame):
     w = h = 280
     svg = Svg(w, h)
     svg.define('<linearGradient id="tile" x1="0" y1="0" x2="1" y2="1">'
-               '<stop offset="0" stop-color="#14a394"/><stop offset="1" stop-color="%s"/>'
-               '</linearGradient>' % c("primary_dark"))
+               '<stop offset="0" stop-color="%s"/><stop offset="1" stop-color="%s"/>'
+               '</linearGradient>' % (c("emblem_light"), c("primary_dark")))
     svg.define(shadow_filter("shadow"))
     svg.add('<rect x="8" y="6" width="264" height="264" rx="64" fill="url(#tile)" filter="url(#shadow)"/>')
     lift = math.sin(math.pi * frame / 8) ** 2
     # A ring that fills as the back rises, around the figure that does the lift.
     cx, cy, r = 140, 136, 104
-    svg.add('<circle cx="%d" cy="%d" r="%d" fill="none" stroke="#ffffff" stroke-width="10" '
-            'opacity="0.18"/>' % (cx, cy, r))
+    svg.add('<circle cx="%d" cy="%d" r="%d" fill="none" stroke="%s" stroke-width="10" '
+            'opacity="0.18"/>' % (cx, cy, r, c("mark")))
     sweep = 40 + 280 * lift
     pts = [(cx + r * math.sin(math.radians(a)), cy - r * math.cos(math.radians(a)))
            for a in [sweep * k / 40 for k in range(41)]]
-    svg.add('<path d="%s" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round"/>'
-            % path_of(pts, closed=False))
+    svg.add('<path d="%s" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>'
+            % (path_of(pts, closed=False), c("mark")))
     pose = figures.side_pose(trunk=30 * lift, neck=-4 + 8 * lift, arms="sides", arm=12 * lift)
     top = figures.side_pose(trunk=30, neck=4, arms="sides", arm=12)
     place = figures.fit_place([top], (54, 88, 172, 74), pad_head=0.0)
     a, fy = place.p((-0.6, 0))
     b, _ = place.p((0.6, 0))
-    svg.add('<rect x="%s" y="%s" width="%s" height="6" rx="3" fill="#ffffff" opacity="0.9"/>'
-            % (num(a), num(fy + 2), num(b - a)))
+    svg.add('<rect x="%s" y="%s" width="%s" height="6" rx="3" fill="%s" opacity="0.9"/>'
+            % (num(a), num(fy + 2), num(b - a), c("mark")))
     svg.add(figures.side_figure(place, pose, style="mono"))
     return svg
 
@@ -423,7 +426,7 @@ def catalogue(tr=lambda text: text):
                                ("export", "Export", "table")):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
-    images["option_row"] = [option_row(560, 60)]
+    images["option_row"] = [option_row(560, 46)]
     images["month_previous"] = [month_arrow("chevron_left")]
     images["month_next"] = [month_arrow("chevron_right")]
     images["day_cell"] = [day_cell(False, False), day_cell(True, False), day_cell(False, True),
@@ -484,7 +487,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "svg"))
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--theme", choices=palette.THEMES, default="light")
     args = parser.parse_args()
+    palette.use(args.theme)
     stale = []
     for name, frames in all_languages():
         for frame, svg in enumerate(frames):

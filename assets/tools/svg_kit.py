@@ -194,8 +194,9 @@ ICONS = {
 def shadow_filter(fid):
     return ('<filter id="%s" x="-10%%" y="-20%%" width="120%%" height="160%%">'
             '<feGaussianBlur in="SourceAlpha" stdDeviation="2"/><feOffset dy="2" result="b"/>'
-            '<feFlood flood-color="#0f172a" flood-opacity="0.2"/><feComposite in2="b" operator="in"/>'
-            '<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>' % fid)
+            '<feFlood flood-color="%s" flood-opacity="0.2"/><feComposite in2="b" operator="in"/>'
+            '<feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter>'
+            % (fid, hex_of("shadow")))
 
 
 def colour(name):

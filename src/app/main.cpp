@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "save/options.h"
 #include "shell/build_settings.h"
 
 namespace fs = std::filesystem;
@@ -104,15 +105,19 @@ struct CommandLine {
     std::string now_text;
     std::string os = "other";
     std::string language = "en";
+    std::string theme = "light";
     std::optional<std::uint64_t> seed;
     std::string export_file;
     std::string backup_file;
     std::string restore_file;
+    std::string merge_file;
+    std::optional<std::string> sync_folder;
     bool deliver_reminders = false;
     std::string help;  // the usage, for a later complaint about a value
 
     bool record_command() const {
-        return !export_file.empty() || !backup_file.empty() || !restore_file.empty();
+        return !export_file.empty() || !backup_file.empty() || !restore_file.empty() ||
+               !merge_file.empty();
     }
 };
 
@@ -144,6 +149,9 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
                    "Headless device language: en, de, fr, es, it, pt_BR, nl, pl or ru")
         ->check(CLI::IsMember(language_codes()))
         ->needs(headless_opt);
+    cli.add_option("--theme", c.theme, "Headless device colour scheme: light or dark")
+        ->check(CLI::IsMember({"light", "dark"}))
+        ->needs(headless_opt);
     cli.add_option("--seed", c.seed, "Seed of the random source");
     cli.set_version_flag("--version", std::string(shell::settings::app_version));
     headless_opt->needs(script_opt);
@@ -155,19 +163,29 @@ std::variant<CommandLine, int> parse(int argc, char** argv) {
     auto* restore_opt = cli.add_option(
         "--restore", c.restore_file,
         "Replace the save file with FILE (a backup), keeping the old one aside, then exit");
+    auto* merge_opt = cli.add_option(
+        "--merge", c.merge_file,
+        "Merge the record in FILE (a backup, another device's record) into the save file: every "
+        "workout of both, once; the old one is kept aside. Then exit");
+    cli.add_option("--sync-folder", c.sync_folder,
+                   "Sync the record through DIR, a folder your devices share (kept for later "
+                   "runs; \"\" turns it off)")
+        ->type_name("DIR");
     // An empty name would otherwise read as no option at all and open the window.
     const CLI::Validator file_name(
         [](const std::string& name) { return name.empty() ? "a file name is needed" : ""; }, "");
-    for (CLI::Option* transfer : {export_opt, backup_opt, restore_opt}) {
+    for (CLI::Option* transfer : {export_opt, backup_opt, restore_opt, merge_opt}) {
         transfer->type_name("FILE")->check(file_name)->excludes(headless_opt)->excludes(script_opt);
     }
-    export_opt->excludes(backup_opt)->excludes(restore_opt);
-    backup_opt->excludes(restore_opt);
+    export_opt->excludes(backup_opt)->excludes(restore_opt)->excludes(merge_opt);
+    backup_opt->excludes(restore_opt)->excludes(merge_opt);
+    restore_opt->excludes(merge_opt);
     auto* deliver_opt = cli.add_flag(
         "--deliver-reminders", c.deliver_reminders,
         "Show the due reminders as desktop notifications and take them out of the reminders "
         "file, then exit (nothing when the app is open on the data folder)");
-    for (CLI::Option* other : {headless_opt, script_opt, export_opt, backup_opt, restore_opt}) {
+    for (CLI::Option* other :
+         {headless_opt, script_opt, export_opt, backup_opt, restore_opt, merge_opt}) {
         deliver_opt->excludes(other);
     }
 
@@ -197,6 +215,7 @@ int run_record_command(const CommandLine& c) {
     const app::TransferOutcome done =
         !c.export_file.empty()   ? app::export_record(dir, c.export_file)
         : !c.backup_file.empty() ? app::backup_record(dir, c.backup_file)
+        : !c.merge_file.empty()  ? app::merge_record(dir, c.merge_file)
                                  : app::restore_record(dir, c.restore_file);
     (done.status == 0 ? std::cout : std::cerr) << "back-workout: " << done.line << '\n';
     return done.status;
@@ -215,6 +234,30 @@ int run_deliver_reminders(const CommandLine& c) {
     return done.status;
 }
 
+// --sync-folder: kept in the options, so later runs sync without it. A folder that is not there is
+// a mistake to say now; one that goes away later is said on the options screen.
+bool keep_sync_folder(const CommandLine& c, const fs::path& data_dir) {
+    if (!c.sync_folder) {
+        return true;
+    }
+    std::string folder = *c.sync_folder;
+    if (!folder.empty()) {
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) {
+            std::cerr << "back-workout: --sync-folder takes a folder; " << folder << " is none\n";
+            return false;
+        }
+        folder = fs::absolute(folder, ec).lexically_normal().string();
+    }
+    save::Options options(data_dir / save::Options::file_name);
+    if (!options.set_text(save::option::sync_folder, folder)) {
+        std::cerr << "back-workout: cannot keep the sync folder in " << options.path().string()
+                  << ": " << options.last_error().message() << '\n';
+        return false;
+    }
+    return true;
+}
+
 int run_window_app(const CommandLine& c, const fs::path& assets) {
     const fs::path dir = data_dir_of(c);
     if (!make_data_dir(dir)) {
@@ -223,6 +266,9 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     save::DataFolderLock lock(dir);
     if (!take_data_dir(dir, lock, true)) {
         return 1;
+    }
+    if (!keep_sync_folder(c, dir)) {
+        return 2;
     }
     return app::run_window({dir, assets, c.seed, {}, {}});
 }
@@ -234,6 +280,7 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     options.documents_dir = c.documents_dir;
     options.ios = c.os == "ios";
     options.language = c.language;
+    options.theme = c.theme == "dark" ? platform::Theme::dark : platform::Theme::light;
     options.seed = c.seed.value_or(std::random_device{}());
     if (c.now_text.empty()) {
         options.now = base::system_now();
@@ -261,6 +308,9 @@ int run_headless(const CommandLine& c, const fs::path& assets) {
     save::DataFolderLock lock(options.data_dir);
     if (!take_data_dir(options.data_dir, lock, false)) {
         return 1;
+    }
+    if (!keep_sync_folder(c, options.data_dir)) {
+        return 2;
     }
     if (c.script == "-") {
         options.script_dir = ".";

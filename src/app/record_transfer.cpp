@@ -11,7 +11,9 @@
 #include "base/decimal.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
+#include "save/device_id.h"
 #include "save/record_copy.h"
+#include "save/record_merge.h"
 #include "save/save_file.h"
 #include "save/save_keys.h"
 #include "save/saved_counts.h"
@@ -66,8 +68,9 @@ std::optional<TransferOutcome> read_record(const fs::path& save_path, std::strin
 }
 
 // The files in the data folder that only the app writes. Writing over one would lose the record,
-// break the lock, or put a stranger where a reset erases kept copies.
-enum class OwnFile { none, record, lock, kept_copy };
+// break the lock, make the device another to the merge, or put a stranger where a reset erases
+// kept copies.
+enum class OwnFile { none, record, lock, device_id, kept_copy };
 
 bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
@@ -92,6 +95,10 @@ OwnFile own_file(const fs::path& data_dir, const fs::path& file) {
     if ((in_folder && name == save::DataFolderLock::file_name) || same_file(file, lock_path)) {
         return OwnFile::lock;
     }
+    if ((in_folder && name == save::device_id_file) ||
+        same_file(file, data_dir / save::device_id_file)) {
+        return OwnFile::device_id;
+    }
     for (const std::string_view suffix :
          {save::SaveFile::unreadable_suffix, save::SaveFile::replaced_suffix}) {
         if (in_folder && name.rfind(std::string(save_name) + std::string(suffix), 0) == 0) {
@@ -115,6 +122,7 @@ std::optional<std::string_view> unfit_target(const fs::path& data_dir, const fs:
     switch (own_file(data_dir, file)) {
         case OwnFile::record: return "it is the record itself";
         case OwnFile::lock: return "it is the app's lock file";
+        case OwnFile::device_id: return "it is the app's device id";
         case OwnFile::kept_copy: return "it is a copy the app keeps of the record";
         case OwnFile::none: break;
     }
@@ -174,9 +182,15 @@ TransferOutcome backup_record(const fs::path& data_dir, const fs::path& file) {
     });
 }
 
-TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
+namespace {
+
+// Restore and merge: the file read and checked, the folder held; then put gives the record's new
+// text from its old one (none when there was none), or nothing when nothing would change.
+template <class Put>
+TransferOutcome put_record(const fs::path& data_dir, const fs::path& file, std::string_view verb,
+                           const Put& put) {
     if (file.empty()) {
-        return failure(2, "no file named to restore from");
+        return failure(2, "no file named to " + std::string(verb) + " from");
     }
     if (own_file(data_dir, file) == OwnFile::record) {
         return failure(2, file.string() + " is the record itself; nothing was changed");
@@ -193,11 +207,22 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
     }
     const save::DataFolderLock lock(data_dir);
     if (lock.leave_alone()) {
-        return failure(1, "Back Workout is open on " + data_dir.string() +
-                              "; close it before restoring. Nothing was changed");
+        return failure(1, "Back Workout is open on " + data_dir.string() + "; close it before " +
+                              std::string(verb) + "ing. Nothing was changed");
     }
     const fs::path save_path = data_dir / save_name;
-    const save::Replaced replaced = save::replace_record(save_path, read.text);
+    base::FileText current = base::read_file(save_path, save::SaveFile::max_size);
+    if (current.error && current.error != std::errc::no_such_file_or_directory) {
+        return failure(1, "cannot read " + save_path.string() + ": " + current.error.message());
+    }
+    const std::optional<std::string> text =
+        put(current.error ? std::string() : current.text, read.text);
+    if (!text) {
+        save::SaveFile record(save_path);
+        return {0, file.string() + " holds nothing the record (" + counts_text(summary_of(record)) +
+                       ") lacks; nothing was changed"};
+    }
+    const save::Replaced replaced = save::replace_record(save_path, *text);
     if (replaced.keeping_failed) {
         return failure(1, "cannot keep the current record aside: " + replaced.error.message() +
                               "; nothing was changed");
@@ -209,8 +234,36 @@ TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
         replaced.kept.empty() ? "; there was no record before"
                               : "; the one it replaced is kept as " + replaced.kept.string();
     save::SaveFile record(save_path);
-    return {0, "restored the record (" + counts_text(summary_of(record)) + ") from " +
-                   file.string() + kept_line};
+    return {0, std::string(verb == "restore" ? "restored the record (" : "merged the record (") +
+                   counts_text(summary_of(record)) + ") from " + file.string() + kept_line};
+}
+
+}  // namespace
+
+TransferOutcome restore_record(const fs::path& data_dir, const fs::path& file) {
+    TransferOutcome done =
+        put_record(data_dir, file, "restore",
+                   [](const std::string&, const std::string& theirs) -> std::optional<std::string> {
+                       return theirs;
+                   });
+    if (done.status == 0) {
+        // A record put back from a copy goes on as another device's (see device_id.h); one that
+        // cannot be renewed only makes a later merge count less.
+        save::renew_device_id(data_dir);
+    }
+    return done;
+}
+
+TransferOutcome merge_record(const fs::path& data_dir, const fs::path& file) {
+    return put_record(
+        data_dir, file, "merge",
+        [](const std::string& ours, const std::string& theirs) -> std::optional<std::string> {
+            std::string merged = save::merge_records(ours, theirs);
+            if (merged == ours && !ours.empty()) {
+                return std::nullopt;
+            }
+            return merged;
+        });
 }
 
 }  // namespace app

@@ -24,4 +24,10 @@ TransferOutcome backup_record(const std::filesystem::path& data_dir,
 TransferOutcome restore_record(const std::filesystem::path& data_dir,
                                const std::filesystem::path& file);
 
+// Merges file into the save file once it reads as a save file and is not the save file itself:
+// every workout of both, once (see save/record_merge.h), the record before kept aside as a restore
+// keeps it. Not while an instance of the app holds the folder.
+TransferOutcome merge_record(const std::filesystem::path& data_dir,
+                             const std::filesystem::path& file);
+
 }  // namespace app

@@ -249,10 +249,12 @@ public:
                      options.data_dir / platform::FileNotifications::file_name,
                      options.documents_dir.empty() ? options.data_dir / "documents"
                                                    : options.documents_dir,
-                     options.language}),
+                     options.language, options.theme}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
-          out_(out) {}
+          out_(out) {
+        loop_.sync_through_folders();
+    }
 
     void run(const Command& command) {
         if (!std::holds_alternative<Expect>(command)) {
@@ -363,6 +365,11 @@ private:
         }
         loop_.file(file);
     }
+    void act(const Sync&) {
+        if (!loop_.sync()->sync_now()) {
+            throw ScriptError("no sync folder is set (--sync-folder DIR)");
+        }
+    }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.
     void act(const Ok&) {
@@ -387,6 +394,7 @@ private:
     void act(const ClockForward& c) { headless_.advance_clock(c.days); }
     void act(const FacebookStatus& c) { headless_.state().facebook_status = c.status; }
     void act(const FacebookResult& c) { headless_.state().facebook_ok = c.ok; }
+    void act(const SystemTheme& c) { headless_.state().theme = c.theme; }
     void act(const AdReady&) { headless_.state().ad_ready = true; }
     void act(const Draw&) { print(draw_lines(runtime_.last_frame()), out_); }
     std::vector<std::string> screen_lines() const {

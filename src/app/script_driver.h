@@ -20,6 +20,7 @@ struct ScriptOptions {
     bool ios = false;
     std::uint64_t seed = 0;
     std::string language = "en";
+    platform::Theme theme = platform::Theme::light;  // the device's colour scheme
 };
 
 // One headless run of the app that carries out script lines as they come: what run_script does with

@@ -264,6 +264,13 @@ std::optional<Command> parse_line(std::string_view text) {
         }
         return FacebookResult{w[1] == "ok"};
     }
+    if (verb == "theme") {
+        expect_args(w, 1, "theme light|dark");
+        if (w[1] != "light" && w[1] != "dark") {
+            throw ScriptError("usage: theme light|dark");
+        }
+        return SystemTheme{w[1] == "dark" ? platform::Theme::dark : platform::Theme::light};
+    }
     if (verb == "key") {
         expect_args(w, 1, "key KEY");
         return parse_key(w[1]);
@@ -305,7 +312,7 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 7> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -313,6 +320,7 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"files", Files{}},
         {"buttons", Buttons{}},
+        {"sync", Sync{}},
     }};
     for (const auto& [name, command] : bare) {
         if (verb == name) {

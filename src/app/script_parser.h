@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ports/key.h"
+#include "ports/platform.h"
 
 namespace app::script {
 
@@ -35,6 +36,10 @@ struct FacebookResult {
     bool ok;
 };
 struct AdReady {};
+// The device's colour scheme changes, as a user may change it with the app open.
+struct SystemTheme {
+    platform::Theme theme;
+};
 struct Draw {};
 struct Screens {};
 // Names of globals to print, in that order; none: all of them.
@@ -66,13 +71,15 @@ struct KeyPress {
 struct Drop {
     std::string path;
 };
+// Syncs through the sync folder at once.
+struct Sync {};
 // The lines of another file, run in its place; a name is found beside the file that names it.
 struct Include {
     std::string file;
 };
 using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
                              FacebookResult, AdReady, Draw, Screens, Globals, Events, Files, Shot,
-                             Buttons, Tap, KeyPress, Drop, Include, Expect>;
+                             Buttons, Tap, KeyPress, Drop, Include, Expect, SystemTheme, Sync>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.

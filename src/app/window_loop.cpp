@@ -9,6 +9,7 @@ namespace app {
 int run_window(const platform::sdl::WindowOptions& options) {
     platform::sdl::Window window(options);
     loop::FrameLoop loop(options.data_dir, window.platform());
+    loop.sync_through_folders();
     platform::DeviceInput input;
     for (;;) {
         if (!window.poll(input)) {

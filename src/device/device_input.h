@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct DeviceInput {
     std::optional<std::size_t> focus;
     // Files the user chose or dropped to restore the record from, after the events.
     std::vector<ChosenFile> files;
+    // The window or page came back into view since the last frame.
+    bool shown = false;
+    // A folder the user chose to sync the record through.
+    std::optional<std::string> sync_folder;
 };
 
 }  // namespace platform

@@ -229,6 +229,8 @@ void DeviceSession::take_input(DeviceInput& input) {
     input.events = std::exchange(input_.events, {});
     input.focus = std::exchange(input_.focus, std::nullopt);
     input.files = std::exchange(input_.files, {});
+    input.shown = std::exchange(input_.shown, false);
+    input.sync_folder = std::exchange(input_.sync_folder, std::nullopt);
 }
 
 void DeviceSession::start_frames(std::uint64_t counts_per_second, std::uint64_t now) {

@@ -56,6 +56,10 @@ public:
     void focus(std::size_t live_index);
     // A file the user chose or dropped, for the app to restore the record from.
     void hand_in(ChosenFile file);
+    // The window or page is in view again.
+    void shown() { input_.shown = true; }
+    // The user chose a folder to sync through.
+    void sync_folder_chosen(std::string folder) { input_.sync_folder = std::move(folder); }
     // Clears and fills input with what came since the last call, the cards' answers first.
     void take_input(DeviceInput& input);
 

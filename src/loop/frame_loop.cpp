@@ -2,14 +2,21 @@
 
 #include <variant>
 
+#include "lang/catalogue.h"
 #include "loop/wiring.h"
+#include "records/record_restore.h"
 #include "records/restore_offer_control.h"
-#include "shell/record_restore.h"
+#include "save/device_id.h"
 
 namespace loop {
 
 FrameLoop::FrameLoop(const std::filesystem::path& data_dir, platform::Platform& platform)
-    : save_(data_dir / "savedata.ini"), alerts_(save_, platform), runtime_(save_, platform) {
+    : save_(data_dir / "savedata.ini"),
+      alerts_(save_, platform),
+      runtime_(save_, platform),
+      data_dir_(data_dir) {
+    save_.stamp_origins_as([data_dir]() { return device_id(data_dir); },
+                           [&platform]() { return platform.clock.now(); });
     wire(runtime_);
     // Before anything writes the record: the first store keeps an unreadable one aside.
     records::offer_restore(runtime_);
@@ -33,14 +40,43 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
     for (const platform::ChosenFile& f : input.files) {
         file(f);
     }
+    if (input.shown) {
+        shown();
+    }
+    if (input.sync_folder) {
+        sync_through(*input.sync_folder);
+    }
+}
+
+void FrameLoop::sync_through(const std::string& folder) {
+    shell::Shell& shell = runtime_.shell();
+    if (!shell.options.set_text(save::option::sync_folder, folder)) {
+        shell.platform.dialogs.message_box(lang::tr("The options could not be saved."));
+    }
+    runtime_.sync_status().changed = true;
 }
 
 void FrameLoop::file(const platform::ChosenFile& file) {
-    shell::restore_record(runtime_.shell(), file);
+    records::restore_record(runtime_.shell(), file);
+}
+
+void FrameLoop::sync_through_folders() {
+    sync_ = std::make_unique<SyncDriver>(save_, runtime_.shell().options, runtime_.sync_status(),
+                                         runtime_.shell().platform,
+                                         [dir = data_dir_]() { return device_id(dir); });
+}
+
+std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
+    // Read at each use, not kept: a restore of an older copy renews it. Made only once a record
+    // syncs or has a record merged in, so a device that never does leaves its folder as it was.
+    return save::device_id(data_dir);
 }
 
 bool FrameLoop::step() {
     runtime_.frame();
+    if (sync_) {
+        sync_->tick();
+    }
     const platform::DisplayList& drawn = runtime_.last_frame();
     if (stepped_ && drawn == shown_) {
         return false;

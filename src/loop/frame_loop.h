@@ -2,9 +2,12 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <string>
 
 #include "device/device_input.h"
 #include "loop/save_alerts.h"
+#include "loop/sync_driver.h"
 #include "ports/display_list.h"
 #include "ports/platform.h"
 #include "save/save_file.h"
@@ -27,10 +30,10 @@ public:
     void answer(const platform::DialogAnswer& answer) { runtime_.queue_answer(answer); }
     // A key for the screens; one an open card takes never comes here.
     void key(platform::Key key) { runtime_.queue_key(key); }
-    // A file to restore the record from, chosen or dropped; see shell::restore_record.
+    // A file to restore the record from, chosen or dropped; see records::restore_record.
     void file(const platform::ChosenFile& file);
     // What a device gathered for the next step: the answers, then the presses and keys in order,
-    // then the files.
+    // then the files, then a return into view and a folder chosen to sync through.
     void feed(const platform::DeviceInput& input);
     // The adapter's own focus moved to a live button (see Runtime::focus_button).
     void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
@@ -45,11 +48,28 @@ public:
 
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }
+    // Syncs the record through the folder the options name, from now on: for the adapters that
+    // reach folders (the browser has none, and leaves the code out).
+    void sync_through_folders();
+    // The sync, once it runs; none before.
+    SyncDriver* sync() { return sync_.get(); }
+    // The window or page came back into view.
+    void shown() {
+        if (sync_) {
+            sync_->shown();
+        }
+    }
+    // The user chose a folder to sync through (empty: none); kept in the options.
+    void sync_through(const std::string& folder);
 
 private:
+    static std::string device_id(const std::filesystem::path& data_dir);
+
     save::SaveFile save_;
     SaveAlerts alerts_;
     shell::Runtime runtime_;
+    std::filesystem::path data_dir_;
+    std::unique_ptr<SyncDriver> sync_;
     platform::DisplayList shown_;
     bool stepped_ = false;
 };

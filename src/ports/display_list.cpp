@@ -20,6 +20,10 @@ std::string_view colour_name(Colour colour) {
     return colour == Colour::white ? "white" : "black";
 }
 
+std::string_view theme_name(Theme theme) {
+    return theme == Theme::dark ? "dark" : "light";
+}
+
 void DisplayList::text(Font font, Point at, Align align, Colour colour, std::string_view text) {
     items_.emplace_back(TextItem{font, at, align, colour, std::string(text)});
 }

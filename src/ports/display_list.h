@@ -46,10 +46,16 @@ public:
 
     void clear() { items_.clear(); }
     const std::vector<DrawItem>& items() const { return items_; }
-    bool operator==(const DisplayList& other) const { return items_ == other.items_; }
+    // The colours every item is drawn in; the items themselves are the same in either.
+    void set_theme(Theme theme) { theme_ = theme; }
+    Theme theme() const { return theme_; }
+    bool operator==(const DisplayList& other) const {
+        return theme_ == other.theme_ && items_ == other.items_;
+    }
 
 private:
     std::vector<DrawItem> items_;
+    Theme theme_ = Theme::light;
 };
 
 }  // namespace platform

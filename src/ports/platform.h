@@ -24,11 +24,15 @@ struct Point {
 
 enum class Font { big, title, heading, text };
 enum class Align { centre, left };
+// Named for the light theme: black is the screens' ink, white the text on a dark fill. An adapter
+// draws each in the theme on show.
 enum class Colour { black, white };
+enum class Theme { light, dark };
 
 std::string_view font_name(Font font);
 std::string_view align_name(Align align);
 std::string_view colour_name(Colour colour);
+std::string_view theme_name(Theme theme);
 
 // Text and images, in layout units. Images are centred on their point; a text's y is the top of its
 // first line and x is each line's centre (or left edge).
@@ -149,6 +153,9 @@ public:
     virtual bool reduce_motion() const { return false; }
     // Whether the device has a vibration motor the app can use.
     virtual bool can_vibrate() const { return false; }
+    // The colour scheme the device's settings ask for, asked again each frame so that a change
+    // shows at once; light where the system cannot say.
+    virtual Theme theme() const { return Theme::light; }
     // The code of the language the device's settings choose (see lang::languages).
     virtual std::string language() const { return "en"; }
     // Asks that the app's stored data be kept when space runs short, once a workout is booked; a
@@ -220,6 +227,13 @@ public:
     // The user asked to restore: the device lets them choose a file, which comes in later with a
     // frame's input (or never, when they change their mind).
     virtual void choose_file() = 0;
+    // Whether the user can choose a folder here for the record to sync through; where they can,
+    // choose_folder asks, and the folder comes in later with a frame's input (or never).
+    virtual bool can_choose_folder() const { return false; }
+    virtual void choose_folder() {}
+    // A device with no folder to sync through (a browser's own storage): the record goes from one
+    // device to the other by a backup here and a restore there, which merges.
+    virtual bool syncs_through_backups() const { return false; }
 };
 
 class DebugLog {

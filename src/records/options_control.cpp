@@ -15,6 +15,7 @@
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "shell/text_width.h"
+#include "shell/theme.h"
 
 namespace records {
 
@@ -24,10 +25,11 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
-// The lines stand one under the other from the top; a device without vibration closes the gap.
-constexpr double first_line_y = 320;
-constexpr double line_step = 61;
-constexpr double line_half_height = 30;
+// The lines stand one under the other from the top, eight of them above the record's row; a
+// device without vibration closes the gap.
+constexpr double first_line_y = 310;
+constexpr double line_step = 48;
+constexpr double line_half_height = 23;
 constexpr double line_left = 40;
 constexpr double line_right = 600;
 constexpr double label_x = 70;
@@ -42,12 +44,14 @@ constexpr int off_frame = 1;
 
 using Kind = OptionsControl::Kind;
 
-constexpr std::array<OptionsControl::Line, 6> all_lines{{
+constexpr std::array<OptionsControl::Line, 8> all_lines{{
     {lang::mark("Sounds"), save::option::sounds},
     {lang::mark("Voice"), save::option::voice},
     {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
     {lang::mark("Reminders"), save::option::reminders},
     {lang::mark("Language"), save::option::language, Kind::language},
+    {lang::mark("Theme"), save::option::theme, Kind::theme},
+    {lang::mark("Sync"), save::option::sync_folder, Kind::sync},
     {lang::mark("Comfort check-in"), save::option::comfort_check_in},
 }};
 // Where a language's own name stands: room for the longest beside the label.
@@ -55,7 +59,7 @@ constexpr double language_x = 470;
 
 // Where reminders cannot reach the user with the app closed, the words that say when they come,
 // in the band between the lines and the way back.
-constexpr double reach_note_y = 735;
+constexpr double reach_note_y = 742;
 
 std::string_view reach_note(platform::Notifications::Reach reach) {
     using Reach = platform::Notifications::Reach;
@@ -76,7 +80,7 @@ constexpr shell::Button back = shell::Button::band(800, "back");
 
 constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
 // The record in the user's hands: one row of three under the switches.
-constexpr double file_row_y = 690;
+constexpr double file_row_y = 705;
 constexpr double file_button_width = 176;
 constexpr double file_button_half_height = 30;
 constexpr double file_button_gap = (line_right - line_left - 3 * file_button_width) / 2;
@@ -130,6 +134,8 @@ void OptionsControl::act(const Action& action) {
     switch (action.kind) {
         case Act::toggle: toggle(action.option); break;
         case Act::next_language: next_language(); break;
+        case Act::next_theme: next_theme(); break;
+        case Act::sync_folder: choose_sync_folder(); break;
         case Act::back_up: back_up(); break;
         case Act::restore: shell_.platform.record_files.choose_file(); break;
         case Act::export_csv: export_record(); break;
@@ -204,6 +210,46 @@ void OptionsControl::next_language() {
     }
 }
 
+void OptionsControl::next_theme() {
+    const std::size_t next =
+        (shell::theme_choice(shell_.options) + 1) % shell::theme_choices.size();
+    if (!shell_.options.set_text(save::option::theme, shell::theme_choices.at(next).value)) {
+        shell_.platform.dialogs.message_box(lang::tr(not_stored));
+    }
+}
+
+void OptionsControl::choose_sync_folder() {
+    platform::Platform& p = shell_.platform;
+    if (p.record_files.can_choose_folder()) {
+        p.record_files.choose_folder();
+        return;
+    }
+    const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    p.dialogs.message_box(
+        !folder.empty()
+            ? lang::fill(lang::tr("Your record syncs through {1}. Another folder, or none, is set "
+                                  "with back-workout --sync-folder DIR."),
+                         {folder})
+        : p.record_files.syncs_through_backups()
+            ? std::string(lang::tr("Sync in this browser works through Back up and Restore: "
+                                   "back up here, restore on your other device, and the two "
+                                   "records merge."))
+            : std::string(lang::tr("Choose a folder your devices share with back-workout "
+                                   "--sync-folder DIR, and your record syncs through it.")));
+}
+
+std::string OptionsControl::sync_state() const {
+    const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    if (folder.empty()) {
+        return std::string(lang::tr("Off"));
+    }
+    if (!shell_.runtime.sync_status().problem.empty()) {
+        return std::string(lang::tr("Not reached"));
+    }
+    const std::string name = std::filesystem::path(folder).filename().string();
+    return name.empty() ? folder : name;
+}
+
 std::string_view OptionsControl::note() const {
     if (!shell_.options.flag(save::option::reminders)) {
         return {};
@@ -229,6 +275,28 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
                     const std::optional<lang::Language> l = lang::find_language(lang::current());
                     canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
                                 l ? l->own_name : lang::languages[0].own_name);
+                });
+            continue;
+        }
+        if (line.kind == Kind::theme) {
+            const std::string_view words =
+                shell::theme_choices.at(shell::theme_choice(shell_.options)).words;
+            list.add(line.name, line_hit(i), {Act::next_theme})
+                .drawn("option_row", {shell::layout::centre_x, y})
+                .painted([label, y, words](Canvas& canvas) {
+                    label(canvas);
+                    canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                                lang::tr(words));
+                });
+            continue;
+        }
+        if (line.kind == Kind::sync) {
+            list.add(line.name, line_hit(i), {Act::sync_folder})
+                .drawn("option_row", {shell::layout::centre_x, y})
+                .painted([label, y, state = sync_state()](Canvas& canvas) {
+                    label(canvas);
+                    canvas.text(Font::text, {language_x, y - 13}, Align::centre, Colour::black,
+                                state);
                 });
             continue;
         }

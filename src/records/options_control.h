@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,16 @@ using shell::Canvas;
 using shell::Point;
 
 struct OptionsAction {
-    enum class Kind { toggle, next_language, back_up, restore, export_csv, back } kind;
+    enum class Kind {
+        toggle,
+        next_language,
+        next_theme,
+        sync_folder,
+        back_up,
+        restore,
+        export_csv,
+        back
+    } kind;
     std::string_view option = {};  // the one a toggle switches
 };
 
@@ -26,8 +36,9 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option, or the language, which each press moves on.
-    enum class Kind { toggle, language };
+    // A line of the screen: a switch of one option, the language or the theme, which each press
+    // moves on, or the folder the record syncs through.
+    enum class Kind { toggle, language, theme, sync };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
         std::string_view option;  // the option it sets
@@ -44,6 +55,10 @@ private:
     std::vector<Line> lines() const;
     void toggle(std::string_view option);
     void next_language();
+    void next_theme();
+    void choose_sync_folder();
+    // What the Sync line says: the folder's name, Off, or that it could not be reached.
+    std::string sync_state() const;
     void back_up();
     void export_record();
     // Says where a copy went, or why it did not (each a pattern whose {1} is the place or the

@@ -2,8 +2,12 @@
 
 #include <string>
 
+#include "base/atomic_file.h"
 #include "lang/catalogue.h"
 #include "lang/error_reason.h"
+#include "records/record_restore.h"
+#include "save/device_id.h"
+#include "save/save_file.h"
 
 namespace records {
 
@@ -29,13 +33,29 @@ void RestoreOfferControl::dialog_answered(const shell::DialogAnswer& answer) {
     if (!answer.confirmed) {
         return;
     }
-    if (const std::error_code error = shell_.save.restore_from(copy_.path)) {
+    if (const std::error_code error = put_back_copy()) {
         shell_.platform.dialogs.message_box(
             lang::fill(lang::tr(not_restored), {lang::error_reason(error)}));
         return;
     }
     // Every screen reads the record afresh, as after a reset.
     shell_.runtime.restart();
+}
+
+std::error_code RestoreOfferControl::put_back_copy() {
+    const base::FileText read = base::read_file(copy_.path, save::SaveFile::max_size);
+    if (read.error) {
+        return read.error;
+    }
+    if (save::record_fault(save::IniDocument::parse(read.text)) != save::RecordFault::none) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    const std::error_code error = put_back(shell_, read.text).error;
+    if (!error) {
+        // An older copy goes on as another device's (see device_id.h).
+        save::renew_device_id(shell_.save.path().parent_path());
+    }
+    return error;
 }
 
 void offer_restore(shell::Runtime& runtime) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "save/record_copies.h"
 #include "shell/runtime.h"
@@ -23,6 +24,8 @@ public:
     void dialog_answered(const shell::DialogAnswer& answer) override;
 
 private:
+    std::error_code put_back_copy();
+
     save::DailyCopy copy_;
     int question_ = 0;
 };

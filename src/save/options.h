@@ -50,6 +50,13 @@ inline constexpr std::string_view vibration = "Vibration";
 // A language code the user chose; none, or one the app does not know: the device's language.
 inline constexpr std::string_view language = "Language";
 inline constexpr std::string_view reminders = "Reminders";
+// The colours: one of theme_* below; none, or one the app does not know, follows the device.
+inline constexpr std::string_view theme = "Theme";
+inline constexpr std::string_view theme_system = "system";
+inline constexpr std::string_view theme_light = "light";
+inline constexpr std::string_view theme_dark = "dark";
+// A text: the folder the record syncs through; none or empty, no sync.
+inline constexpr std::string_view sync_folder = "Sync folder";
 // A text: empty until a workout booked a reminder on a device that can ask whether to remind
 // outside the app, then the question's progress and the user's answer (asked_reminders_* below).
 inline constexpr std::string_view asked_reminders = "Asked about reminders";

@@ -7,7 +7,9 @@
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "save/device_id.h"
 #include "save/record_copies.h"
+#include "save/record_merge.h"
 
 namespace save {
 
@@ -123,9 +125,23 @@ bool SaveFile::flush() {
     return store();
 }
 
+void SaveFile::stamp_origins_as(DeviceSource device, Now now) {
+    device_ = std::move(device);
+    now_ = std::move(now);
+}
+
+void SaveFile::adopt(std::string_view text) {
+    doc_ = IniDocument::parse(text);
+    pending_ = true;
+    written_ = true;
+}
+
 bool SaveFile::store() {
     if (!pending_) {
         return true;
+    }
+    if (now_ && device_ && has_origins(doc_)) {
+        save::stamp_origins(doc_, device_(), now_(), false);
     }
     const std::string text = doc_.serialise();
     if (text.size() > max_size) {
@@ -151,6 +167,7 @@ bool SaveFile::store() {
     }
     pending_ = false;
     unreadable_ = false;
+    ++stores_;
     return true;
 }
 
@@ -190,21 +207,6 @@ void SaveFile::keep_todays_copy() {
     }
 }
 
-std::error_code SaveFile::restore_from(const std::filesystem::path& copy) {
-    const base::FileText read = base::read_file(copy, max_size);
-    if (read.error) {
-        return read.error;
-    }
-    if (record_fault(IniDocument::parse(read.text)) != RecordFault::none) {
-        return std::make_error_code(std::errc::invalid_argument);
-    }
-    if (const Replaced replaced = replace_record(path_, read.text); replaced.error) {
-        return replaced.error;
-    }
-    forget();
-    return {};
-}
-
 bool SaveFile::remove() {
     std::error_code ec;
     bool ok = std::filesystem::remove(path_, ec) || !ec;
@@ -214,6 +216,8 @@ bool SaveFile::remove() {
     for (const auto& daily : daily_copies(path_)) {
         ok = (std::filesystem::remove(daily.path, ec) || !ec) && ok;
     }
+    // What is booked after a reset is a new device's to the merge (see device_id.h).
+    ok = renew_device_id(path_.parent_path().empty() ? "." : path_.parent_path()) && ok;
     // The folder goes too once it is empty; anything else the user put there stays.
     if (const std::filesystem::path folder = backups_folder(path_);
         std::filesystem::is_directory(std::filesystem::symlink_status(folder, ec))) {

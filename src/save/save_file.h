@@ -63,8 +63,9 @@ public:
     bool pending() const { return pending_; }
     // Why the last store that failed did.
     const std::error_code& last_error() const { return last_error_; }
-    // Removes the file and the copies kept aside of it, the daily ones too; a missing file is no
-    // error. Returns false when one of them could not be removed. Only while the file is not open.
+    // Removes the file and the copies kept aside of it, the daily ones too, and the device's id
+    // beside it; a missing file is no error. Returns false when one of them could not be removed.
+    // Only while the file is not open.
     bool remove();
     // Drops what was read and what waits to be stored, so that the next open reads the disk
     // again: for a file put in place from outside, as a restore does. Only while it is not open.
@@ -77,10 +78,18 @@ public:
     // The file was there at the first open but is no save file as a restore checks one. Only
     // meaningful before the first write.
     bool unreadable() const { return unreadable_; }
-    // Replaces the file with the text of copy as a restore does (keeping the old one as
-    // .replaced) and reads it afresh at the next open; changes not stored are dropped. Only while
-    // the file is not open.
-    std::error_code restore_from(const std::filesystem::path& copy);
+
+    // Once the record has origins (it syncs, or a record was merged into it), each store first
+    // marks what was written since the last as booked on this device at now (see record_merge.h).
+    using Now = std::function<double()>;
+    using DeviceSource = std::function<std::string()>;
+    void stamp_origins_as(DeviceSource device, Now now);
+    // The record as it would be stored now. Only while the file is open.
+    std::string text() const { return doc_.serialise(); }
+    // Takes text (a merge of the record) as the record, stored at the close. Only while open.
+    void adopt(std::string_view text);
+    // How many stores have gone through in this run.
+    std::size_t stores() const { return stores_; }
 
     // Told of every store that fails, with the path and the reason.
     void on_store_failure(FailureHandler handler) { on_failure_ = std::move(handler); }
@@ -115,6 +124,9 @@ private:
     // The day of the last store that the daily copy was seen to; one a day is enough.
     std::optional<base::CalendarDate> copied_on_;
     std::error_code last_error_;
+    DeviceSource device_;
+    Now now_;
+    std::size_t stores_ = 0;
     bool loaded_ = false;
     // The file on disk could not be read as ours, in part or at all; it is kept aside before the
     // first write replaces it.

@@ -4,6 +4,7 @@
 #include "lang/language.h"
 #include "shell/image_catalogue.h"
 #include "shell/language_canvas.h"
+#include "shell/theme.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -248,6 +249,7 @@ void Runtime::deliver_inputs() {
 
 void Runtime::draw_screens() {
     display_.clear();
+    display_.set_theme(shown_theme(options_, platform_.system));
     LanguageCanvas canvas(display_);
     for (const auto& s : screens_) {
         if (s->alive()) {

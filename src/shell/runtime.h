@@ -22,6 +22,7 @@
 #include "shell/scene.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
+#include "shell/sync_status.h"
 
 namespace shell {
 
@@ -72,6 +73,7 @@ public:
     // Both take effect once the running frame's handlers are done.
     void switch_scene(Scene scene);
     void restart();
+    SyncStatus& sync_status() { return sync_status_; }
     // Also once the running frame's handlers are done: ends the screens as a switch does, runs
     // between while none of them is alive, and opens the scene it gives. For a change that every
     // screen must read afresh, such as a restored record.
@@ -152,6 +154,7 @@ private:
     platform::Platform& platform_;
     save::Options options_;
     Shell shell_;
+    SyncStatus sync_status_;
     std::vector<std::unique_ptr<Screen>> screens_;
     std::array<SceneOpener, 4> openers_;
     std::optional<Scene> scene_;

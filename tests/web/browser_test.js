@@ -1197,6 +1197,59 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
 
 // ---- the same pictures as the headless shot ------------------------------------------------------
 
+// The share of pixels that differ between the browser's picture and the headless one, with a
+// picture of where.
+async function differences(page, browserPng, headlessPng) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      return g.getImageData(0, 0, img.width, img.height);
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    // A pixel differs when nothing within one pixel of it in the other picture is close to it:
+    // glyphs smoothed and spaced by other rules are not a difference, a thing moved or
+    // coloured otherwise is. The differing pixels in red over a faint copy of the headless one.
+    const { width, height } = p;
+    const near = (a, b, x, y) => {
+      const i = (y * width + x) * 4;
+      for (let dy = -1; dy <= 1; ++dy) {
+        for (let dx = -1; dx <= 1; ++dx) {
+          const u = x + dx;
+          const v = y + dy;
+          if (u < 0 || v < 0 || u >= width || v >= height) continue;
+          const j = (v * width + u) * 4;
+          if (Math.abs(a[i] - b[j]) <= 64 && Math.abs(a[i + 1] - b[j + 1]) <= 64 &&
+              Math.abs(a[i + 2] - b[j + 2]) <= 64) return true;
+        }
+      }
+      return false;
+    };
+    const out = new ImageData(width, height);
+    let differing = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const i = (y * width + x) * 4;
+        const d = !near(p.data, q.data, x, y) || !near(q.data, p.data, x, y);
+        const faint = 192 + (q.data[i] >> 2);
+        out.data.set(d ? [255, 0, 0, 255] : [faint, faint, faint, 255], i);
+        if (d) differing++;
+      }
+    }
+    const c = new OffscreenCanvas(p.width, p.height);
+    c.getContext("2d").putImageData(out, 0, 0);
+    const blob = await c.convertToBlob({ type: "image/png" });
+    const bytes = new Uint8Array(await blob.arrayBuffer());
+    let text = "";
+    for (const byte of bytes) text += String.fromCharCode(byte);
+    return { diff: differing / (width * height), picture: btoa(text) };
+  }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
+}
+
 test("the browser draws the same screen as the headless shot", async (t) => {
   if (!fs.existsSync(NATIVE)) {
     t.skip(`no native app at ${NATIVE}`);
@@ -1224,59 +1277,91 @@ test("the browser draws the same screen as the headless shot", async (t) => {
     execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir], {
       input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
     });
-    const { diff, picture } = await page.evaluate(async (a, b) => {
-      const pixels = async (b64) => {
-        const img = new Image();
-        img.src = "data:image/png;base64," + b64;
-        await img.decode();
-        const c = new OffscreenCanvas(img.width, img.height);
-        const g = c.getContext("2d");
-        g.drawImage(img, 0, 0);
-        return g.getImageData(0, 0, img.width, img.height);
-      };
-      const [p, q] = [await pixels(a), await pixels(b)];
-      // A pixel differs when nothing within one pixel of it in the other picture is close to it:
-      // glyphs smoothed and spaced by other rules are not a difference, a thing moved or
-      // coloured otherwise is. The differing pixels in red over a faint copy of the headless one.
-      const { width, height } = p;
-      const near = (a, b, x, y) => {
-        const i = (y * width + x) * 4;
-        for (let dy = -1; dy <= 1; ++dy) {
-          for (let dx = -1; dx <= 1; ++dx) {
-            const u = x + dx;
-            const v = y + dy;
-            if (u < 0 || v < 0 || u >= width || v >= height) continue;
-            const j = (v * width + u) * 4;
-            if (Math.abs(a[i] - b[j]) <= 64 && Math.abs(a[i + 1] - b[j + 1]) <= 64 &&
-                Math.abs(a[i + 2] - b[j + 2]) <= 64) return true;
-          }
-        }
-        return false;
-      };
-      const out = new ImageData(width, height);
-      let differing = 0;
-      for (let y = 0; y < height; ++y) {
-        for (let x = 0; x < width; ++x) {
-          const i = (y * width + x) * 4;
-          const d = !near(p.data, q.data, x, y) || !near(q.data, p.data, x, y);
-          const faint = 192 + (q.data[i] >> 2);
-          out.data.set(d ? [255, 0, 0, 255] : [faint, faint, faint, 255], i);
-          if (d) differing++;
-        }
-      }
-      const c = new OffscreenCanvas(p.width, p.height);
-      c.getContext("2d").putImageData(out, 0, 0);
-      const blob = await c.convertToBlob({ type: "image/png" });
-      const bytes = new Uint8Array(await blob.arrayBuffer());
-      let text = "";
-      for (const byte of bytes) text += String.fromCharCode(byte);
-      return { diff: differing / (width * height), picture: btoa(text) };
-    }, browserPng.toString("base64"), fs.readFileSync(headlessPng).toString("base64"));
+    const { diff, picture } = await differences(page, browserPng, headlessPng);
     fs.writeFileSync(path.join(OUT, "22-overview-differences.png"), Buffer.from(picture, "base64"));
     figures.overview_pixels_differing = Number(diff.toFixed(5));
     assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
+    await context.close();
+  }
+});
+
+test("with the system dark the page is dark from its first paint, as the headless dark shot, and follows the system", async (t) => {
+  const context = await browser.createBrowserContext();
+  const page = await openPhone(context, {
+    viewport: { width: 640, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true },
+  });
+  const asked = [];
+  page.on("request", (r) => asked.push(new URL(r.url()).pathname));
+  await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+  const palette = fs.readFileSync(path.join(SITE, "palette.txt"), "utf8");
+  const colour = (prefix) => palette.match(new RegExp(`^${prefix}background (\\d+) (\\d+) (\\d+)$`, "m"))
+    .slice(1).map(Number);
+  const [dark, light] = [colour("dark "), colour("")];
+  // Before the page's script runs, the style sheet alone paints the background dark.
+  await page.goto(base + "app.css");
+  await page.setContent('<link rel="stylesheet" href="app.css"><body></body>', { waitUntil: "load" });
+  assert.equal(await page.evaluate(() => getComputedStyle(document.body).backgroundColor),
+    `rgb(${dark.join(", ")})`);
+  await page.goto(base, { waitUntil: "load" });
+  await started(page);
+  try {
+    const pixel = () => page.evaluate(() => [...document.getElementById("screen").getContext("2d")
+      .getImageData(5, 5, 1, 1).data].slice(0, 3));
+    const state = () => page.evaluate(() => ({
+      theme: document.documentElement.dataset.theme,
+      bar: document.querySelector('meta[name="theme-color"]').content,
+      body: getComputedStyle(document.body).backgroundColor,
+    }));
+    const rgb = (c) => `rgb(${c.join(", ")})`;
+    await frames(page, 3);
+    assert.deepEqual(await pixel(), dark);
+    assert.deepEqual(await state(), { theme: "dark", bar: rgb(dark), body: rgb(dark) });
+    assert.ok(asked.some((p) => p.startsWith("/images/dark/")), "the dark pictures are asked for");
+
+    const ini = "[save1]\nFirsttime=0\nProgress=532\nTotal=40\nDay=2\n";
+    await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), ini);
+    await persisted(page);
+    await reload(page);
+    await sleep(GUARD_MS);
+    await tapAfterGuard(page, START_TRAINING);
+    await frames(page, 5);
+    const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
+    fs.writeFileSync(path.join(OUT, "23-dark-overview-browser.png"), browserPng);
+    if (fs.existsSync(NATIVE)) {
+      const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-shot-"));
+      try {
+        fs.writeFileSync(path.join(dir, "savedata.ini"), ini);
+        const headlessPng = path.join(OUT, "23-dark-overview-headless.png");
+        execFileSync(NATIVE, ["--headless", "--script", "-", "--data-dir", dir, "--theme", "dark"], {
+          input: `frames 15\npress 320 640\nframes 5\nshot ${headlessPng}\n`,
+        });
+        const { diff, picture } = await differences(page, browserPng, headlessPng);
+        fs.writeFileSync(path.join(OUT, "23-dark-overview-differences.png"), Buffer.from(picture, "base64"));
+        figures.dark_overview_pixels_differing = Number(diff.toFixed(5));
+        assert.ok(diff < 0.005, `${(diff * 100).toFixed(2)} % of the pixels differ`);
+      } finally {
+        fs.rmSync(dir, { recursive: true, force: true });
+      }
+    } else {
+      t.diagnostic(`no native app at ${NATIVE}: no comparison`);
+    }
+
+    // The system turns light with the page open: the next frames are light.
+    await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    await frames(page, 3);
+    assert.deepEqual(await pixel(), light);
+    assert.equal((await state()).theme, "light");
+    // The dark pictures fetched are kept for a start with no network.
+    await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated",
+      { timeout: 60000 });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, { timeout: 30000 });
+    await page.evaluate(() => fetch("images/dark/training/0.svg").then((r) => r.text()));
+    await page.waitForFunction(async () => Boolean(await caches.match("images/dark/training/0.svg")),
+      { timeout: 30000, polling: 200 });
+    assert.deepEqual(page.errors, []);
+  } finally {
     await context.close();
   }
 });
@@ -1341,11 +1426,11 @@ test("the daily copies live in IndexedDB, a damaged record offers the newest, st
 
 // ---- the record in the user's hands ------------------------------------------------------------
 
-test("the options back up and export as downloads and restore a picked file, shown on the record page", async () => {
+test("the options back up and export as downloads and merge a picked file, shown on the record page", async () => {
   const OPTIONS = [320, 631];
-  const BACK_UP = [128, 690];
-  const RESTORE = [320, 690];
-  const EXPORT = [512, 690];
+  const BACK_UP = [128, 705];
+  const RESTORE = [320, 705];
+  const EXPORT = [512, 705];
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-files-"));
   const context = await browser.createBrowserContext();
   try {
@@ -1406,18 +1491,27 @@ test("the options back up and export as downloads and restore a picked file, sho
       "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
     const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
     fs.writeFileSync(backup, theirs);
-    await pick(backup, /restored from back-workout-backup-2026-12-20\.ini/);
+    // A picked record is merged into this one once the card that asks is answered yes.
+    await pick(backup, /Merge the record of 20\/12\/2026 into yours\?/);
+    await shot(page, "41-merge-question.png");
+    await tapCard(page, "Yes");
+    for (let i = 0; i < 50 && !/is merged into yours/.test(await cardText(page)); ++i) {
+      await dismissAd(page);
+      await sleep(100);
+    }
+    assert.match(await cardText(page), /back-workout-backup-2026-12-20\.ini is merged into yours/);
     await frames(page, 3);
-    await shot(page, "41-restored-record.png");
+    await shot(page, "42-merged-record.png");
     const said = await texts(page);
-    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "61", said.join("|"));
-    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "3");
+    assert.equal(said[said.indexOf("Total Number of Reps Done") + 1], "83", said.join("|"));
+    assert.equal(said[said.indexOf("Total Number of Training Days") + 1], "5");
     await tapCard(page, "OK");
-    assert.equal(await savedFile(page), theirs);
+    const merged = await savedFile(page);
+    assert.match(merged, /^\[save1\]\nFirsttime=0\nProgress=322\nDay=5\nTotal=83\n/, merged);
     assert.equal(await savedFile(page, "savedata.ini.replaced"), mine, "the old record is kept aside");
     await persisted(page);
     await reload(page);
-    assert.equal(await savedFile(page), theirs, "the restored record is what a reload brings back");
+    assert.equal(await savedFile(page), merged, "the merged record is what a reload brings back");
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
@@ -1604,7 +1698,7 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    await tapAfterGuard(page, [320, 615]);
+    await tapAfterGuard(page, [320, 530]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});

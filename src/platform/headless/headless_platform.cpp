@@ -128,6 +128,7 @@ public:
     // A script stands for a phone, which can.
     bool can_vibrate() const override { return true; }
     std::string language() const override { return s_.language; }
+    Theme theme() const override { return s_.theme; }
     void power_saving_off() override { s_.events.emplace_back("power-saving-off"); }
 
 private:
@@ -291,6 +292,7 @@ HeadlessPlatform::HeadlessPlatform(const Options& options)
     state_.now = options.now;
     state_.ios = options.ios;
     state_.language = options.language;
+    state_.theme = options.theme;
 }
 
 HeadlessPlatform::~HeadlessPlatform() = default;

@@ -21,6 +21,7 @@ struct HeadlessState {
     double now = 0;  // days since 1970
     bool ios = false;
     std::string language = "en";
+    Theme theme = Theme::light;  // the device's colour scheme; a script may change it
     std::vector<std::string> events;
     std::vector<OpenDialog> open_dialogs;  // oldest first
     bool banner = false;                   // an ad banner has been added
@@ -53,6 +54,8 @@ public:
         std::filesystem::path documents_dir;
         // The language the script's device is set to: the same in every run, whatever the locale.
         std::string language = "en";
+        // The colour scheme the script's device is set to.
+        Theme theme = Theme::light;
     };
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/line_fields.h"
 
@@ -24,25 +26,91 @@ std::array<FontSpec, 4> AssetConfig::default_fonts() {
     return {{{{}, 150}, {{}, 44}, {{}, 34}, {{}, 26}}};
 }
 
-std::optional<Rgb> AssetConfig::parse_background(std::string_view palette) {
+Rgb Colours::letterbox_or_shade() const {
+    if (letterbox) {
+        return *letterbox;
+    }
+    const auto shade = [](std::uint8_t c) { return static_cast<std::uint8_t>(c * 3 / 4); };
+    return {shade(background.r), shade(background.g), shade(background.b)};
+}
+
+namespace {
+
+struct Named {
+    std::string_view name;
+    Rgb Colours::*colour;
+};
+constexpr std::array<Named, 17> named_colours{{
+    {"background", &Colours::background},
+    {"ink", &Colours::ink},
+    {"bar_text", &Colours::bar_text},
+    {"focus_outer", &Colours::focus_outer},
+    {"focus_inner", &Colours::focus_inner},
+    {"placeholder", &Colours::placeholder},
+    {"placeholder_edge", &Colours::placeholder_edge},
+    {"card", &Colours::card},
+    {"card_edge", &Colours::card_edge},
+    {"card_text", &Colours::card_text},
+    {"entry", &Colours::entry},
+    {"selection", &Colours::selection},
+    {"card_button", &Colours::card_button},
+    {"card_primary", &Colours::card_primary},
+    {"on_card_primary", &Colours::on_card_primary},
+    {"card_disabled", &Colours::card_disabled},
+    {"card_disabled_text", &Colours::card_disabled_text},
+}};
+
+void set_colour(Colours& colours, std::string_view name, Rgb value) {
+    if (name == "letterbox") {
+        colours.letterbox = value;
+        return;
+    }
+    for (const Named& n : named_colours) {
+        if (n.name == name) {
+            colours.*n.colour = value;
+        }
+    }
+}
+
+}  // namespace
+
+std::array<Colours, 2> AssetConfig::parse_palette(std::string_view palette) {
+    std::array<Colours, 2> out{};
+    // The dark lines come after the light ones; until one names a colour it is the light one.
+    std::array<std::vector<std::pair<std::string, Rgb>>, 2> lines;
     std::istringstream in{std::string(palette)};
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream words(line);
-        std::string key;
+        std::string name;
+        if (!(words >> name)) {
+            continue;
+        }
+        std::size_t theme = 0;
+        if (name == theme_name(Theme::dark)) {
+            theme = 1;
+            if (!(words >> name)) {
+                continue;
+            }
+        }
         int r = -1;
         int g = -1;
         int b = -1;
-        if (!(words >> key) || key != "background" || !(words >> r >> g >> b)) {
+        if (!(words >> r >> g >> b) || r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
             continue;
         }
-        if (r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
-            continue;
-        }
-        return Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
-                   static_cast<std::uint8_t>(b)};
+        lines.at(theme).emplace_back(name,
+                                     Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                         static_cast<std::uint8_t>(b)});
     }
-    return std::nullopt;
+    for (const auto& [name, value] : lines[0]) {
+        set_colour(out[0], name, value);
+    }
+    out[1] = out[0];
+    for (const auto& [name, value] : lines[1]) {
+        set_colour(out[1], name, value);
+    }
+    return out;
 }
 
 void AssetConfig::parse_fonts(std::string_view text, const std::filesystem::path& fonts_dir,
@@ -68,9 +136,7 @@ void AssetConfig::parse_fonts(std::string_view text, const std::filesystem::path
 
 AssetConfig AssetConfig::load(const std::filesystem::path& assets_dir) {
     AssetConfig config;
-    if (auto bg = parse_background(base::read_whole_file(assets_dir / "palette.txt"))) {
-        config.background = *bg;
-    }
+    config.colours = parse_palette(base::read_whole_file(assets_dir / "palette.txt"));
     parse_fonts(base::read_whole_file(assets_dir / "fonts" / "fonts.txt"), assets_dir / "fonts",
                 config.fonts);
     return config;

@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view replaces_text =
-    lang::mark("It takes the place of the record you have now, which is kept aside.");
 constexpr std::string_view no_backup = lang::mark("No backup to restore");
 
 bool later(const base::CalendarDate& a, const base::CalendarDate& b) {
@@ -27,10 +25,6 @@ bool later(const base::CalendarDate& a, const base::CalendarDate& b) {
         return a.year > b.year;
     }
     return a.month != b.month ? a.month > b.month : a.day > b.day;
-}
-
-std::string date_words(const base::CalendarDate& d) {
-    return std::to_string(d.day) + "/" + std::to_string(d.month) + "/" + std::to_string(d.year);
 }
 
 ChosenFile read_chosen(const fs::path& path) {
@@ -111,21 +105,40 @@ void DesktopFiles::choose_file() {
             {});
         return;
     }
-    ask(lang::fill(lang::tr("Restore the backup of {1}?"), {date_words(found->date)}),
-        found->path.string() + "\n" + std::string(lang::tr(replaces_text)), found->path);
+    // The app asks whether to merge it, as for any file the user hands in.
+    session_->hand_in(read_chosen(found->path));
 }
 
 void DesktopFiles::dropped(const fs::path& path) {
-    ask(lang::fill(lang::tr("Restore the record from {1}?"), {path.filename().string()}),
-        path.string() + "\n" + std::string(lang::tr(replaces_text)), path);
+    session_->hand_in(read_chosen(path));
 }
 
-void DesktopFiles::ask(std::string title, std::string text, const fs::path& path) {
-    DeviceSession* session = session_;
-    session->cards().card(std::move(title), std::move(text),
-                          {{std::string(lang::tr("Restore")),
-                            [session, path] { session->hand_in(read_chosen(path)); }},
-                           {std::string(lang::tr("Cancel")), {}}});
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+
+bool DesktopFiles::can_choose_folder() const {
+    if (!portal_) {
+        portal_ = std::make_unique<FolderPortal>();
+    }
+    return portal_->available();
+}
+
+void DesktopFiles::choose_folder() {
+    if (!can_choose_folder() || !portal_->choose(lang::tr("Choose the folder to sync through"))) {
+        session_->cards().card(std::string(lang::tr("No folder chooser")),
+                               std::string(lang::tr("Set the sync folder with back-workout "
+                                                    "--sync-folder DIR.")),
+                               {});
+    }
+}
+
+void DesktopFiles::poll() {
+    if (portal_) {
+        if (std::optional<std::string> folder = portal_->poll()) {
+            session_->sync_folder_chosen(std::move(*folder));
+        }
+    }
 }
 
 }  // namespace platform::sdl

@@ -4,9 +4,11 @@
 // from the newest backup there or from a file dropped on the window. No SDL type appears here.
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "base/calendar_date.h"
+#include "platform/sdl/folder_portal.h"
 #include "ports/platform.h"
 
 namespace platform {
@@ -35,17 +37,24 @@ public:
 
     // Written atomically and private, in the documents folder, made when missing.
     HandedFile hand_over(std::string_view name, std::string_view content) override;
-    // The newest backup there, once a card has asked.
+    // The newest backup there, handed in for the app to ask about.
     void choose_file() override;
-    // A file dropped on the window, once a card has asked.
+    // A file dropped on the window, handed in for the app to ask about.
     void dropped(const std::filesystem::path& path);
+    // Through the desktop's file chooser portal, where one runs; the folder is handed in once the
+    // user chose it (see poll).
+    bool can_choose_folder() const override;
+    void choose_folder() override;
+    // Each frame: hands in a folder the portal answered with.
+    void poll();
 
 private:
     std::filesystem::path folder() const;
-    void ask(std::string title, std::string text, const std::filesystem::path& path);
 
     std::filesystem::path documents_;
     DeviceSession* session_ = nullptr;
+    // Made at the first question of it: a run that never asks opens no bus for it.
+    mutable std::unique_ptr<FolderPortal> portal_;
 };
 
 }  // namespace platform::sdl

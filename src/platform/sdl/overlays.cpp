@@ -40,14 +40,6 @@ constexpr SDL_FRect ad_close{500, 30, 110, 60};
 constexpr float label_margin = 14;
 
 constexpr SDL_Color backdrop{0, 0, 0, 140};
-constexpr SDL_Color card_fill{255, 255, 255, 255};
-constexpr SDL_Color card_edge{120, 120, 120, 255};
-constexpr SDL_Color entry_fill{244, 244, 244, 255};
-constexpr SDL_Color selection{176, 204, 242, 255};
-constexpr SDL_Color primary_fill{38, 104, 196, 255};
-constexpr SDL_Color plain_fill{222, 222, 222, 255};
-constexpr SDL_Color disabled_fill{236, 236, 236, 255};
-constexpr SDL_Color disabled_text{160, 160, 160, 255};
 constexpr SDL_Color ad_fill{34, 36, 46, 255};
 
 // The interstitial's lines: the first as a label, the second as its title, the rest as text.
@@ -190,6 +182,8 @@ void Overlays::draw() {
         return;
     }
     Renderer& r = *renderer_;
+    // In the theme of the frame drawn under it.
+    const Colours& c = r.colours();
     const CardStack::Card& top = *stack_.top();
     const Layout l = layout(top);
     if (top.kind == Kind::ad) {
@@ -203,28 +197,30 @@ void Overlays::draw() {
         }
     } else {
         r.fill_rect({0, 0, layout_width, layout_height}, backdrop);
-        r.fill_rect(l.card, card_fill);
-        r.outline_rect(l.card, card_edge);
+        r.fill_rect(l.card, sdl_colour(c.card));
+        r.outline_rect(l.card, sdl_colour(c.card_edge));
         double y = l.title_y;
         for (const std::string& line : l.title_lines) {
-            r.text(Face::ui_bold, {centre_x, y}, Align::centre, black, line);
+            r.text(Face::ui_bold, {centre_x, y}, Align::centre, sdl_colour(c.card_text), line);
             y += r.line_skip(Face::ui_bold);
         }
         y = l.text_y;
         for (const std::string& line : l.text_lines) {
-            r.text(Face::ui, {centre_x, y}, Align::centre, black, line);
+            r.text(Face::ui, {centre_x, y}, Align::centre, sdl_colour(c.card_text), line);
             y += r.line_skip(Face::ui);
         }
         if (top.kind == Kind::number) {
-            r.fill_rect(l.entry, entry_fill);
-            r.outline_rect(l.entry, card_edge);
+            r.fill_rect(l.entry, sdl_colour(c.entry));
+            r.outline_rect(l.entry, sdl_colour(c.card_edge));
             const double ty = l.entry.y + (l.entry.h - r.line_skip(Face::ui_bold)) / 2;
             if (top.entry.preset_selected()) {
                 const auto w = static_cast<float>(r.text_width(Face::ui_bold, top.entry.text()));
                 const auto h = static_cast<float>(r.line_skip(Face::ui_bold));
-                r.fill_rect({centre_x - w / 2 - 4, static_cast<float>(ty), w + 8, h}, selection);
+                r.fill_rect({centre_x - w / 2 - 4, static_cast<float>(ty), w + 8, h},
+                            sdl_colour(c.selection));
             }
-            r.text(Face::ui_bold, {centre_x, ty}, Align::centre, black, top.entry.text());
+            r.text(Face::ui_bold, {centre_x, ty}, Align::centre, sdl_colour(c.card_text),
+                   top.entry.text());
         }
     }
     for (const Button& placed : l.buttons) {
@@ -232,12 +228,14 @@ void Overlays::draw() {
         if (b.label.empty()) {
             continue;
         }
-        const SDL_Color fill = !b.enabled ? disabled_fill : b.primary ? primary_fill : plain_fill;
-        const SDL_Color ink = !b.enabled ? disabled_text : b.primary ? white : black;
+        const Rgb fill = !b.enabled ? c.card_disabled : b.primary ? c.card_primary : c.card_button;
+        const Rgb ink = !b.enabled  ? c.card_disabled_text
+                        : b.primary ? c.on_card_primary
+                                    : c.card_text;
         const SDL_FRect& rect = placed.rect;
-        r.fill_rect(rect, fill);
+        r.fill_rect(rect, sdl_colour(fill));
         const double ty = rect.y + (rect.h - r.line_skip(Face::ui_bold)) / 2;
-        r.text(Face::ui_bold, {rect.x + rect.w / 2, ty}, Align::centre, ink, b.label);
+        r.text(Face::ui_bold, {rect.x + rect.w / 2, ty}, Align::centre, sdl_colour(ink), b.label);
     }
 }
 

@@ -22,8 +22,6 @@ constexpr std::array<UiFace, 3> ui_faces{{{false, 26}, {true, 28}, {false, 16}}}
 
 constexpr float placeholder_width = 200;
 constexpr float placeholder_height = 60;
-constexpr SDL_Color placeholder_fill{214, 214, 214, 255};
-constexpr SDL_Color placeholder_edge{90, 90, 90, 255};
 constexpr double scale_step = 0.01;
 
 // The focus ring lies just outside its rectangle, but never past the layout's edges.
@@ -31,8 +29,6 @@ constexpr float focus_outset = 3;
 constexpr float focus_radius = 14;
 constexpr float focus_dark_width = 4;
 constexpr float focus_light_width = 2;
-constexpr SDL_Color focus_dark{15, 23, 42, 255};
-constexpr SDL_Color focus_light{255, 255, 255, 255};
 constexpr int corner_steps = 8;
 constexpr std::size_t ring_points = 4 * static_cast<std::size_t>(corner_steps + 1);
 
@@ -94,20 +90,22 @@ void Renderer::set_pixel_scale(double pixel_scale) {
 }
 
 void Renderer::clear() {
-    // Clearing covers the whole window; the bars beside the layout get a darker shade of the
-    // background so the user sees where the app ends.
-    const Rgb bg = config_.background;
-    const auto shade = [](std::uint8_t c) { return static_cast<Uint8>(c * 3 / 4); };
-    SDL_SetRenderDrawColor(renderer_, shade(bg.r), shade(bg.g), shade(bg.b), 255);
+    // Clearing covers the whole window; the bars beside the layout get a shade of their own so the
+    // user sees where the app ends.
+    const Rgb bars = colours().letterbox_or_shade();
+    SDL_SetRenderDrawColor(renderer_, bars.r, bars.g, bars.b, 255);
     SDL_RenderClear(renderer_);
-    fill_rect({0, 0, layout_width, layout_height}, {bg.r, bg.g, bg.b, 255});
+    fill_rect({0, 0, layout_width, layout_height}, sdl_colour(colours().background));
 }
 
 void Renderer::draw(const DisplayList& frame) {
+    theme_ = frame.theme();
     clear();
+    const SDL_Color ink = sdl_colour(colours().ink);
+    const SDL_Color on_dark = sdl_colour(colours().bar_text);
     for (const DrawItem& item : frame.items()) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
-            text(face_of(t->font), t->at, t->align, t->colour == Colour::white ? white : black,
+            text(face_of(t->font), t->at, t->align, t->colour == Colour::white ? on_dark : ink,
                  t->text);
         } else if (const auto* i = std::get_if<ImageItem>(&item)) {
             image(i->name, i->frame, i->at);
@@ -125,10 +123,11 @@ void Renderer::focus_ring(const FocusItem& focus) {
     const auto y1 = std::min(static_cast<float>(focus.y + focus.height) + focus_outset,
                              static_cast<float>(layout_height));
     const SDL_FRect outer{x0, y0, x1 - x0, y1 - y0};
-    rounded_ring(outer, focus_radius, focus_dark_width, focus_dark);
+    rounded_ring(outer, focus_radius, focus_dark_width, sdl_colour(colours().focus_outer));
     const SDL_FRect inner{outer.x + focus_dark_width, outer.y + focus_dark_width,
                           outer.w - 2 * focus_dark_width, outer.h - 2 * focus_dark_width};
-    rounded_ring(inner, focus_radius - focus_dark_width, focus_light_width, focus_light);
+    rounded_ring(inner, focus_radius - focus_dark_width, focus_light_width,
+                 sdl_colour(colours().focus_inner));
 }
 
 // A band between two rounded rectangles, as triangles between points at the same angles.
@@ -304,7 +303,9 @@ Renderer::Image Renderer::load_image(const std::filesystem::path& file) const {
 }
 
 const Renderer::Image& Renderer::image_of(std::string_view name, int frame) {
-    image_key_.assign(name);
+    image_key_.assign(theme_name(theme_));
+    image_key_ += '/';
+    image_key_ += name;
     image_key_ += '/';
     image_key_ += std::to_string(frame);
     if (auto it = images_.find(image_key_); it != images_.end()) {
@@ -312,10 +313,16 @@ const Renderer::Image& Renderer::image_of(std::string_view name, int frame) {
     }
     Image img;
     const std::filesystem::path file =
-        images_dir_ / std::string(name) / (std::to_string(frame) + ".png");
+        std::filesystem::path(std::string(name)) / (std::to_string(frame) + ".png");
     // Only names of our own catalogue get here, but keep them inside the images folder anyway.
     if (name.find('/') == std::string_view::npos && name.find("..") == std::string_view::npos) {
-        img = load_image(file);
+        // The dark theme's variant where the build made one, else the light picture.
+        if (theme_ == Theme::dark) {
+            img = load_image(images_dir_ / theme_name(theme_) / file);
+        }
+        if (!img.texture) {
+            img = load_image(images_dir_ / file);
+        }
     }
     return images_.emplace(image_key_, std::move(img)).first->second;
 }
@@ -337,14 +344,14 @@ void Renderer::placeholder(std::string_view name, int frame, Point at) {
     const SDL_FRect box{static_cast<float>(at.x) - placeholder_width / 2,
                         static_cast<float>(at.y) - placeholder_height / 2, placeholder_width,
                         placeholder_height};
-    fill_rect(box, placeholder_fill);
-    outline_rect(box, placeholder_edge);
+    fill_rect(box, sdl_colour(colours().placeholder));
+    outline_rect(box, sdl_colour(colours().placeholder_edge));
     std::string label(name);
     if (frame != 0) {
         label += " #" + std::to_string(frame);
     }
     const double y = at.y - line_skip(Face::label) / 2;
-    text(Face::label, {at.x, y}, Align::centre, black, label);
+    text(Face::label, {at.x, y}, Align::centre, sdl_colour(colours().ink), label);
 }
 
 void Renderer::fill_rect(const SDL_FRect& rect, SDL_Color colour) {

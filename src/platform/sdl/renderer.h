@@ -41,6 +41,10 @@ constexpr Face face_of(Font font) {
 inline constexpr SDL_Color black{0, 0, 0, 255};
 inline constexpr SDL_Color white{255, 255, 255, 255};
 
+constexpr SDL_Color sdl_colour(Rgb c) {
+    return {c.r, c.g, c.b, 255};
+}
+
 // How far the image SDL_ttf renders for a line (image_height pixels tall) reaches above the
 // font's ascent: it grows upward for the glyphs that rise past it, accented capitals ("Ú", "À"),
 // and its baseline is that much lower than the ascent from its top. 0 for most lines.
@@ -72,7 +76,8 @@ public:
     void set_pixel_scale(double pixel_scale);
     double pixel_scale() const { return pixel_scale_; }
 
-    // Clears to the background and draws every item in order.
+    // Clears to the background and draws every item in order, in the frame's theme, which stays
+    // the one drawn in until the next frame.
     void draw(const DisplayList& frame);
     void clear();
 
@@ -94,6 +99,10 @@ public:
     void clear_text_cache() { text_cache_.clear(); }
 
     const AssetConfig& config() const { return config_; }
+    // The colours of the theme drawn in.
+    const Colours& colours() const { return config_.of(theme_); }
+    void set_theme(Theme theme) { theme_ = theme; }
+    Theme theme() const { return theme_; }
 
 private:
     struct Image {
@@ -112,6 +121,7 @@ private:
     std::filesystem::path images_dir_;
     AssetConfig config_;
     double pixel_scale_;
+    Theme theme_ = Theme::light;
     std::array<FontPtr, face_count> fonts_;
     std::unordered_map<std::string, Image> images_;
     LruCache<std::string, TextTexture> text_cache_{text_cache_capacity};

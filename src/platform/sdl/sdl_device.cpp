@@ -10,6 +10,7 @@
 
 #include "lang/language.h"
 #include "platform/sdl/desktop_notifier.h"
+#include "platform/sdl/desktop_theme.h"
 #include "platform/sdl/espeak_voice.h"
 
 namespace platform::sdl {
@@ -80,6 +81,8 @@ public:
 
 class SdlSystem final : public System {
 public:
+    // The desktop's colour scheme, as its settings portal tells it and then each change.
+    Theme theme() const override { return desktop_theme_.current(); }
     bool is_ios() const override { return std::string_view(SDL_GetPlatform()) == "iOS"; }
     void power_saving_off() override { SDL_DisableScreenSaver(); }
     // The locale variables, read here so that no system locale need be installed.
@@ -89,6 +92,9 @@ public:
                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")})
                 .code);
     }
+
+private:
+    mutable DesktopTheme desktop_theme_;
 };
 
 class SdlLog final : public DebugLog {

@@ -127,6 +127,11 @@ struct Window::State {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     drawing->set_pixel_scale(fit_layout(renderer.get()));
                 }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    device.shown();
+                }
                 stale = stale || needs_redraw(e.window.event);
                 break;
             case SDL_RENDER_TARGETS_RESET:
@@ -194,6 +199,7 @@ bool Window::poll(DeviceInput& input) {
     while (SDL_PollEvent(&e) != 0) {
         s.handle(e);
     }
+    s.files->poll();
     s.device.take_input(input);
     return !s.closed;
 }

@@ -13,7 +13,7 @@ namespace {
 
 EM_JS(void, bw_js_set_view, (double scale, double x, double y, double ratio),
       { BW.setView(scale, x, y, ratio); });
-EM_JS(void, bw_js_begin_frame, (), { BW.beginFrame(); });
+EM_JS(void, bw_js_begin_frame, (int dark), { BW.beginFrame(dark != 0); });
 EM_JS(void, bw_js_end_frame, (), { BW.endFrame(); });
 EM_JS(void, bw_js_text, (int font, double x, double y, int left, int white, const char* text),
       { BW.text(font, x, y, left, white, UTF8ToString(text)); });
@@ -42,7 +42,7 @@ bool PageCanvas::draw(const DisplayList& frame, bool frame_changed, bool banner)
     }
     stale_ = false;
     banner_ = banner;
-    bw_js_begin_frame();
+    bw_js_begin_frame(frame.theme() == Theme::dark ? 1 : 0);
     for (const DrawItem& item : frame.items()) {
         if (const auto* t = std::get_if<TextItem>(&item)) {
             bw_js_text(static_cast<int>(t->font), t->at.x, t->at.y, t->align == Align::left ? 1 : 0,

@@ -25,6 +25,7 @@ EM_JS(void, bw_js_vibrate, (int ms), { BW.vibrate(ms); });
 EM_JS(void, bw_js_open_link, (const char* url), { BW.openLink(UTF8ToString(url)); });
 EM_JS(int, bw_js_is_ios, (), { return BW.isIos() ? 1 : 0; });
 EM_JS(int, bw_js_reduce_motion, (), { return BW.reduceMotion() ? 1 : 0; });
+EM_JS(int, bw_js_prefers_dark, (), { return BW.prefersDark() ? 1 : 0; });
 EM_JS(int, bw_js_can_vibrate, (), { return BW.canVibrate() ? 1 : 0; });
 // The browser's preferences, most wanted first, one per line, into out; returns their length.
 EM_JS(int, bw_js_languages, (char* out, int size), {
@@ -78,6 +79,8 @@ class BrowserSystem final : public System {
 public:
     bool is_ios() const override { return bw_js_is_ios() != 0; }
     bool reduce_motion() const override { return bw_js_reduce_motion() != 0; }
+    // The browser's prefers-color-scheme, which the page keeps as it changes.
+    Theme theme() const override { return bw_js_prefers_dark() != 0 ? Theme::dark : Theme::light; }
     bool can_vibrate() const override { return bw_js_can_vibrate() != 0; }
     std::string language() const override {
         std::array<char, 512> list{};
@@ -107,6 +110,7 @@ public:
     }
     // The page's file picker; the file comes in through bw_file_chosen.
     void choose_file() override { bw_js_choose_file(); }
+    bool syncs_through_backups() const override { return true; }
 };
 
 class ConsoleLog final : public DebugLog {

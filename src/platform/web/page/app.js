@@ -9,7 +9,7 @@ import { banner, beginFrame, endFrame, focusRing, image, incomplete, redrawBars,
 import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
 import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, reduceMotion,
   speak, unlockAudio, vibrate } from "./app/device.js";
-import { app, canvas, cardsEl, invalidate, stats, view } from "./app/page.js";
+import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
 import { askReminders, canNotify, reminderReach, showReminder } from "./app/reminders.js";
 import { keptAside, mountData, persist, persistedNow, persistSoon, storageState }
   from "./app/storage.js";
@@ -145,7 +145,7 @@ function started() {
 
 const BW = {
   stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
-  cue, speak, vibrate, isIos, reduceMotion, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
+  cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
   mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, persistedNow, keptAside, handOver, chooseFile,
   showReminder, reminderReach,

@@ -1,5 +1,6 @@
 // Keeps every file of this build of the app, so that it starts with no network; what only other
-// languages need (their pictures, catalogues and letters) is kept as it is first fetched. A new build has a new version: it is cached
+// languages need (their pictures, catalogues and letters) and the dark theme's pictures are kept
+// as they are first fetched. A new build has a new version: it is cached
 // whole before it takes over, and the old one is then dropped.
 const VERSION = "@VERSION@";
 const CACHE = "back-workout-" + VERSION;

@@ -1,7 +1,8 @@
 // What the page fetches for the app to draw and say: the palette, the typefaces with their line
 // metrics, the pictures (each drawn once from its SVG into a bitmap), and the catalogues.
 
-import { app, BANNER, colours, ctx, DATA_DIR, invalidate } from "./page.js";
+import { app, BANNER, ctx, DATA_DIR, invalidate } from "./page.js";
+import { applyTheme, palettes, theme } from "./page.js";
 
 const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
 export const fonts = []; // by the app's Font order: { family, size, ascent, skip }
@@ -13,13 +14,12 @@ const cssColour = (r, g, b) => `rgb(${r}, ${g}, ${b})`;
 export const palette = fetch("palette.txt").then((r) => r.text()).then((text) => {
   for (const line of text.split("\n")) {
     const w = line.trim().split(/\s+/);
-    if (w.length === 4 && w[0] === "background") {
-      const [r, g, b] = w.slice(1).map(Number);
-      colours.background = cssColour(r, g, b);
-      document.documentElement.style.background = colours.background;
-    }
+    const dark = w.length === 5 && w[0] === "dark";
+    if (w.length !== 4 && !dark) continue;
+    const [name, r, g, b] = dark ? w.slice(1) : w;
+    palettes[dark ? "dark" : "light"][name] = cssColour(Number(r), Number(g), Number(b));
   }
-}).catch(() => {});
+}).catch(() => {}).then(applyTheme);
 
 const loadFace = (family, file) =>
   new FontFace(family, `url(fonts/${file})`).load().then((face) => document.fonts.add(face));
@@ -86,8 +86,10 @@ function warmFonts() {
 // A picture is its SVG, drawn once into a bitmap at twice the layout's resolution, as the
 // window's artwork is made, so that drawing a frame never waits for it to be drawn. The browser
 // draws an SVG straight into a bitmap of the size asked for in a part of the time a canvas takes.
-export function imageOf(name, frame) {
-  const key = name + "/" + frame;
+// The dark theme's pictures (images/dark/) are asked for only once it shows.
+export const imageKey = (name, frame, which = theme) => (which === "dark" ? "dark/" : "") + name + "/" + frame;
+export function imageOf(name, frame, which = theme) {
+  const key = imageKey(name, frame, which);
   let entry = images.get(key);
   if (!entry) {
     entry = { img: new Image(), picture: null, width: 0, height: 0, ready: false, failed: false,
@@ -127,7 +129,7 @@ export function imageOf(name, frame) {
       else drawn();
     };
     entry.img.onerror = failed;
-    entry.img.src = `images/${encodeURIComponent(name)}/${frame}.svg`;
+    entry.img.src = `images/${which === "dark" ? "dark/" : ""}${encodeURIComponent(name)}/${frame}.svg`;
     images.set(key, entry);
   }
   return entry;
@@ -137,7 +139,7 @@ export function imageOf(name, frame) {
 // their bitmaps while the app's code is still on its way.
 for (const link of document.querySelectorAll('link[rel="preload"][as="image"]')) {
   const m = /^images\/(.+)\/(\d+)\.svg$/.exec(link.getAttribute("href"));
-  if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]));
+  if (m) imageOf(decodeURIComponent(m[1]), Number(m[2]), "light");
 }
 
 // ---- languages -------------------------------------------------------------------------------

@@ -1,8 +1,9 @@
 // The canvas the screens are drawn on: a frame as the app hands it over (texts, pictures, the
 // banner, the focus ring), drawn through the letterbox at the device's pixels.
 
-import { fonts, fontsReady, imageOf, images } from "./assets.js";
+import { fonts, fontsReady, imageKey, imageOf, images } from "./assets.js";
 import { BANNER, canvas, colours, ctx, LAYOUT_HEIGHT, LAYOUT_WIDTH, redraw, stats, view } from "./page.js";
+import { setTheme } from "./page.js";
 import { placeTree } from "./tree.js";
 
 export let incomplete = false; // the frame being drawn lacks an image or a font
@@ -22,7 +23,11 @@ export function setView(scale, x, y, ratio) {
 let frameOps = [];
 let shownOps = null;
 
-export function beginFrame() {
+export function beginFrame(dark) {
+  if (setTheme(dark ? "dark" : "light")) {
+    barsDrawn = false;
+    redraw.whole = true;
+  }
   stats.texts = [];
   frameOps = [];
 }
@@ -41,7 +46,7 @@ function changedRect() {
     if (was[0] !== drawImage || now[0] !== drawImage || was[1][0] !== now[1][0] ||
         was[1][2] !== now[1][2] || was[1][3] !== now[1][3]) return null;
     for (const [name, frame, x, y] of [was[1], now[1]]) {
-      const e = images.get(name + "/" + frame);
+      const e = images.get(imageKey(name, frame));
       if (!e || !e.ready) return null;
       const r = [x - e.width / 2, y - e.height / 2, x + e.width / 2, y + e.height / 2];
       box = box ? [Math.min(box[0], r[0]), Math.min(box[1], r[1]), Math.max(box[2], r[2]),
@@ -112,16 +117,16 @@ export function text(font, x, y, left, white, str) {
 
 function drawText(font, x, y, left, white, str) {
   const f = fonts[font] || { family: "sans-serif", size: 26, ascent: 26, skip: 31 };
-  drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? "#fff" : "#000", str);
+  drawLines(f.family, f.size, f.ascent, f.skip, x, y, left, white ? colours.bar_text : colours.ink, str);
 }
 
 function placeholder(name, frame, x, y) {
-  ctx.fillStyle = "rgb(214, 214, 214)";
+  ctx.fillStyle = colours.placeholder;
   ctx.fillRect(x - 100, y - 30, 200, 60);
-  ctx.strokeStyle = "rgb(90, 90, 90)";
+  ctx.strokeStyle = colours.placeholder_edge;
   ctx.lineWidth = 2;
   ctx.strokeRect(x - 99, y - 29, 198, 58);
-  drawLines("sans-serif", 16, 14, 19, x, y - 9, false, "#000", frame ? `${name} #${frame}` : name);
+  drawLines("sans-serif", 16, 14, 19, x, y - 9, false, colours.ink, frame ? `${name} #${frame}` : name);
 }
 
 export function image(name, frame, x, y) {
@@ -182,9 +187,9 @@ function drawFocusRing(x, y, w, h) {
   const y0 = Math.max(y - RING.outset, 0);
   const x1 = Math.min(x + w + RING.outset, LAYOUT_WIDTH);
   const y1 = Math.min(y + h + RING.outset, LAYOUT_HEIGHT);
-  band(x0, y0, x1 - x0, y1 - y0, RING.radius, RING.dark, "rgb(15, 23, 42)");
+  band(x0, y0, x1 - x0, y1 - y0, RING.radius, RING.dark, colours.focus_outer);
   const d = RING.dark;
-  band(x0 + d, y0 + d, x1 - x0 - 2 * d, y1 - y0 - 2 * d, RING.radius - d, RING.light, "#fff");
+  band(x0 + d, y0 + d, x1 - x0 - 2 * d, y1 - y0 - 2 * d, RING.radius - d, RING.light, colours.focus_inner);
 }
 
 // The bars change with the page's size, or with its colours arriving.

@@ -3,6 +3,7 @@
 
 import { imageOf } from "./assets.js";
 import { loadClick } from "./device.js";
+import { theme, themeShown } from "./page.js";
 
 // Drawing an SVG into its bitmap takes the page's thread for some milliseconds (tens on a slow
 // phone), so the pictures no screen has asked for yet are drawn one at a time, when the page has
@@ -18,8 +19,8 @@ function prepareSoon() {
   if (preparing || updating || unasked.length === 0) return;
   preparing = true;
   whenIdle(() => {
-    const [name, frame] = unasked.shift();
-    imageOf(name, frame).settled.then(() => {
+    const [name, frame, which] = unasked.shift();
+    imageOf(name, frame, which).settled.then(() => {
       preparing = false;
       prepareSoon();
     });
@@ -28,13 +29,23 @@ function prepareSoon() {
 
 // Once the first screen is drawn whole, every other picture, the click and the offline copy, so
 // that no later screen waits for its artwork and the app starts the next time with no network.
+// Each theme's pictures once it shows: the dark ones are fetched only then.
+let manifest = null;
+const prepared = new Set();
+function prepare(which) {
+  if (!manifest || prepared.has(which)) return;
+  prepared.add(which);
+  for (const line of manifest.split("\n")) {
+    const [name, frame] = line.trim().split(/\s+/);
+    if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame), which]);
+  }
+  prepareSoon();
+}
 export function afterFirstFrame() {
   fetch("images/manifest.txt").then((r) => r.text()).then((text) => {
-    for (const line of text.split("\n")) {
-      const [name, frame] = line.trim().split(/\s+/);
-      if (name && frame !== undefined && ownLanguage(name)) unasked.push([name, Number(frame)]);
-    }
-    prepareSoon();
+    manifest = text;
+    themeShown.push(prepare);
+    prepare(theme);
   }).catch(() => {});
   loadClick();
   if ("serviceWorker" in navigator && window.isSecureContext) {

@@ -1,4 +1,4 @@
-#include "shell/record_restore.h"
+#include "records/record_restore.h"
 
 #include <array>
 #include <filesystem>
@@ -10,10 +10,14 @@
 #include "lang/catalogue.h"
 #include "lang/error_reason.h"
 #include "save/record_copy.h"
+#include "save/record_merge.h"
 #include "save/save_session.h"
 #include "shell/runtime.h"
 
-namespace shell {
+namespace records {
+
+using shell::AppGlobals;
+using shell::Scene;
 
 namespace {
 
@@ -28,7 +32,15 @@ constexpr std::string_view not_a_record =
 
 }  // namespace
 
-void restore_record(Shell& shell, const platform::ChosenFile& file) {
+save::Replaced put_back(shell::Shell& shell, std::string_view text) {
+    save::Replaced replaced = save::replace_record(shell.save.path(), text);
+    if (!replaced.error) {
+        shell.save.forget();
+    }
+    return replaced;
+}
+
+void restore_record(shell::Shell& shell, const platform::ChosenFile& file) {
     platform::Dialogs& dialogs = shell.platform.dialogs;
     if (file.error || !file.unread.empty()) {
         const std::string why =
@@ -46,11 +58,41 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
             lang::tr("{1} is the record itself. Your record is as it was."), {file.name}));
         return;
     }
+    shell.runtime.create_persistent<MergeQuestionControl>(file);
+}
+
+void MergeQuestionControl::created() {
+    const std::optional<std::string> newest = save::newest_log_date(file_.content);
+    const std::string question =
+        newest ? lang::fill(lang::tr("Merge the record of {1} into yours?"), {*newest})
+               : lang::fill(lang::tr("Merge the record in {1} into yours?"), {file_.name});
+    question_ = shell_.platform.dialogs.ask_yes_no(question, lang::tr("Yes"), lang::tr("No"));
+}
+
+void MergeQuestionControl::dialog_answered(const shell::DialogAnswer& answer) {
+    if (answer.id != question_) {
+        return;
+    }
+    remove_self();
+    if (!answer.confirmed) {
+        return;
+    }
     // While a screen lives it may still write what it holds; with none alive, nothing of the old
-    // record can be written over the new one.
-    shell.runtime.rebuild([&shell, file]() {
+    // record can be written over the merge.
+    shell::Shell& shell = shell_;
+    shell.runtime.rebuild([&shell, file = file_]() {
         save::SaveFile& save = shell.save;
-        const save::Replaced replaced = save::replace_record(save.path(), file.content);
+        save.open();
+        const std::string ours = save.text();
+        save.close();
+        const std::string merged = save::merge_records(ours, file.content);
+        if (merged == ours) {
+            shell.platform.dialogs.message_box(lang::fill(
+                lang::tr("{1} holds no workout that your record lacks. Your record is as it was."),
+                {file.name}));
+            return Scene::record;
+        }
+        const save::Replaced replaced = put_back(shell, merged);
         if (replaced.error) {
             const std::string why =
                 replaced.keeping_failed
@@ -58,11 +100,10 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
                                  {lang::error_reason(replaced.error)})
                     : lang::error_reason(replaced.error);
             shell.platform.dialogs.message_box(lang::fill(
-                lang::tr("Your record could not be restored: {1}. Your record is as it was."),
+                lang::tr("The records could not be merged: {1}. Your record is as it was."),
                 {why}));
             return Scene::start;
         }
-        save.forget();
         // The values a run carries from screen to screen come from the record and are read again
         // as the screens open; what the run itself did (its title, a login asked for) stays.
         AppGlobals fresh;
@@ -75,13 +116,13 @@ void restore_record(Shell& shell, const platform::ChosenFile& file) {
         shell.globals = std::move(fresh);
         std::string text =
             replaced.kept.empty()
-                ? lang::fill(lang::tr("Your record is restored from {1}."), {file.name})
-                : lang::fill(lang::tr("Your record is restored from {1}. The one it replaced is "
-                                      "kept as {2}."),
+                ? lang::fill(lang::tr("The record in {1} is merged into yours."), {file.name})
+                : lang::fill(lang::tr("The record in {1} is merged into yours. The one before "
+                                      "the merge is kept as {2}."),
                              {file.name, replaced.kept.string()});
         shell.platform.dialogs.message_box(text);
         return Scene::record;
     });
 }
 
-}  // namespace shell
+}  // namespace records
