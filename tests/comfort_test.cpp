@@ -17,6 +17,7 @@
 #include "records/progress_figures.h"
 #include "save/comfort_log.h"
 #include "save/record_copy.h"
+#include "save/record_sync.h"
 #include "save/save_file.h"
 #include "test_files.h"
 
@@ -166,6 +167,40 @@ TEST(ComfortLog, StoresPrivatelyReplacesTheDaysRatingAndIsGoneOnReset) {
     EXPECT_TRUE(log.reset());
     EXPECT_FALSE(std::filesystem::exists(log.path()));
     EXPECT_TRUE(log.ratings().empty());
+}
+
+TEST(ComfortSync, TwoDevicesEndWithEveryRatingAndTheRecordsSyncLeavesTheRatingsAlone) {
+    const test_support::TestFolder dir("bw-comfort-");
+    const std::string phone = "0123456789abcdef";
+    const std::string desk = "fedcba9876543210";
+    std::filesystem::create_directories(dir.path() / "sync");
+    std::filesystem::create_directories(dir.path() / "phone");
+    std::filesystem::create_directories(dir.path() / "desk");
+    save::FolderPlace place(dir.path() / "sync");
+    save::ComfortLog on_phone(dir.path() / "phone" / save::ComfortLog::file_name);
+    save::ComfortLog on_desk(dir.path() / "desk" / save::ComfortLog::file_name);
+    ASSERT_TRUE(on_phone.rate({today - 1, phone, 3, 1.0}));
+    ASSERT_TRUE(on_desk.rate({today, desk, 7, 2.0}));
+    EXPECT_FALSE(save::sync_comfort(on_phone, place, phone));
+    EXPECT_FALSE(save::sync_comfort(on_desk, place, desk));
+    EXPECT_FALSE(save::sync_comfort(on_phone, place, phone));
+    EXPECT_EQ(on_phone.ratings(), on_desk.ratings());
+    EXPECT_EQ(save::rating_by_day(on_phone.ratings()),
+              (std::map<long long, int>{{today - 1, 3}, {today, 7}}));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "sync" / save::comfort_file_name(phone)));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "sync" / save::comfort_file_name(desk)));
+    // The record's sync takes the ratings' files for neither a record nor a stranger.
+    test_support::spit(dir.path() / "phone" / "savedata.ini", "[save1]\nFirsttime=0\n");
+    save::SaveFile record(dir.path() / "phone" / "savedata.ini");
+    const save::SyncOutcome out = save::sync_record(record, place, phone, 3.0);
+    EXPECT_TRUE(out.foreign.empty());
+    EXPECT_TRUE(out.damaged.empty());
+    // A device that never rated writes no ratings' file.
+    save::ComfortLog none(dir.path() / "none.txt");
+    std::filesystem::remove(dir.path() / "sync" / save::comfort_file_name(phone));
+    std::filesystem::remove(dir.path() / "sync" / save::comfort_file_name(desk));
+    EXPECT_FALSE(save::sync_comfort(none, place, phone));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "sync" / save::comfort_file_name(phone)));
 }
 
 TEST(ComfortWeeks, EachOfTheLastFourWeeksShowsItsMedianOrNothing) {

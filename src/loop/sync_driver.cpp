@@ -43,10 +43,14 @@ bool SyncDriver::sync_now() {
         return true;
     }
     save::FolderPlace place{std::filesystem::path(folder)};
-    const save::SyncOutcome out = save::sync_record(save_, place, device_(), last_);
+    const std::string device = device_();
+    const save::SyncOutcome out = save::sync_record(save_, place, device, last_);
     stores_seen_ = save_.stores();
+    save::ComfortLog comfort(save_.path().parent_path() / save::ComfortLog::file_name);
+    const std::error_code comfort_error = save::sync_comfort(comfort, place, device);
     // Said on the options screen, and tried again at the next sync.
-    status_.problem = out.unreachable ? out.unreachable.message() : std::string();
+    const std::error_code unreachable = out.unreachable ? out.unreachable : comfort_error;
+    status_.problem = unreachable ? unreachable.message() : std::string();
     std::string left;
     std::vector<std::string> alone = out.damaged;
     // Only what looks like ours is worth a word: a copy another program made of a device's file
