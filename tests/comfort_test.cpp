@@ -18,6 +18,7 @@
 #include "save/comfort_log.h"
 #include "save/record_copy.h"
 #include "save/record_sync.h"
+#include "save/reminder_time.h"
 #include "save/save_file.h"
 #include "test_files.h"
 
@@ -235,6 +236,52 @@ TEST(ComfortExport, TheBackColumnComesOnlyOnceSomethingWasRated) {
     EXPECT_EQ(after.substr(0, after.find("\n\n")),
               "index,date,reps,back\n0,21/12/2026,7,\n1,22/12/2026,7,6");
     EXPECT_EQ(after.substr(after.find("\n\n")), before.substr(before.find("\n\n")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReminderTime, TheNextChosenDayWhoseTimeIsToComeNeverADayTrained) {
+    const auto choice = [](std::string_view days) {
+        return save::parse_reminder_time("18:00", days).value();
+    };
+    struct Case {
+        const char* what;
+        std::string_view days;  // Monday first
+        int weekday;            // today's
+        int now_minutes;
+        bool trained;
+        std::optional<long long> in_days;  // from today
+    };
+    const std::vector<Case> cases = {
+        {"before the time, today", "1111111", 1, 9 * 60, false, 0},
+        {"at the time: tomorrow", "1111111", 1, 18 * 60, false, 1},
+        {"trained today: tomorrow", "1111111", 1, 9 * 60, true, 1},
+        {"Mondays and Thursdays, on a Tuesday", "1001000", 1, 9 * 60, false, 2},
+        {"Sundays only, on a Saturday", "0000001", 5, 23 * 60, false, 1},
+        {"Mondays only, on a Monday after the time", "1000000", 0, 19 * 60, false, 7},
+        {"Mondays only, on a Monday trained", "1000000", 0, 8 * 60, true, 7},
+        {"no day chosen", "0000000", 0, 0, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<long long> day =
+            save::next_reminder_day(choice(c.days), 100, c.weekday, c.now_minutes, c.trained);
+        EXPECT_EQ(day, c.in_days ? std::optional<long long>(100 + *c.in_days) : std::nullopt)
+            << c.what;
+    }
+    // What the options hold reads back, and anything else is no choice.
+    EXPECT_EQ(save::time_text(choice("1010101").minutes), "18:00");
+    EXPECT_EQ(save::days_text(choice("1010101").days), "1010101");
+    for (const auto& [time, days] :
+         std::vector<std::pair<std::string, std::string>>{{"", "1111111"},
+                                                          {"24:00", "1111111"},
+                                                          {"7:30", "1111111"},
+                                                          {"18:60", "1111111"},
+                                                          {"18:00", "111111"},
+                                                          {"18:00", "1111112"}}) {
+        EXPECT_FALSE(save::parse_reminder_time(time, days)) << time << " " << days;
+    }
 }
 
 }  // namespace

@@ -59,6 +59,10 @@ inline constexpr std::string_view theme_dark = "dark";
 inline constexpr std::string_view sync_folder = "Sync folder";
 // A text: empty until a workout booked a reminder on a device that can ask whether to remind
 // outside the app, then the question's progress and the user's answer (asked_reminders_* below).
+// When reminders come, once the user chose: "HH:MM", and the weekdays as seven 0s and 1s from
+// Monday. No time: two days after each workout, as ever.
+inline constexpr std::string_view reminder_time = "Reminder time";
+inline constexpr std::string_view reminder_days = "Reminder days";
 inline constexpr std::string_view asked_reminders = "Asked about reminders";
 inline constexpr std::string_view asked_reminders_due = "to ask";
 inline constexpr std::string_view asked_reminders_pending = "asked";
