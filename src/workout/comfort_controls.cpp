@@ -126,11 +126,12 @@ void suggest_rest(shell::Shell& shell, int rating) {
 }
 
 bool take_hold(shell::Shell& shell) {
-    if (shell.options.text(save::option::comfort_hold, "") != on) {
+    // Off, the check-in leaves even its options file alone.
+    if (!shell::comfort_on(shell) || shell.options.text(save::option::comfort_hold, "") != on) {
         return false;
     }
     shell.options.set_text(save::option::comfort_hold, "");
-    return shell::comfort_on(shell);
+    return true;
 }
 
 }  // namespace workout
