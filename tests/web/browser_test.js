@@ -1716,7 +1716,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     // The options screen moves on to the next language, whose catalogue is fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    await tapAfterGuard(page, [320, 530]);
+    // (Language is the fifth line: Sounds, Voice, Vibration, Reminders, Language.)
+    await tapAfterGuard(page, [320, 502]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});
