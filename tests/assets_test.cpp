@@ -179,13 +179,16 @@ std::vector<std::string> every_image() {
     return out;
 }
 
-TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceItsLayoutSize) {
+TEST_F(AssetsTest, EveryCatalogueFrameLoadsAtTwiceTheLayoutSizeTheScreensKnow) {
     for (const std::string& name : every_image()) {
         const std::string_view view = name;
         for (int frame = 0; frame < shell::frames_of(view); ++frame) {
             SCOPED_TRACE(name + " frame " + std::to_string(frame));
             auto it = manifest_.find({name, frame});
             ASSERT_NE(it, manifest_.end()) << "not in the manifest";
+            // The size the screens place their focus by.
+            EXPECT_EQ(shell::size_of(view).width, it->second.w);
+            EXPECT_EQ(shell::size_of(view).height, it->second.h);
             // The light picture and the dark theme's, which is the same size.
             for (const std::string& dir : {std::string("/images/"), std::string("/images/dark/")}) {
                 const std::string file =
@@ -230,6 +233,7 @@ TEST_F(AssetsTest, ButtonsFillTheirHitRectangles) {
         {"start_today", 320, 750, {0, 700, w, 800}},
         {"main_menu", 320, 850, {0, 800, w, 900}},
         {"done", 320, 850, {0, 800, w, 900}},
+        {"back_to_set", 320, 850, {0, 800, w, 900}},
         {"tutorial", 320, 750, {0, 700, w, 800}},
         {"continue", 320, 750, {0, 700, w, 800}},
         {"continue", 320, 850, {0, 800, w, 900}},

@@ -228,8 +228,11 @@ TEST_F(DeviceSessionTest, FramesComeOnAFixedGridInTheDevicesCounter) {
     EXPECT_TRUE(session_.frame_due(9090, 10));  // close enough to run now
     // Done a little before its time, the next frame still keeps to the grid.
     EXPECT_EQ(session_.frame_done(9090), 9200U);
-    // After a stall, it starts over from now.
-    EXPECT_EQ(session_.frame_done(9500), 9500U);
+    // After a stall the grid stays: the frames it missed are owed, and run unseen they are paid.
+    EXPECT_EQ(session_.frame_done(9500), 9300U);
+    EXPECT_EQ(session_.frames_owed(9500), 2U);  // 9400 and 9500, beyond the one due at 9300
+    session_.ran_unseen(2);
+    EXPECT_EQ(session_.frames_owed(9510), 0U);
     EXPECT_EQ(session_.frame_done(9510), 9600U);
 }
 

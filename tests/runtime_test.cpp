@@ -394,6 +394,39 @@ TEST_F(RuntimeTest, AnAdaptersFocusOnALiveButtonIsTheOneKeysGoOnFrom) {
     EXPECT_EQ(a.presses, (std::vector<Point>{{250, 25}}));
 }
 
+// Buttons by the rectangles they are seen in: the picture where there is one, else the area.
+TEST(ReadingOrder, RowsTopToBottomEachLeftToRightWhereverTheyAreTested) {
+    const auto button = [](double x, double y, double w, double h) {
+        shell::DescribedButton b;
+        b.area = {x, y, w, h};
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::vector<shell::DescribedButton> buttons;
+        std::vector<std::size_t> order;
+    };
+    shell::DescribedButton pictured = button(0, 800, 640, 100);  // a band drawn small at the top
+    pictured.picture = shell::Area{40, 100, 560, 60};
+    const std::vector<Case> cases{
+        {"none", {}, {}},
+        {"two rows, each left to right, whatever the order of the tests",
+         {button(0, 800, 640, 100), button(430, 815, 210, 85), button(235, 602, 170, 66),
+          button(0, 600, 230, 70)},
+         {3, 2, 0, 1}},
+        {"a middle below a row's first starts the next row",
+         {button(100, 0, 100, 50), button(0, 50, 100, 50)},
+         {0, 1}},
+        {"a button with no height stands alone",
+         {button(300, 10, 10, 0), button(0, 10, 10, 0)},
+         {0, 1}},
+        {"the picture, not the band", {button(0, 300, 640, 100), pictured}, {1, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::reading_order(c.buttons), c.order) << c.what;
+    }
+}
+
 TEST(UniformRandom, ChoosesWithinTheCountAndSurvivesNothingToChooseFrom) {
     base::UniformRandom random(7);
     EXPECT_EQ(random.choose(0), 0U);

@@ -2,14 +2,20 @@
 
 #include <cctype>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "agents/ad_control.h"
 #include "agents/facebook_post_control.h"
+#include "lang/catalogue.h"
+#include "lang/language.h"
 #include "menu/start_control.h"
 #include "platform/headless/headless_platform.h"
+#include "records/language_control.h"
+#include "records/options_control.h"
 #include "records/progress_control.h"
 #include "records/record_control.h"
 #include "records/reset_control.h"
@@ -52,6 +58,8 @@ std::vector<Case> every_screen() {
              r.create<records::SettingControl>();
          }},
         {"reset", [](Runtime& r) { r.create<records::ResetControl>(); }},
+        {"options", [](Runtime& r) { r.create<records::OptionsControl>(); }},
+        {"language", [](Runtime& r) { r.create<records::LanguageControl>(); }},
         {"progress", [](Runtime& r) { r.create<records::ProgressControl>(); }},
         {"ads", [](Runtime& r) { r.create<agents::AdControl>(); }},
         {"facebook agent",
@@ -87,6 +95,8 @@ std::string folded(const std::string& name) {
 class World {
 public:
     World(const std::filesystem::path& dir, const Case& c) : save_(dir / "savedata.ini") {
+        // The options' language line changes the language of the whole process.
+        lang::use(lang::english);
         c.open(runtime_);
         for (int i = 0; i <= shell::Screen::guard_frames; ++i) {
             runtime_.frame();
@@ -193,6 +203,87 @@ TEST(ScreenButtons, ScreensSayTheirTextsInReadingOrderAndASummary) {
     EXPECT_EQ(chosen, (std::vector<std::string>{"Easy", "Level 1"}));
     ASSERT_TRUE(s.escape.has_value());
     EXPECT_EQ(s.buttons.at(*s.escape).name, "Main Menu");
+}
+
+TEST(ScreenButtons, TabGoesThroughEveryScreenInReadingOrderWithTheRingRoundThePicture) {
+    using Names = std::vector<std::string>;
+    const Names set{"Tutorial", "Done"};
+    const Names tutorial{"Continue", "Back to the set"};
+    const Names middle_record{"Previous", "Next", "Share on Facebook", "Continue"};
+    const Names end_of_workout{"Full Version", "Share on Facebook", "Continue"};
+    const std::map<std::string, Names> order{
+        {"start",
+         {"Today's Training", "Full Version", "Records", "More Apps", "Settings", "Our Page"}},
+        {"training", {"Start Today", "Main Menu"}},
+        {"rest", {"Continue"}},
+        {"feedback", {"Too Hard", "Just Right", "Too Easy"}},
+        {"day_done", {"Full Version", "Continue"}},
+        {"level_done", end_of_workout},
+        {"program_done", end_of_workout},
+        {"setting",
+         {"Easy", "Normal", "Hard", "Level 1", "Level 2", "Level 3", "Level 4", "Level 5",
+          "Level 6", "Level 7", "Level 8", "Options", "Reset Everything", "Main Menu"}},
+        {"setting without a code", {"Options", "Reset Everything", "Main Menu"}},
+        {"reset", {"Reset Everything", "Main Menu"}},
+        {"options",
+         {"Sounds", "Voice", "Vibration", "Reminder time", "Reminders", "Language", "Theme", "Sync",
+          "Comfort check-in", "Back up", "Restore", "Export", "Back"}},
+        {"language",
+         {"English", "Deutsch", "Français", "Español", "Italiano", "Português (Brasil)",
+          "Nederlands", "Polski", "Русский", "Back"}},
+        {"progress", {"Back"}},
+        {"ads", {}},
+        {"facebook agent", {}},
+        {"set 1", set},
+        {"set 2", set},
+        {"set 3", set},
+        {"tutorial 1", tutorial},
+        {"tutorial 2", tutorial},
+        {"tutorial 3", tutorial},
+        {"record 1", {"Progress", "Next", "Share on Facebook", "Continue"}},
+        {"record 2", middle_record},
+        {"record 3", middle_record},
+        {"record 4", {"Previous", "Share on Facebook", "Continue"}},
+    };
+    const test_support::TestFolder folder("bw-screen-buttons-");
+    for (const Case& c : every_screen()) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(order.contains(c.label));
+        const auto dir = folder.path() / c.label;
+        std::filesystem::create_directories(dir);
+        World world(dir, c);
+        Runtime& runtime = world.runtime();
+        Names focused;
+        const std::size_t count = runtime.live_buttons().size();
+        // Once round and back to the first.
+        for (std::size_t i = 0; i <= count && count > 0; ++i) {
+            runtime.queue_key(platform::Key::tab);
+            runtime.frame();
+            const std::optional<Runtime::Focus> f = runtime.focus();
+            ASSERT_TRUE(f.has_value());
+            const shell::DescribedButton b = f->screen->description().buttons.at(f->index);
+            focused.push_back(b.name);
+            std::optional<platform::FocusItem> ring;
+            for (const auto& item : runtime.last_frame().items()) {
+                if (const auto* r = std::get_if<platform::FocusItem>(&item)) {
+                    ring = *r;
+                }
+            }
+            ASSERT_TRUE(ring.has_value());
+            const shell::Area seen = b.picture.value_or(b.area);
+            EXPECT_EQ(*ring, (platform::FocusItem{seen.x, seen.y, seen.width, seen.height}))
+                << b.name;
+            EXPECT_GE(ring->x, 0) << b.name;
+            EXPECT_GE(ring->y, 0) << b.name;
+            EXPECT_LE(ring->x + ring->width, shell::layout::width) << b.name;
+            EXPECT_LE(ring->y + ring->height, shell::layout::height) << b.name;
+        }
+        Names expected = order.at(c.label);
+        if (!expected.empty()) {
+            expected.push_back(expected.front());
+        }
+        EXPECT_EQ(focused, expected);
+    }
 }
 
 // What the progress screen's picture shows, in words: the streak, this week, the month and the

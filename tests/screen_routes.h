@@ -76,6 +76,7 @@ inline std::vector<ScreenCase> screen_cases() {
                       "progress_control"},
                      {"setting", 532, {"Settings"}, "setting_control"},
                      {"options", 532, {"Settings", "Options"}, "options_control"},
+                     {"language", 532, {"Settings", "Options", "Language"}, "language_control"},
                      {"reminder_time",
                       532,
                       {"Settings", "Options", "Reminder time"},

@@ -204,7 +204,7 @@ TEST_F(WindowKeys, TabMovesTheRingReturnPressesAndTheOpenCardTakesTheKeysFirst) 
 
     key(SDLK_TAB);
     frames(1);
-    const std::vector<FocusItem> first{{0, 600, 640, 75}};  // Today's Training
+    const std::vector<FocusItem> first{{40, 607, 560, 66}};  // around the Today's Training picture
     EXPECT_EQ(focus(), first);
     key(SDLK_TAB);
     key(SDLK_TAB, KMOD_LSHIFT);

@@ -118,6 +118,18 @@ def choice(w, h, label, marked, size):
     return svg
 
 
+def choice_box(w, h, marked):
+    """A choice whose words are drawn over it (a language in its own name): marked filled."""
+    svg = Svg(w, h)
+    if marked:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s"/>'
+                % (w - 4, h - 4, c("primary")))
+    else:
+        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s" stroke="%s" '
+                'stroke-width="2"/>' % (w - 4, h - 4, c("surface"), c("outline")))
+    return svg
+
+
 def option_row(w, h):
     """The plain card behind a line of the options screen; its words are drawn over it."""
     svg = Svg(w, h)
@@ -417,6 +429,7 @@ def catalogue(tr=lambda text: text):
         "reset_everthing": (wide, "danger", "Reset Everything", "reset"),
         "options": ((520, 54), "secondary", "Options", "sliders"),
         "back": (wide, "secondary", "Back", "back"),
+        "back_to_set": (wide, "secondary", "Back to the set", "back"),
         "progress": ((520, 54), "secondary", "Progress", "trend"),
     }
     for name, ((w, h), style, label, glyph) in buttons.items():
@@ -427,6 +440,7 @@ def catalogue(tr=lambda text: text):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
     images["option_row"] = [option_row(560, 46)]
+    images["language"] = [choice_box(270, 60, True), choice_box(270, 60, False)]
     images["month_previous"] = [month_arrow("chevron_left")]
     images["month_next"] = [month_arrow("chevron_right")]
     images["day_cell"] = [day_cell(False, False), day_cell(True, False), day_cell(False, True),
@@ -463,8 +477,8 @@ def languages():
 # The images with words on them; every other image is the same in every language.
 WORD_IMAGES = {"training", "fullversion", "record", "start_today", "main_menu", "done", "tutorial",
                "continue", "too_hard", "just_right", "too_easy", "fb", "reset_everthing",
-               "options", "back", "moreapps", "setting", "fb_icon", "easy", "normal", "hard",
-               "back_up", "restore", "export", "progress",
+               "options", "back", "back_to_set", "moreapps", "setting", "fb_icon", "easy", "normal",
+               "hard", "back_up", "restore", "export", "progress",
                "1_startingposition", "2_startingposition", "3_startingposition",
                "1_musclecontraction", "2_musclecontraction", "3_musclecontraction",
                "1_muscleinvolved", "2_muscleinvolved", "3_muscleinvolved"}

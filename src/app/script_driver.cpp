@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "base/atomic_file.h"
 #include "base/decimal.h"
 #include "base/local_time.h"
+#include "device/frame_pacer.h"
 #include "device/number_entry.h"
 #include "device/reminder_file.h"
 #include "loop/frame_loop.h"
@@ -266,11 +268,44 @@ public:
     bool finish(std::ostream& err) { return loop_.finish(err); }
 
 private:
+    // Out of sight the frames still run but draw nothing, as a device's do when it catches up.
     void act(const Frames& c) {
         for (long long i = 0; i < c.count; ++i) {
-            loop_.step();
+            if (hidden_) {
+                loop_.run_unseen(1);
+            } else {
+                loop_.step();
+            }
             headless_.advance_frame();
         }
+    }
+    // Out of sight a device runs no frames: the clock's time is owed, and the frames run when it
+    // comes back. What the screens would tell the user meanwhile is scheduled as an alert.
+    void act(const Hide&) {
+        if (hidden_) {
+            throw ScriptError("the app is out of sight already");
+        }
+        hidden_ = true;
+        alert_.reset();
+        if (const auto a = loop_.alert()) {
+            alert_ = headless_.state().now + static_cast<double>(a->frames_left) / 30.0 / 86400.0;
+            headless_.state().events.push_back("alert " + base::format_local(*alert_) + " " +
+                                               platform::headless::quoted(a->title));
+        }
+    }
+    void act(const Show&) {
+        if (!hidden_) {
+            throw ScriptError("the app is in sight already");
+        }
+        for (; owed_ > 0; --owed_) {
+            loop_.run_unseen(1);
+            headless_.advance_frame();
+        }
+        hidden_ = false;
+        if (alert_ && *alert_ > headless_.state().now) {
+            headless_.state().events.emplace_back("alert-cancel");
+        }
+        alert_.reset();
     }
     void act(const Press& c) { runtime_.queue_press({c.x, c.y}); }
     void act(const Answer& c) {
@@ -391,7 +426,19 @@ private:
         }
         return std::nullopt;
     }
-    void act(const ClockForward& c) { headless_.advance_clock(c.days); }
+    void act(const ClockForward& c) {
+        if (hidden_) {
+            // As a device's pacer does, frames older than that are let go and the clock jumps.
+            constexpr long long max_owed = platform::FramePacer::max_owed_seconds * 30;
+            owed_ += std::llround(c.days * 86400.0 * 30.0);
+            if (owed_ > max_owed) {
+                headless_.advance_clock(static_cast<double>(owed_ - max_owed) / 30.0 / 86400.0);
+                owed_ = max_owed;
+            }
+        } else {
+            headless_.advance_clock(c.days);
+        }
+    }
     void act(const FacebookStatus& c) { headless_.state().facebook_status = c.status; }
     void act(const FacebookResult& c) { headless_.state().facebook_ok = c.ok; }
     void act(const SystemTheme& c) { headless_.state().theme = c.theme; }
@@ -512,6 +559,9 @@ private:
     loop::FrameLoop loop_;
     shell::Runtime& runtime_;
     std::ostream& out_;
+    bool hidden_ = false;
+    long long owed_ = 0;                          // frames the clock moved on by while out of sight
+    std::optional<double> alert_;                 // when the alert scheduled at hiding falls due
     std::map<int, platform::NumberEntry> typed_;  // what keys typed into each open question
     // How many lines of each key the expects in a row have taken.
     std::map<std::string, std::size_t> expected_;

@@ -109,13 +109,15 @@ ClockForward parse_clock(std::string_view arg) {
     return ClockForward{static_cast<double>(n) * per};
 }
 
-constexpr std::array<std::string_view, 21> event_kinds{"click",
+constexpr std::array<std::string_view, 23> event_kinds{"click",
                                                        "cue",
                                                        "dialog",
                                                        "message",
                                                        "question",
                                                        "notify",
                                                        "notify-cancel",
+                                                       "alert",
+                                                       "alert-cancel",
                                                        "link",
                                                        "power-saving-off",
                                                        "facebook-init",
@@ -312,7 +314,7 @@ std::optional<Command> parse_line(std::string_view text) {
         expect_args(w, 1, "include FILE");
         return Include{std::string(w[1])};
     }
-    static const std::array<std::pair<std::string_view, Command>, 8> bare{{
+    static const std::array<std::pair<std::string_view, Command>, 10> bare{{
         {"cancel", Cancel{}},
         {"ok", Ok{}},
         {"ad-ready", AdReady{}},
@@ -320,6 +322,8 @@ std::optional<Command> parse_line(std::string_view text) {
         {"screens", Screens{}},
         {"files", Files{}},
         {"buttons", Buttons{}},
+        {"hide", Hide{}},
+        {"show", Show{}},
         {"sync", Sync{}},
     }};
     for (const auto& [name, command] : bare) {

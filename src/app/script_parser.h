@@ -71,15 +71,19 @@ struct KeyPress {
 struct Drop {
     std::string path;
 };
+// The app out of sight (a hidden page, a minimised window) and back: see ScriptSession.
+struct Hide {};
+struct Show {};
 // Syncs through the sync folder at once.
 struct Sync {};
 // The lines of another file, run in its place; a name is found beside the file that names it.
 struct Include {
     std::string file;
 };
-using Command = std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus,
-                             FacebookResult, AdReady, Draw, Screens, Globals, Events, Files, Shot,
-                             Buttons, Tap, KeyPress, Drop, Include, Expect, SystemTheme, Sync>;
+using Command =
+    std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
+                 AdReady, Draw, Screens, Globals, Events, Files, Shot, Buttons, Tap, KeyPress, Drop,
+                 Include, Expect, SystemTheme, Sync, Hide, Show>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.

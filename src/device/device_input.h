@@ -17,8 +17,8 @@ struct DeviceInput {
     std::vector<DialogAnswer> answers;
     // Presses (in layout units) and keys, in the order they came.
     std::vector<std::variant<Point, Key>> events;
-    // The adapter's own focus moved to this live button (by its place among them), before the
-    // events: a screen reader put it there.
+    // The adapter's own focus moved to this live button (by its place in the keyboard's order),
+    // before the events: a screen reader put it there.
     std::optional<std::size_t> focus;
     // Files the user chose or dropped to restore the record from, after the events.
     std::vector<ChosenFile> files;

@@ -145,6 +145,7 @@ struct DeviceSession::Services {
     base::UniformRandom random;
     std::optional<FramePacer> pacer;
     std::uint64_t next_frame = 0;
+    std::optional<Reminder> alert;
 };
 
 DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
@@ -174,9 +175,33 @@ bool DeviceSession::banner_shown() const {
     return services_->ads.banner_shown();
 }
 
+// The tag the app's own notifications of a moment (the rest's end) go under, apart from the
+// reminders'.
+constexpr std::string_view alert_tag = "rest_over";
+
+void DeviceSession::alert_in(long long frames, std::string title) {
+    constexpr double seconds_per_day = 86400;
+    const double at =
+        services_->clock.now() + static_cast<double>(frames) / frames_per_second / seconds_per_day;
+    services_->alert = Reminder{at, std::move(title), {}, std::string(alert_tag)};
+}
+
+void DeviceSession::cancel_alert() {
+    services_->alert.reset();
+}
+
 void DeviceSession::poll_reminders() {
     if (reminder_polls_++ % frames_per_second != 0) {
         return;
+    }
+    // Out of sight nothing else would tell the user; with no notifier it goes unsaid, as the app
+    // shows what happened the moment it is back.
+    if (std::optional<Reminder>& a = services_->alert;
+        a && a->fire_time <= services_->clock.now()) {
+        if (device_.notifier) {
+            device_.notifier->show(*a);
+        }
+        a.reset();
     }
     for (Reminder& r : services_->notifications.file().take_due(services_->clock.now())) {
         if (!device_.notifier || !device_.notifier->show(r)) {
@@ -244,6 +269,17 @@ bool DeviceSession::frames_started() const {
 
 bool DeviceSession::frame_due(std::uint64_t now, std::uint64_t early) const {
     return now + early >= services_->next_frame;
+}
+
+std::uint64_t DeviceSession::frames_owed(std::uint64_t now) const {
+    return services_->pacer ? services_->pacer->owed(now) : 0;
+}
+
+void DeviceSession::ran_unseen(std::uint64_t frames) {
+    Services& s = *services_;
+    if (s.pacer && frames > 0) {
+        s.pacer->skip(frames);
+    }
 }
 
 std::uint64_t DeviceSession::frame_done(std::uint64_t now) {

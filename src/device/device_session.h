@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "device/card_stack.h"
 #include "device/device_input.h"
@@ -71,6 +72,17 @@ public:
     // Call when a frame is done; returns when the next one is due. After a stall it starts over
     // from now rather than running the missed frames.
     std::uint64_t frame_done(std::uint64_t now);
+    // Frames due by now beyond the next one: the app owes them after a time out of sight or a
+    // stall, and the adapter runs them unseen (a few at a time, so that it answers meanwhile),
+    // telling ran_unseen how many.
+    std::uint64_t frames_owed(std::uint64_t now) const;
+    void ran_unseen(std::uint64_t frames);
+
+    // While the device is out of sight: what the app would tell the user `frames` from now,
+    // shown then through the device's notifier by poll_reminders. Coming back into sight cancels
+    // it; a newer one replaces it.
+    void alert_in(long long frames, std::string title);
+    void cancel_alert();
 
 private:
     struct Services;

@@ -1,5 +1,6 @@
 #include "loop/frame_loop.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "lang/catalogue.h"
@@ -70,6 +71,32 @@ std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {
     // Read at each use, not kept: a restore of an older copy renews it. Made only once a record
     // syncs or has a record merged in, so a device that never does leaves its folder as it was.
     return save::device_id(data_dir);
+}
+
+void FrameLoop::run_unseen(long long frames) {
+    for (long long i = 0; i < frames; ++i) {
+        runtime_.frame(false);
+    }
+}
+
+long long FrameLoop::catch_up(long long owed, const std::function<bool()>& out_of_time) {
+    constexpr long long chunk = 30;
+    long long ran = 0;
+    while (ran < owed && !out_of_time()) {
+        const long long n = std::min(chunk, owed - ran);
+        run_unseen(n);
+        ran += n;
+    }
+    return ran;
+}
+
+std::optional<shell::ScreenDescription::Alert> FrameLoop::alert() const {
+    for (const shell::Screen* s : runtime_.live_screens()) {
+        if (std::optional<shell::ScreenDescription::Alert> a = s->description().alert) {
+            return a;
+        }
+    }
+    return std::nullopt;
 }
 
 bool FrameLoop::step() {

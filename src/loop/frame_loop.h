@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "device/device_input.h"
@@ -36,11 +38,20 @@ public:
     // then the files, then a return into view and a folder chosen to sync through.
     void feed(const platform::DeviceInput& input);
     // The adapter's own focus moved to a live button (see Runtime::focus_button).
-    void focus(std::size_t live_index) { runtime_.focus_button(live_index); }
+    void focus(std::size_t key_index) { runtime_.focus_button(key_index); }
 
     // Runs one frame. True when it drew something other than the frame before (the first frame
     // always counts as changed).
     bool step();
+    // Runs frames the app owes the wall clock, undrawn and quiet (see Runtime::frame), as a device
+    // does that comes back into sight; the next step() draws.
+    void run_unseen(long long frames);
+    // Runs up to `owed` frames unseen, a second's worth at a time, until out_of_time() says the
+    // budget of this display frame is spent; returns how many ran.
+    long long catch_up(long long owed, const std::function<bool()>& out_of_time);
+    // What the live screens would tell a user who is not looking, and when (see
+    // shell::ScreenDescription::Alert): a device going out of sight schedules it.
+    std::optional<shell::ScreenDescription::Alert> alert() const;
 
     // The end of the run: stores what failed closes left; false, with one line on err, when those
     // changes are lost.

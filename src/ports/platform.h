@@ -227,6 +227,9 @@ public:
     // The user asked to restore: the device lets them choose a file, which comes in later with a
     // frame's input (or never, when they change their mind).
     virtual void choose_file() = 0;
+    // Whether the user can open the app's own files by their paths; a browser keeps them out of
+    // reach, so a message there names none.
+    virtual bool paths_reachable() const { return true; }
     // Whether the user can choose a folder here for the record to sync through; where they can,
     // choose_folder asks, and the folder comes in later with a frame's input (or never).
     virtual bool can_choose_folder() const { return false; }

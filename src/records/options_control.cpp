@@ -9,6 +9,7 @@
 #include "lang/catalogue.h"
 #include "lang/error_reason.h"
 #include "lang/language.h"
+#include "records/language_control.h"
 #include "records/reminder_time_control.h"
 #include "records/setting_control.h"
 #include "save/options.h"
@@ -138,7 +139,7 @@ std::vector<OptionsControl::Line> OptionsControl::lines() const {
 void OptionsControl::act(const Action& action) {
     switch (action.kind) {
         case Act::toggle: toggle(action.option); break;
-        case Act::next_language: next_language(); break;
+        case Act::languages: replace_with<LanguageControl>(); break;
         case Act::next_theme: next_theme(); break;
         case Act::sync_folder: choose_sync_folder(); break;
         case Act::reminder_time: replace_with<ReminderTimeControl>(); break;
@@ -212,14 +213,6 @@ void OptionsControl::toggle(std::string_view option) {
     }
 }
 
-void OptionsControl::next_language() {
-    const lang::Language next = lang::next_language(lang::current());
-    lang::use(next.code);
-    if (!shell_.options.set_text(save::option::language, next.code)) {
-        shell_.platform.dialogs.message_box(lang::tr(not_stored));
-    }
-}
-
 void OptionsControl::next_theme() {
     const std::size_t next =
         (shell::theme_choice(shell_.options) + 1) % shell::theme_choices.size();
@@ -278,7 +271,7 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
                         lang::tr(name));
         };
         if (line.kind == Kind::language) {
-            list.add(line.name, line_hit(i), {Act::next_language})
+            list.add(line.name, line_hit(i), {Act::languages})
                 .drawn("option_row", {shell::layout::centre_x, y})
                 .painted([label, y](Canvas& canvas) {
                     label(canvas);
@@ -318,6 +311,10 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
             timed ? shell::chosen_reminder_time(shell_) : std::nullopt;
         shell::Rect hit = line_hit(i);
         if (timed) {
+            // In reading order: the words, then the switch.
+            shell::Rect words = hit;
+            words.x1 = reminder_split_x;
+            list.add(lang::mark("Reminder time"), words, {Act::reminder_time});
             hit.x0 = reminder_split_x;
         }
         list.add(line.name, hit, {Act::toggle, line.option})
@@ -338,11 +335,6 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
                 }
                 canvas.image("switch", on ? on_frame : off_frame, {switch_x, y});
             });
-        if (timed) {
-            shell::Rect words = line_hit(i);
-            words.x1 = reminder_split_x;
-            list.add(lang::mark("Reminder time"), words, {Act::reminder_time});
-        }
     }
     for (const FileButton& b : file_buttons) {
         list.add(b);

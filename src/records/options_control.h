@@ -14,7 +14,7 @@ using shell::Point;
 struct OptionsAction {
     enum class Kind {
         toggle,
-        next_language,
+        languages,
         next_theme,
         sync_folder,
         reminder_time,
@@ -37,8 +37,8 @@ public:
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
-    // A line of the screen: a switch of one option, the language or the theme, which each press
-    // moves on, or the folder the record syncs through.
+    // A line of the screen: a switch of one option, the language, which opens the list of them,
+    // the theme, which each press moves on, or the folder the record syncs through.
     enum class Kind { toggle, language, theme, sync };
     struct Line {
         std::string_view name;    // the words drawn on it, which also name its button
@@ -55,7 +55,6 @@ private:
     // The lines this device has, top to bottom.
     std::vector<Line> lines() const;
     void toggle(std::string_view option);
-    void next_language();
     void next_theme();
     void choose_sync_folder();
     // What the Sync line says: the folder's name, Off, or that it could not be reached.

@@ -260,7 +260,7 @@ shell::ScreenDescription ProgressControl::description() const {
         if (b.action == Action::back) {
             d.escape = d.buttons.size();
         }
-        d.buttons.push_back(shell::describe(b.name, b.button.hit));
+        d.buttons.push_back(shell::describe(b.name, b.button));
     }
     d.texts = {"Quendra " + shell_.globals.title, streak_text(), week_text()};
     if (comfort_) {

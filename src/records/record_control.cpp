@@ -159,7 +159,7 @@ shell::ControlList<Action> RecordControl::controls() const {
                  }).on_layer(0);
                 break;
             // Drawn with the totals, above the title, before the rest of the page.
-            case Action::progress: break;
+            case Action::progress: c.pictured_by("progress", progress_at); break;
         }
     }
     return list;

@@ -117,9 +117,13 @@ void MergeQuestionControl::dialog_answered(const shell::DialogAnswer& answer) {
         std::string text =
             replaced.kept.empty()
                 ? lang::fill(lang::tr("The record in {1} is merged into yours."), {file.name})
-                : lang::fill(lang::tr("The record in {1} is merged into yours. The one before "
+            : shell.platform.record_files.paths_reachable()
+                ? lang::fill(lang::tr("The record in {1} is merged into yours. The one before "
                                       "the merge is kept as {2}."),
-                             {file.name, replaced.kept.string()});
+                             {file.name, replaced.kept.string()})
+                : lang::fill(lang::tr("The record in {1} is merged into yours. The one before "
+                                      "the merge is kept aside."),
+                             {file.name});
         shell.platform.dialogs.message_box(text);
         return Scene::record;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,10 +9,17 @@
 #include "lang/catalogue.h"
 #include "ports/platform.h"
 #include "shell/geometry.h"
+#include "shell/image_catalogue.h"
 #include "shell/layout.h"
 #include "shell/screen_description.h"
 
 namespace shell {
+
+// The rectangle an image of the catalogue covers when drawn centred on a point.
+constexpr Area picture_at(std::string_view image, Point at) {
+    const ImageSize size = size_of(image);
+    return {at.x - size.width / 2, at.y - size.height / 2, size.width, size.height};
+}
 
 // A button is data: the image drawn at a point and the rectangle laid around it.
 struct Button {
@@ -27,6 +35,8 @@ struct Button {
     }
 
     void draw(platform::Canvas& canvas) const { canvas.image(image, 0, at); }
+    // Where the image stands: the button as the user sees it.
+    constexpr Area picture() const { return picture_at(image, at); }
 };
 
 // A button and what a hit on it does; a screen keeps a table of them in the order of its tests.
@@ -82,16 +92,34 @@ constexpr Area area_of(const Rect& hit) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+template <class Action>
+constexpr std::optional<Area> picture_of(const ActionButton<Action>& b) {
+    return b.button.picture();
+}
+// Its picture, if any, is drawn apart from it.
+template <class Action>
+constexpr std::optional<Area> picture_of(const ActionRect<Action>& /*rect*/) {
+    return std::nullopt;
+}
+
 // The name is English in the table and in the user's language here.
-inline DescribedButton describe(std::string_view name, const Rect& hit) {
-    return {std::string(lang::tr(name)), area_of(hit)};
+inline DescribedButton describe(std::string_view name, const Rect& hit,
+                                std::optional<Area> picture = {}) {
+    DescribedButton d;
+    d.name = lang::tr(name);
+    d.area = area_of(hit);
+    d.picture = picture;
+    return d;
+}
+inline DescribedButton describe(std::string_view name, const Button& b) {
+    return describe(name, b.hit, b.picture());
 }
 
 // Every row of a table as a plain button, in table order.
 template <class Table>
 void describe_buttons(const Table& buttons, std::vector<DescribedButton>& out) {
     for (const auto& b : buttons) {
-        out.push_back(describe(b.name, hit_of(b)));
+        out.push_back(describe(b.name, hit_of(b), picture_of(b)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -36,6 +37,8 @@ struct Control {
     bool way_back = false;  // the one Escape presses
     bool top_closed = false;
     int layer = 0;
+    std::optional<Area> picture{};  // where the screen draws its image itself; else from `image`
+    std::string_view language{};    // the language of its name, where not the app's
 
     // Draws the button's image at its centre.
     Control& drawn(const Button& b, int frame = 0) { return drawn(b.image, b.at, frame); }
@@ -43,6 +46,17 @@ struct Control {
         image = name_of_image;
         at = where;
         image_frame = frame;
+        return *this;
+    }
+    // Its image is drawn by the screen, apart from the list, there: the keyboard's ring goes round
+    // it all the same.
+    Control& pictured_by(std::string_view name_of_image, Point where) {
+        picture = picture_at(name_of_image, where);
+        return *this;
+    }
+    // Its name is in this language whatever the app speaks.
+    Control& named_in(std::string_view code) {
+        language = code;
         return *this;
     }
     Control& painted(std::function<void(platform::Canvas&)> draw) {
@@ -80,6 +94,11 @@ struct Control {
     }
     DescribedButton described() const {
         DescribedButton b = describe(name, hit);
+        b.picture = picture;
+        if (!b.picture && !image.empty()) {
+            b.picture = picture_at(image, at);
+        }
+        b.language = language;
         b.toggle = toggle;
         b.on = on;
         b.choice = row > 0;
@@ -97,8 +116,8 @@ struct Control {
     }
 };
 
-// A screen's controls in the order it tests a press, which is also the order a reader and the
-// keyboard go through them, with the drawing that belongs to none of them in between.
+// A screen's controls in the order it tests a press (a reader and the keyboard go through them in
+// reading order, see reading_order), with the drawing that belongs to none of them in between.
 template <class Action>
 class ControlList {
 public:

@@ -77,7 +77,9 @@ std::optional<Area> FocusRing::ring() {
         focus_.reset();
         return std::nullopt;
     }
-    return d.buttons[focus_->index].area;
+    // Round the button the user sees, which may be smaller than the band that takes its presses.
+    const DescribedButton& b = d.buttons[focus_->index];
+    return b.picture.value_or(b.area);
 }
 
 }  // namespace shell

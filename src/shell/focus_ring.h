@@ -19,10 +19,10 @@ struct LiveButton {
     DescribedButton button;
 };
 
-// The keyboard's focus over the live buttons, oldest screen first, each screen's in the order it
-// tests them: Tab and Shift+Tab go round all of them, arrows along a row of choices of one screen
-// and stop at its ends, Return and Space press the focused one. Nothing is focused until a key or
-// an adapter puts the focus somewhere.
+// The keyboard's focus over the live buttons, oldest screen first, each screen's in reading order
+// (Runtime::key_buttons): Tab and Shift+Tab go round all of them, arrows along a row of choices of
+// one screen and stop at its ends, Return and Space press the focused one. Nothing is focused until
+// a key or an adapter puts the focus somewhere.
 class FocusRing {
 public:
     struct Focus {
@@ -39,8 +39,9 @@ public:
     void place(const std::vector<LiveButton>& live, std::size_t index);
     // A screen that goes takes its focus with it.
     void forget(const Screen& screen);
-    // Where the ring is drawn now, from the focused screen's buttons as they are; a focus whose
-    // button is gone from its screen is dropped, so a key starts again from the first.
+    // Where the ring is drawn now, round the focused button's picture where it has one, from the
+    // focused screen's buttons as they are; a focus whose button is gone from its screen is
+    // dropped, so a key starts again from the first.
     std::optional<Area> ring();
 
 private:

@@ -27,6 +27,14 @@ void Screen::arm_guard(int n) {
     set_timer(n, guard_frames);
 }
 
+std::optional<long long> Screen::frames_until(int n) const {
+    const long long due = due_.at(static_cast<std::size_t>(n));
+    if (due < 0) {
+        return std::nullopt;
+    }
+    return due - shell_.runtime.frame_number() + 1;
+}
+
 void Screen::fire_timer(int n) {
     if (n == guard_timer_ && !guard_open_) {
         guard_open_ = true;
@@ -158,6 +166,20 @@ std::vector<Runtime::LiveButton> Runtime::live_buttons() const {
     return out;
 }
 
+std::vector<Runtime::LiveButton> Runtime::key_buttons() const {
+    std::vector<LiveButton> out;
+    for (const auto& s : screens_) {
+        if (!s->alive()) {
+            continue;
+        }
+        ScreenDescription d = s->description();
+        for (const std::size_t i : reading_order(d.buttons)) {
+            out.push_back({s.get(), i, std::move(d.buttons[i])});
+        }
+    }
+    return out;
+}
+
 void Runtime::deliver_key(platform::Key key) {
     using platform::Key;
     if (key == Key::escape) {
@@ -175,7 +197,7 @@ void Runtime::deliver_key(platform::Key key) {
         return;
     }
     // The ring moves, or gives the point that Return and Space press.
-    if (const std::optional<Point> at = focus_.key(key, live_buttons())) {
+    if (const std::optional<Point> at = focus_.key(key, key_buttons())) {
         deliver_press(*at);
     }
 }
@@ -197,7 +219,8 @@ void Runtime::erase_dead() {
     std::erase_if(screens_, [](const std::unique_ptr<Screen>& s) { return !s->alive(); });
 }
 
-void Runtime::frame() {
+void Runtime::frame(bool seen) {
+    unseen_ = !seen;
     timers_run_ = true;
     fire_due_timers();
     deliver_inputs();
@@ -206,11 +229,14 @@ void Runtime::frame() {
             screens_[i]->update();
         }
     }
-    draw_screens();
+    if (seen) {
+        draw_screens();
+    }
     apply_pending_scene();
     erase_dead();
     ++frame_;
     timers_run_ = false;
+    unseen_ = false;
 }
 
 void Runtime::fire_due_timers() {

@@ -89,7 +89,10 @@ public:
     void queue_key(platform::Key key);
     void queue_answer(const platform::DialogAnswer& answer);
 
-    void frame();
+    // One frame. Unseen, it runs as any other but draws nothing, and the coach stays quiet: a
+    // frame the app owes the wall clock after it was out of sight, run late.
+    void frame(bool seen = true);
+    bool unseen() const { return unseen_; }
 
     // An image name outside the catalogue is a programming error. Strict (the default of debug
     // builds) throws from frame(); otherwise it is logged once and drawn as a placeholder.
@@ -103,13 +106,16 @@ public:
     using LiveButton = shell::LiveButton;
     // Every live screen's buttons, oldest screen first, each in the order its screen tests them.
     std::vector<LiveButton> live_buttons() const;
+    // The same buttons in the order the keyboard goes through them, which a screen reader's tree
+    // follows too: oldest screen first, each screen's in reading order (see reading_order).
+    std::vector<LiveButton> key_buttons() const;
     using Focus = FocusRing::Focus;
     // Nothing until a key moves it; a screen that goes takes its focus with it.
     std::optional<Focus> focus() const { return focus_.focus(); }
-    // Puts the focus on a live button, by its place in live_buttons(), as an adapter does whose
+    // Puts the focus on a live button, by its place in key_buttons(), as an adapter does whose
     // own focus moved there (a page's element); from the next frame the ring is drawn there. Out of
     // range, nothing changes.
-    void focus_button(std::size_t live_index) { focus_.place(live_buttons(), live_index); }
+    void focus_button(std::size_t key_index) { focus_.place(key_buttons(), key_index); }
 
     Shell& shell() { return shell_; }
     shell::AppGlobals& globals() { return globals_; }
@@ -167,6 +173,7 @@ private:
     platform::DisplayList display_;
     long long frame_ = 0;
     bool timers_run_ = false;
+    bool unseen_ = false;
 #ifdef NDEBUG
     bool strict_images_ = false;
 #else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -64,6 +65,8 @@ protected:
     // again. A screen that never arms it takes presses from its first frame.
     void arm_guard(int n = 0);
     bool guard_open() const { return guard_open_; }
+    // Frames until timer n fires, counting the frame that fires it; nothing when it is not set.
+    std::optional<long long> frames_until(int n) const;
     // The texts the screen draws, top to bottom and left to right.
     std::vector<std::string> drawn_texts() const;
     // A press while the guard is open, tested against a table of buttons (see dispatch).

@@ -36,6 +36,9 @@ constexpr int frames_per_wake = 4;
 constexpr double frame_millis = 1000.0 / 30;
 // A frame this close to its time runs now rather than at the next wake-up.
 constexpr double early_millis = 4;
+// How long a display frame may spend on the frames the app owes after the page was out of sight,
+// so that it answers a touch while it catches up.
+constexpr double catch_up_millis = 8;
 
 struct Run {
     platform::web::Page page;
@@ -52,24 +55,25 @@ constexpr const char* catalogue_dir = "/lang";
 // A catalogue is some 20 KB; anything much larger is not one.
 constexpr std::uintmax_t max_catalogue_size = 1U << 20U;
 
-// The live screens as the page's tree shows them: every screen's texts and buttons, oldest first,
-// announced by the newest summary.
+// The live screens as the page's tree shows them: every screen's texts, oldest first, and the
+// buttons in the keyboard's order, announced by the newest summary.
 void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
     tree = {};
     tree.language = lang::web_tag(lang::current());
     const std::optional<shell::Runtime::Focus> focus = runtime.focus();
+    for (shell::Runtime::LiveButton& live : runtime.key_buttons()) {
+        if (focus && focus->screen == live.screen && focus->index == live.index) {
+            tree.focus = tree.buttons.size();
+        }
+        shell::DescribedButton& b = live.button;
+        tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
+                                // A switch reads as a toggle button, pressed while on.
+                                b.area.height, b.choice || b.toggle, b.chosen || b.on,
+                                b.language.empty() ? std::string() : lang::web_tag(b.language)});
+    }
     for (const shell::Screen* s : runtime.live_screens()) {
         tree.screens.append(s->name()).append(" ").append(s->variant()).append(";");
         shell::ScreenDescription d = s->description();
-        for (std::size_t i = 0; i < d.buttons.size(); ++i) {
-            if (focus && focus->screen == s && focus->index == i) {
-                tree.focus = tree.buttons.size();
-            }
-            shell::DescribedButton& b = d.buttons[i];
-            tree.buttons.push_back({std::move(b.name), b.area.x, b.area.y, b.area.width,
-                                    // A switch reads as a toggle button, pressed while on.
-                                    b.area.height, b.choice || b.toggle, b.chosen || b.on});
-        }
         for (std::string& t : d.texts) {
             tree.texts.push_back(std::move(t));
         }
@@ -88,6 +92,13 @@ bool frame_at(double millis) {
     Run& r = *run;
     if (!r.page.frame_due(millis)) {
         return true;  // no work in a display refresh with no frame due
+    }
+    // Back in sight, the frames of the time away run first, unseen, so that a rest has kept the
+    // wall clock's time; the rest of them in the next display frames.
+    if (const std::uint64_t owed = r.page.frames_owed(); owed > 0) {
+        const double until = emscripten_get_now() + catch_up_millis;
+        r.page.ran_unseen(static_cast<std::uint64_t>(r.loop.catch_up(
+            static_cast<long long>(owed), [until] { return emscripten_get_now() >= until; })));
     }
     r.page.poll(r.input);
     r.loop.feed(r.input);
@@ -174,6 +185,20 @@ void read_catalogues() {
 }
 
 }  // namespace
+
+// The page went out of sight, or came back: what the screens would tell a user who is not
+// looking (the end of a rest) is scheduled, or cancelled.
+extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
+    if (!run) {
+        return;
+    }
+    if (hidden == 0) {
+        run->page.cancel_alert();
+        woken();
+    } else if (const auto alert = run->loop.alert()) {
+        run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
+    }
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bw_catalogues_arrived() {
     read_catalogues();

@@ -6,6 +6,7 @@
 
 #include "lang/catalogue.h"
 #include "save/options.h"
+#include "shell/runtime.h"
 
 namespace workout {
 
@@ -26,6 +27,10 @@ constexpr auto set =
 constexpr auto rest = lang::mark_plural("Rest for {1} second.", "Rest for {1} seconds.");
 constexpr std::string_view praise = lang::mark("Well done! That's today's workout.");
 }  // namespace spoken
+
+// TRANSLATORS: a notification while the app is out of sight; {1} is the next set (2 or 3), {2} its
+// exercise.
+constexpr std::string_view rest_over_words = lang::mark("Rest is over: set {1} of 3, {2}");
 
 // The rest's last seconds, each counted with a tick.
 constexpr long long countdown_from = 3;
@@ -71,20 +76,39 @@ void Coach::day_done() {
     buzz(day_done_buzz_ms);
 }
 
+shell::ScreenDescription::Alert Coach::rest_over(long long frames_left) const {
+    shell::ScreenDescription::Alert a;
+    a.frames_left = frames_left;
+    const long long set = shell_.globals.set;
+    a.title = set < 1 || set > static_cast<long long>(spoken::exercises.size())
+                  ? shell_.globals.title
+                  : lang::fill(lang::tr(rest_over_words),
+                               {std::to_string(set),
+                                lang::tr(spoken::exercises.at(static_cast<std::size_t>(set - 1)))});
+    a.sound = shell_.options.flag(save::option::sounds);
+    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate()) {
+        a.vibrate_ms = rest_end_buzz_ms;
+    }
+    return a;
+}
+
+// A frame run late, after the app was out of sight, stays quiet: its moment has passed, and a
+// notification told the user then.
 void Coach::sound(Cue cue) {
-    if (shell_.options.flag(save::option::sounds)) {
+    if (shell_.options.flag(save::option::sounds) && !shell_.runtime.unseen()) {
         shell_.platform.sound.cue(cue);
     }
 }
 
 void Coach::say(std::string_view text) {
-    if (shell_.options.flag(save::option::voice)) {
+    if (shell_.options.flag(save::option::voice) && !shell_.runtime.unseen()) {
         shell_.platform.speech.speak(text);
     }
 }
 
 void Coach::buzz(int milliseconds) {
-    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate()) {
+    if (shell_.options.flag(save::option::vibration) && shell_.platform.system.can_vibrate() &&
+        !shell_.runtime.unseen()) {
         shell_.platform.vibrator.vibrate(milliseconds);
     }
 }

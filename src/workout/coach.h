@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "shell/screen_description.h"
 #include "shell/shell.h"
 
 namespace workout {
@@ -17,6 +20,9 @@ public:
     // The rest has `seconds_left` to go, once a second: the last three are counted aloud.
     void rest_counts(long long seconds_left);
     void day_done();
+    // What tells a user who is not looking that the rest is over, frames_left from now: its words
+    // name the set it leads to, its sound and buzz follow the options as the rest's end does.
+    shell::ScreenDescription::Alert rest_over(long long frames_left) const;
 
 private:
     void sound(platform::Cue cue);

@@ -68,6 +68,9 @@ shell::ScreenDescription RestControl::description() const {
     d.summary =
         lang::fill(lang::tr("Rest, {1} seconds"), {shell::whole(static_cast<double>(timer_))});
     d.countdown = timer_;
+    if (const std::optional<long long> next_tick = frames_until(countdown_timer)) {
+        d.alert = Coach(shell_).rest_over(*next_tick + (timer_ - 1) * tick_frames);
+    }
     return d;
 }
 

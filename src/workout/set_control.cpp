@@ -6,6 +6,7 @@
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "workout/coach.h"
+#include "workout/exercises.h"
 #include "workout/feedback_control.h"
 #include "workout/rest_control.h"
 #include "workout/tutorial_control.h"
@@ -20,6 +21,10 @@ using platform::Font;
 
 constexpr double centre_x = shell::layout::centre_x;
 constexpr std::array<std::string_view, 3> exercise_pictures{"1_200", "2_200", "3_200"};
+// TRANSLATORS: {1} is the set (1 to 3), {2} its exercise ("Set 1 of 3 · Lower back").
+constexpr std::string_view which_set = lang::mark("Set {1} of 3 · {2}");
+// In the free space above "Please Complete".
+constexpr double which_set_y = 200;
 
 }  // namespace
 
@@ -89,6 +94,9 @@ shell::ScreenDescription SetControl::description() const {
 
 void SetControl::drawn(Canvas& canvas) const {
     const shell::AppGlobals& g = shell_.globals;
+    canvas.text(Font::heading, {centre_x, which_set_y}, Align::centre, Colour::black,
+                lang::fill(lang::tr(which_set),
+                           {std::to_string(g.set), std::string(exercise_name(g.set))}));
     canvas.text(Font::heading, {centre_x, 285}, Align::centre, Colour::black,
                 lang::tr("Please Complete"));
     canvas.text(Font::big, {centre_x, 400}, Align::centre, Colour::black,

@@ -1,5 +1,6 @@
 #include "workout/training_control.h"
 
+#include <array>
 #include <string>
 
 #include "lang/catalogue.h"
@@ -10,6 +11,7 @@
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "workout/comfort_controls.h"
+#include "workout/exercises.h"
 #include "workout/set_control.h"
 
 namespace workout {
@@ -24,6 +26,9 @@ constexpr std::string_view first_run_prompt = lang::mark(
     "To determine how fit you are, please tell us how many pull ups you can do nonstop :");
 constexpr long long first_run_preset = 2;
 constexpr double centre_x = shell::layout::centre_x;
+// Under the middle of each set's count and picture.
+constexpr std::array<double, 3> name_x{150, 310, 460};
+constexpr double name_y = 652;
 
 }  // namespace
 
@@ -125,6 +130,11 @@ void TrainingControl::drawn(Canvas& canvas) const {
     canvas.image("1_100", 0, {185, 620});
     canvas.image("2_100", 0, {345, 620});
     canvas.image("3_100", 0, {495, 620});
+    // Each set's exercise under its count and picture, in the band above the buttons.
+    for (std::size_t i = 0; i < name_x.size(); ++i) {
+        canvas.text(Font::text, {name_x[i], name_y}, Align::centre, Colour::black,
+                    exercise_name(static_cast<long long>(i) + 1));
+    }
     shell::draw_buttons(buttons_, canvas);
 }
 

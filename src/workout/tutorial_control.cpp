@@ -80,7 +80,7 @@ void TutorialControl::drawn(Canvas& canvas) const {
 shell::ScreenDescription TutorialControl::description() const {
     shell::ScreenDescription d = Screen::description();
     shell::describe_buttons(buttons_, d.buttons);
-    // Done goes back to the set, having changed nothing.
+    // Back to the set, having changed nothing.
     d.escape = leave;
     const Exercise& e = exercises.at(static_cast<std::size_t>(set_ - 1));
     d.summary = lang::fill(lang::tr("{1}, page {2} of {3}"),

@@ -12,8 +12,8 @@ namespace workout {
 using shell::Canvas;
 using shell::Point;
 
-// A three-page guide to the exercise of one set (1, 2 or 3). Continue turns the page, done leaves
-// at any time; either way a fresh set screen for the same set follows.
+// A three-page guide to the exercise of one set (1, 2 or 3). Continue turns the page, Back to the
+// set leaves at any time; either way a fresh set screen for the same set follows.
 class TutorialControl final : public shell::Screen {
 public:
     TutorialControl(shell::Shell& shell, int set) : Screen(shell), set_(set) {}
@@ -29,7 +29,8 @@ private:
     enum Action { turn_page, leave };
     static constexpr std::array<shell::ActionButton<Action>, 2> buttons_{{
         {lang::mark("Continue"), shell::Button::band(700, "continue"), turn_page},
-        {lang::mark("Done"), shell::Button::band(800, "done"), leave},
+        // Not "Done": that is the set's own button, which counts the set.
+        {lang::mark("Back to the set"), shell::Button::band(800, "back_to_set"), leave},
     }};
     static constexpr int last_page = 3;
 

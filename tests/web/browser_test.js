@@ -57,6 +57,8 @@ const sockets = new Set();
 // Everything the site server has sent, headers included.
 const bytesServed = () => [...sockets].reduce((n, s) => n + s.bytesWritten, 0);
 
+const began = Date.now();
+
 before(async () => {
   assert.ok(fs.existsSync(path.join(SITE, "index.html")), `no site in ${SITE}: run scripts/web`);
   fs.rmSync(OUT, { recursive: true, force: true });
@@ -82,8 +84,10 @@ after(async () => {
   if (browser) await browser.close();
   if (server) server.close();
   for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
+  figures.browser_test_s = Number(((Date.now() - began) / 1000).toFixed(1));
   fs.writeFileSync(path.join(OUT, "figures.json"), JSON.stringify(figures, null, 2) + "\n");
   console.log("figures:", JSON.stringify(figures));
+  console.log(`the browser test took ${figures.browser_test_s} s`);
 });
 
 // ---- helpers -------------------------------------------------------------------------------------
@@ -112,7 +116,11 @@ async function started(page) {
   assert.deepEqual(page.errors, []);
 }
 
-async function load(page, url = base) {
+// The day's pages run on the page's test clock, which the test moves past waits (the screens'
+// guard, a rest) instead of sleeping through them.
+const CLOCKED = "?test-clock";
+
+async function load(page, url = base + CLOCKED) {
   await page.goto(url, { waitUntil: "load" });
   await started(page);
 }
@@ -122,16 +130,32 @@ async function reload(page) {
   await started(page);
 }
 
-// Waits until the app has run n more frames.
+// Moves the page's clock on by ms, running every frame and timer they hold; a page opened without
+// the clock waits them out.
+async function advance(page, ms) {
+  const moved = await page.evaluate((t) => (BW.clock ? (BW.clock.advance(t), true) : false), ms);
+  if (!moved) await sleep(ms);
+}
+
+// Waits out a screen's guard on the page's clock.
+async function guard(page) {
+  await advance(page, GUARD_MS);
+}
+
+// Waits until the app has run n more frames, moving the page's clock on by as many.
 async function frames(page, n) {
-  const start = await page.evaluate(() => BW.stats.frameTimes.length);
+  const start = await page.evaluate((k) => {
+    const before = BW.stats.frameTimes.length;
+    BW.clock?.advance(k * 1000 / 30);
+    return before;
+  }, n);
   await page.waitForFunction((s, k) => BW.stats.frameTimes.length >= s + k, { timeout: 15000 },
     start, n);
 }
 
 // A touch on a screen that ignores presses for its first frames.
 async function tapAfterGuard(page, point) {
-  await sleep(GUARD_MS);
+  await guard(page);
   await tap(page, point);
 }
 
@@ -144,6 +168,13 @@ async function dismissAd(page) {
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await page.waitForFunction(() => !document.querySelector("#cards .ad"), { timeout: 5000 });
   }
+}
+
+// Brings the run's one interstitial on the page's clock and closes it, so that no card comes
+// between what the test does next.
+async function adOutOfTheWay(page) {
+  for (let i = 0; i < 40 && !(await page.$("#cards .ad")); ++i) await advance(page, 250);
+  await dismissAd(page);
 }
 
 // A touch at a layout point, through the same letterbox the page draws with; then the frames that
@@ -258,6 +289,10 @@ test("a first visit on a slow phone: the bytes before the first frame and in all
     [...document.querySelectorAll('link[rel="preload"][as="image"]')].map((l) => l.getAttribute("href"))]);
   assert.deepEqual(drawn.map((p) => `images/${p}.svg`).filter((p) => !preloaded.includes(p)), [],
     "the page preloads every picture of the first frame (make_site.py's FIRST_SCREEN)");
+  const modules = await page.evaluate(() => [...document.querySelectorAll('link[rel="modulepreload"]')]
+    .map((l) => new URL(l.href).pathname));
+  assert.deepEqual(cold.files.filter((f) => /^\/app(\/[^/]+)?\.js$/.test(f) && !modules.includes(f)), [],
+    "the page preloads every module that runs before the first frame (make_site.py's first_modules)");
   // The first visit is over once the offline copy is whole and nothing has come for a while.
   await page.waitForFunction(async () => (await navigator.serviceWorker.getRegistration())?.active?.state === "activated",
     { timeout: 60000 });
@@ -360,7 +395,7 @@ async function playStep(page, seen = null) {
   const said = (await texts(page)).join("\n");
   const step = DAY_STEPS.find((s) => said.includes(s.says));
   assert.ok(step, `a screen of the day, not: ${said}`);
-  if (step.guard !== false) await sleep(GUARD_MS);
+  if (step.guard !== false) await guard(page);
   if (seen && !seen.has(step.says)) await shot(page, step.shot);
   seen?.add(step.says);
   await tap(page, step.press);
@@ -392,6 +427,47 @@ test("a whole day is pressed through with the rests skipped", async () => {
   assert.ok(await phone.evaluate(() => BW.stats.clicks > 0), "the clicks sound through Web Audio");
   await persisted(phone);
   await shot(phone, "10-after-the-day.png");
+});
+
+// Out of sight the page gets no frames; its clock goes on. Another tab in front hides it.
+test("a rest keeps the wall clock's time out of sight, and its end is told when it comes", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    await load(page);
+    await trainUntil(page, "Now Rest For");
+    await frames(page, 60);
+    const shown = async () => Number((await texts(page)).find((t) => /^\d+$/.test(t)));
+    const before = await shown();
+    const other = await context.newPage();
+    const away = async (ms) => {
+      await other.bringToFront();
+      await page.waitForFunction(() => document.hidden, { timeout: 5000 });
+      const drawn = await page.evaluate(() => BW.stats.frameTimes.length);
+      await advance(page, ms);
+      assert.equal(await page.evaluate(() => BW.stats.frameTimes.length), drawn,
+        "no frame runs out of sight");
+      await page.bringToFront();
+      await page.waitForFunction(() => !document.hidden, { timeout: 5000 });
+      await frames(page, 2);
+    };
+    // Away for less than the rest: the countdown has gone on by as much, and nothing was told.
+    await away(22000);
+    assert.ok(Math.abs(await shown() - (before - 22)) <= 1, `${before} - 22 s: ${await shown()}`);
+    assert.deepEqual(await page.evaluate(() => BW.stats.alerts), []);
+    // Away past its end: told at the moment it ran out, and back on the next set.
+    const left = await shown();
+    const from = await page.evaluate(() => Date.now());
+    await away((left + 30) * 1000);
+    const alerts = await page.evaluate(() => BW.stats.alerts);
+    assert.equal(alerts.length, 1, JSON.stringify(alerts));
+    assert.equal(alerts[0].title, "Rest is over: set 2 of 3, neck");
+    assert.ok(Math.abs(alerts[0].at - from - left * 1000) <= 1500, `told ${alerts[0].at - from} ms on`);
+    assert.ok((await texts(page)).includes("Please Complete"), "the next set is open");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
 });
 
 test("after a reload the record page shows the day", async () => {
@@ -507,7 +583,7 @@ test("a reload during a rest keeps the sets already done", async () => {
 
 test("a link opens in a new tab and the app goes on when the user comes back", async () => {
   const opened = browser.waitForTarget((t) => t.opener() === phone.target(), { timeout: 5000 });
-  await sleep(GUARD_MS);
+  await guard(phone);
   // The new tab hides the app's at once, so no frames are waited for here.
   await touch(phone, START_FULL_VERSION);
   const target = await opened;
@@ -542,6 +618,23 @@ async function storedNames(page) {
       keys.onerror = () => reject(keys.error);
     };
   }));
+}
+
+// From the start menu: the first-run question if it comes (answered 3), then the day's screens
+// until one says the given words.
+async function trainUntil(page, words) {
+  await tapAfterGuard(page, START_TRAINING);
+  await frames(page, 3);
+  if ((await cardOpen(page)) && /pull ups/.test(await cardText(page))) {
+    await tapCard(page, "3");
+    await tapCard(page, "OK");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    await frames(page, 3);
+  }
+  for (let round = 0; round < 20 && !(await texts(page)).includes(words); ++round) {
+    await playStep(page);
+  }
+  assert.ok((await texts(page)).includes(words), `a screen that says ${words}`);
 }
 
 // From the start menu: the first-run question if it comes (answered 3), then a whole day, which
@@ -614,6 +707,8 @@ test("a reset erases the record and its kept copies, in the page and in IndexedD
   assert.equal(keyOf(second, "Total"), keyOf(first, "Total"));
   await persisted(page);
   await tapAfterGuard(page, RECORD_CONTINUE);
+  // The start menu has asked about reminders, once: stored before the reload, it is not asked again.
+  await persisted(page);
   await reload(page);
   assert.equal(await savedFile(page), second, "the new record is what a reload brings back");
   assert.deepEqual(await recordPage(page, "25-record-after-reset-and-reload.png"),
@@ -885,15 +980,16 @@ test("a whole first day through the accessibility tree alone, announced, with ax
       const from = await page.evaluate(() => BW.stats.announced.length);
       const timer = await page.$("::-p-aria([role=\"timer\"])");
       assert.match(await timer.evaluate((t) => t.textContent), /^\d+ seconds left$/);
+      await advance(page, 61000);
       await page.waitForFunction(() => !/^Rest/.test(document.querySelector("#tree h1").textContent),
-        { timeout: 130000, polling: 500 });
+        { timeout: 10000 });
       const said = await page.evaluate((f) => BW.stats.announced.slice(f - 1), from);
       assert.deepEqual(said.slice(0, 3), ["Rest, 60 seconds", "30 seconds left", "10 seconds left"]);
       assert.match(said[3], /^Time is up\. Set 2 of 3/);
       assert.equal(said.length, 4, `nothing more was said: ${said}`);
       continue;
     }
-    await sleep(GUARD_MS);
+    await guard(page);
     // The interstitial may come up over the screen at any time.
     const button = await ariaButton(page, step.press).catch(() => null);
     if (button) await button.evaluate((b) => b.click());
@@ -903,7 +999,7 @@ test("a whole first day through the accessibility tree alone, announced, with ax
   const ini = await savedFile(page);
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
 
-  await sleep(GUARD_MS);
+  await guard(page);
   await (await ariaButton(page, "Settings")).evaluate((b) => b.click());
   await settled(page);
   assert.equal(await heading(page), "Settings");
@@ -937,14 +1033,18 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
   const context = await browser.createBrowserContext();
   const page = await openPhone(context);
   await load(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
   await frames(page, 2);
   await sleep(20);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Settings",
-    "Shift+Tab takes the last button");
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Our Page",
+    "Shift+Tab takes the last button, at the right of the bottom row");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.textContent)),
+  ["Today's Training", "Full Version", "Records", "More Apps", "Settings", "Our Page"],
+  "the tree lists the buttons in the keys' reading order");
   await shot(page, "30-focus-ring.png");
   let sawRecord = false;
   let rounds = 0;
@@ -968,18 +1068,18 @@ test("a whole first day from the keyboard alone, the focus ring drawn where the 
       await page.keyboard.press("Escape"); // the way back
       continue;
     }
-    await sleep(GUARD_MS);
+    await guard(page);
     if (await tabTo(page, step.press)) await page.keyboard.press(rounds % 2 ? "Enter" : " ");
   }
   assert.ok(sawRecord, "the day ended on the record page");
   assert.equal(keyOf(await savedFile(page), "Day"), "1", "the day is booked");
 
   // Arrows move along a row of choices, and Return takes the focused one.
-  await sleep(GUARD_MS);
+  await guard(page);
   await tabTo(page, "Settings");
   await page.keyboard.press("Enter");
   await settled(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   const chosen = () => page.evaluate(() =>
     [...document.querySelectorAll("#tree button[aria-pressed=true]")].map((b) => b.textContent));
   const before = await chosen();
@@ -1009,6 +1109,8 @@ async function openRecord(context, closeAd) {
   await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), TWELVE_DAYS);
   await persisted(page);
   await reload(page);
+  // The interstitial is ready a few seconds into the run, on the page's clock.
+  for (let i = 0; i < 40 && !(await page.$("#cards .ad")); ++i) await advance(page, 250);
   await page.waitForFunction(() => !!document.querySelector("#cards .ad"), { timeout: 10000 });
   await closeAd(page);
   await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
@@ -1041,7 +1143,7 @@ test("the record pages, the settings and a reset through the accessibility tree 
   const context = await browser.createBrowserContext();
   const page = await openRecord(context, async (p) => (await ariaButton(p, "Close")).evaluate((b) => b.click()));
   const activate = async (name) => {
-    await sleep(GUARD_MS);
+    await guard(page);
     await (await ariaButton(page, name)).evaluate((b) => b.click());
     await settled(page);
     return heading(page);
@@ -1072,6 +1174,24 @@ test("the record pages, the settings and a reset through the accessibility tree 
   assert.deepEqual(await pressedOf(page), ["Hard", "Level 4"], "aria-pressed follows the choice");
   assert.equal(keyOf(await savedFile(page), "Progress"), "413");
 
+  // The language line opens the nine languages, each in its own name, the one in use pressed.
+  assert.equal(await activate("Options"), "Options");
+  assert.equal(await activate("Language"), "Language");
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.textContent)),
+  ["English", "Deutsch", "Français", "Español", "Italiano", "Português (Brasil)", "Nederlands",
+    "Polski", "Русский", "Back"]);
+  assert.deepEqual(await pressedOf(page), ["English"]);
+  assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll("#tree button")]
+    .map((b) => b.lang)), ["en", "de", "fr", "es", "it", "pt-BR", "nl", "pl", "ru", ""],
+  "each name is marked as of its own language, for a reader to say it so");
+  assert.deepEqual(await axeViolations(page), [], "axe on the list of languages");
+  assert.equal(await activate("Deutsch"), "Optionen", "a choice speaks at once, back on the options");
+  assert.equal(await activate("Sprache"), "Sprache");
+  assert.deepEqual(await pressedOf(page), ["Deutsch"]);
+  assert.equal(await activate("English"), "Options");
+  assert.equal(await activate("Back"), "Settings");
+
   assert.equal(await activate("Reset Everything"), "Reset everything?");
   assert.deepEqual(await axeViolations(page), [], "axe on the reset question");
   await shot(page, "33-tree-reset-question.png");
@@ -1095,7 +1215,7 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   };
   // Once the new screen takes keys, Tab to the button and press Return.
   const choose = async (name) => {
-    await sleep(GUARD_MS);
+    await guard(page);
     assert.ok(await tabTo(page, name), `no card came over ${name}`);
     await press("Enter");
     await settled(page);
@@ -1103,23 +1223,23 @@ test("the record pages, the settings and a reset from the keyboard alone", async
   };
   assert.match(await choose("Records"), /^Record, page 1 of 4$/);
   assert.deepEqual(await countsSaid(page), { reps: "186", days: "12" });
-  await sleep(GUARD_MS);
-  await press("Tab", true);
-  assert.equal(await focused(), "Progress", "Shift+Tab takes the page's last button");
-  await press("Tab", true);
+  await guard(page);
+  await press("Tab");
+  assert.equal(await focused(), "Progress", "Tab takes the page's first button, above the title");
+  await press("Tab");
   assert.equal(await focused(), "Next");
   await press("Enter");
   await settled(page);
   assert.equal(await heading(page), "Record, page 2 of 4");
   await shot(page, "34-keys-record-page-2.png");
   assert.equal(await choose("Previous"), "Record, page 1 of 4");
-  await sleep(GUARD_MS);
+  await guard(page);
   await press("Escape");
   await settled(page);
   assert.equal(await heading(page), "Main menu");
 
   assert.equal(await choose("Settings"), "Settings");
-  await sleep(GUARD_MS);
+  await guard(page);
   assert.ok(await tabTo(page, "Normal"));
   await press("ArrowRight");
   await press(" ");
@@ -1170,13 +1290,15 @@ test("focusing a button of the tree puts the app's focus ring there; touches lea
   await page.keyboard.press("Tab");
   await frames(page, 2);
   await sleep(20);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Progress",
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Share on Facebook",
     "Tab goes on from the element that was focused");
-  await page.keyboard.press("Tab");
-  await frames(page, 2);
-  await sleep(20);
-  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Continue",
-    "and wraps");
+  for (let i = 0; i < 2; ++i) {
+    await page.keyboard.press("Tab");
+    await frames(page, 2);
+    await sleep(20);
+  }
+  assert.equal(await page.evaluate(() => document.activeElement.textContent), "Progress",
+    "and wraps to the first");
   await context.close();
 });
 
@@ -1198,16 +1320,19 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "TaskDuration").value;
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
+  // What the idle page costs is measured in real time; its 20 s more are on its clock.
   const [busy0, t0] = [await busy(), Date.now()];
-  await sleep(20000);
+  await sleep(5000);
   figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
+  await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
 
   await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-  await sleep(200);
+  await page.waitForFunction(() => BW.reduceMotion(), { timeout: 5000 });
+  await advance(page, 200);
   await page.evaluate(() => window.iconFrames.clear());
-  await sleep(5000);
+  await advance(page, 5000);
   assert.deepEqual(await page.evaluate(() => [...window.iconFrames]).then((f) => f.filter((n) => n !== 0)),
     [], "the icon stands still");
   await context.close();
@@ -1282,7 +1407,7 @@ test("the browser draws the same screen as the headless shot", async (t) => {
   await page.evaluate((text) => Module.FS.writeFile("/data/savedata.ini", text), ini);
   await persisted(page);
   await reload(page);
-  await sleep(GUARD_MS);
+  await guard(page);
   await tapAfterGuard(page, START_TRAINING);
   await frames(page, 5);
   const browserPng = await page.screenshot({ clip: { x: 0, y: 0, width: 640, height: 960 } });
@@ -1474,6 +1599,7 @@ test("the options back up and export as downloads and merge a picked file, shown
       return `${d.getFullYear()}-${two(d.getMonth() + 1)}-${two(d.getDate())}`;
     });
 
+    await adOutOfTheWay(page);
     await tapAfterGuard(page, SETTINGS);
     await tapAfterGuard(page, OPTIONS);
     await shot(page, "40-options-record-files.png");
@@ -1488,7 +1614,7 @@ test("the options back up and export as downloads and merge a picked file, shown
 
     // The card that says what became of a picked file, past an interstitial that may come first.
     const pick = async (file, says) => {
-      await sleep(GUARD_MS);
+      await guard(page);
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
         touch(page, RESTORE)]);
       assert.equal(chooser.isMultiple(), false);
@@ -1509,15 +1635,19 @@ test("the options back up and export as downloads and merge a picked file, shown
       "1=19/12/2026\n2=20/12/2026\n[Dailytotal]\n0=17\n1=20\n2=24\n";
     const backup = path.join(dir, "back-workout-backup-2026-12-20.ini");
     fs.writeFileSync(backup, theirs);
-    // A picked record is merged into this one once the card that asks is answered yes.
+    // A picked record is merged into this one once the card that asks is answered yes; the
+    // question changes nothing before it.
     await pick(backup, /Merge the record of 20\/12\/2026 into yours\?/);
+    assert.equal(await savedFile(page), mine, "nothing changes before the answer");
     await shot(page, "41-merge-question.png");
     await tapCard(page, "Yes");
     for (let i = 0; i < 50 && !/is merged into yours/.test(await cardText(page)); ++i) {
       await dismissAd(page);
       await sleep(100);
     }
-    assert.match(await cardText(page), /back-workout-backup-2026-12-20\.ini is merged into yours/);
+    assert.match(await cardText(page),
+      /back-workout-backup-2026-12-20\.ini is merged into yours\. The one before the merge is kept aside\./);
+    assert.doesNotMatch(await cardText(page), /\/data/, "no path the user cannot reach");
     await frames(page, 3);
     await shot(page, "42-merged-record.png");
     const said = await texts(page);
@@ -1713,11 +1843,16 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     assert.ok((await texts(page)).includes("Schwierigkeit anpassen"), (await texts(page)).join(" | "));
     assert.equal(await page.evaluate(() => document.querySelector('meta[name="description"]').content),
       "Begleitet dich durch ein kurzes tägliches Rückentraining", "the page's description follows the app");
-    // The options screen moves on to the next language, whose catalogue is fetched then.
+    // The options' language line opens the list of languages; a language chosen there has its
+    // catalogue fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    // (Language is the fifth line: Sounds, Voice, Vibration, Reminders, Language.)
+    // Language is the fifth line: Sounds, Voice, Vibration, Reminders, Language.
     await tapAfterGuard(page, [320, 502]);
+    await frames(page, 3);
+    assert.ok((await texts(page)).includes("Sprache"), (await texts(page)).join(" | "));
+    await shot(page, "50-languages-german.png");
+    await tapAfterGuard(page, [175, 405]);
     // French was not fetched until now: English until it comes, then French.
     await page.waitForFunction(() => BW.stats.texts.includes("Langue"), { timeout: 10000 })
       .catch(() => {});

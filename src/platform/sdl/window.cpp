@@ -223,6 +223,27 @@ bool Window::present(const DisplayList& frame, bool frame_changed) {
     return true;
 }
 
+bool Window::out_of_sight() const {
+    return (SDL_GetWindowFlags(state_->window.get()) &
+            (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+std::uint64_t Window::frames_owed() const {
+    return state_->device.frames_owed(SDL_GetPerformanceCounter());
+}
+
+void Window::ran_unseen(std::uint64_t frames) {
+    state_->device.ran_unseen(frames);
+}
+
+void Window::alert_in(long long frames, std::string title) {
+    state_->device.alert_in(frames, std::move(title));
+}
+
+void Window::cancel_alert() {
+    state_->device.cancel_alert();
+}
+
 void Window::wait_for_next_frame() {
     State& s = *state_;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "device/device_input.h"
 #include "ports/display_list.h"
@@ -42,6 +43,14 @@ public:
     bool present(const DisplayList& frame, bool frame_changed);
     // Sleeps until the next frame is due.
     void wait_for_next_frame();
+
+    // Minimised or hidden: the user does not see it.
+    bool out_of_sight() const;
+    // See DeviceSession: frames owed to the wall clock, and what to tell a user not looking.
+    std::uint64_t frames_owed() const;
+    void ran_unseen(std::uint64_t frames);
+    void alert_in(long long frames, std::string title);
+    void cancel_alert();
 
 private:
     struct State;

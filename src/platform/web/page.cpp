@@ -45,6 +45,9 @@ EM_JS(void, bw_js_persist_soon, (), { BW.persistSoon(); });
 EM_JS(void, bw_js_started, (), { BW.started(); });
 EM_JS(void, bw_js_frame_done, (double millis, int drew), { BW.frameDone(millis, drew != 0); });
 EM_JS(int, bw_js_hidden, (), { return document.hidden ? 1 : 0; });
+EM_JS(void, bw_js_alert_in, (double millis, const char* title, int sound, int vibrate_ms),
+      { BW.alertIn(millis, UTF8ToString(title), sound != 0, vibrate_ms); });
+EM_JS(void, bw_js_cancel_alert, (), { BW.cancelAlert(); });
 // countdown is -1 when the screens show none, focus when no button has the focus.
 EM_JS(void, bw_js_tree_begin,
       (const char* screens, const char* summary, int focus, double countdown, const char* language),
@@ -56,8 +59,12 @@ EM_JS(void, bw_js_page_words, (const char* title, const char* description),
       { BW.pageWords(UTF8ToString(title), UTF8ToString(description)); });
 EM_JS(void, bw_js_tree_text, (const char* text), { BW.treeText(UTF8ToString(text)); });
 EM_JS(void, bw_js_tree_button,
-      (const char* name, double x, double y, double w, double h, int choice, int chosen),
-      { BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0); });
+      (const char* name, double x, double y, double w, double h, int choice, int chosen,
+       const char* language),
+      {
+          BW.treeButton(UTF8ToString(name), x, y, w, h, choice != 0, chosen != 0,
+                        UTF8ToString(language));
+      });
 EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
 
 constexpr const char* storage_refused_title = lang::mark("Your record cannot be kept here").data();
@@ -212,6 +219,23 @@ bool Page::hidden() const {
     return bw_js_hidden() != 0;
 }
 
+std::uint64_t Page::frames_owed() const {
+    return state_->device.frames_owed(state_->now);
+}
+
+void Page::ran_unseen(std::uint64_t frames) {
+    state_->device.ran_unseen(frames);
+}
+
+void Page::alert_in(long long frames, const std::string& title, bool sound, int vibrate_ms) {
+    bw_js_alert_in(static_cast<double>(frames) * 1000.0 / DeviceSession::frames_per_second,
+                   title.c_str(), sound ? 1 : 0, vibrate_ms);
+}
+
+void Page::cancel_alert() {
+    bw_js_cancel_alert();
+}
+
 void Page::on_input(std::function<void()> wake) {
     state_->wake = std::move(wake);
 }
@@ -243,7 +267,7 @@ void Page::describe(const PageTree& tree) {
     }
     for (const PageTree::Button& b : tree.buttons) {
         bw_js_tree_button(b.name.c_str(), b.x, b.y, b.width, b.height, b.choice ? 1 : 0,
-                          b.chosen ? 1 : 0);
+                          b.chosen ? 1 : 0, b.language.c_str());
     }
     bw_js_tree_end();
 }

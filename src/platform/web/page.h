@@ -4,6 +4,7 @@
 // calls the loop on its animation frames; only app/ includes this.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ struct PageTree {
         double height = 0;
         bool choice = false;
         bool chosen = false;
+        std::string language;  // of its name, where not the app's, as the page names it
         bool operator==(const Button&) const = default;
     };
     std::string screens;   // the live screens by name: another value is another screen
@@ -73,6 +75,14 @@ public:
     double next_frame_millis() const;
     // Whether the page is out of sight, where the browser gives it no animation frames.
     bool hidden() const;
+    // Frames owed to the wall clock after the page was out of sight (see DeviceSession), as of
+    // the animation frame frame_due was asked about.
+    std::uint64_t frames_owed() const;
+    void ran_unseen(std::uint64_t frames);
+    // While out of sight, the page tells the user `frames` from now (a notification, a buzz and
+    // the rest-end cue, as far as the browser lets a hidden page); cancelled on coming back.
+    void alert_in(long long frames, const std::string& title, bool sound, int vibrate_ms);
+    void cancel_alert();
     // Called whenever the page script hands in something for the app (a touch, a key, a new size,
     // a picture arrived), so that a loop that waits can run the next frame on time.
     void on_input(std::function<void()> wake);

@@ -110,6 +110,8 @@ public:
     }
     // The page's file picker; the file comes in through bw_file_chosen.
     void choose_file() override { bw_js_choose_file(); }
+    // The data folder lives in the browser's storage.
+    bool paths_reachable() const override { return false; }
     bool syncs_through_backups() const override { return true; }
 };
 

@@ -26,7 +26,13 @@ function afterFirstFrame() {
   import("./app/offline.js").then((m) => m.afterFirstFrame())
     .catch((e) => console.warn("offline copy:", e));
   recordFiles();
+  import("./app/alerts.js").then((m) => { alerts = m; }).catch((e) => console.warn("alerts:", e));
 }
+
+// What to tell a user who is not looking comes after the first frame too: no rest comes before.
+let alerts = null;
+const alertIn = (...args) => alerts?.alertIn(...args);
+const cancelAlert = () => alerts?.cancelAlert();
 setTimeout(afterFirstFrame, LATER_MS);
 
 // The record's files are asked for from the options only, so their module comes after the first
@@ -148,14 +154,25 @@ const BW = {
   cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
   mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, persistedNow, keptAside, handOver, chooseFile,
-  showReminder, reminderReach,
+  showReminder, reminderReach, alertIn, cancelAlert,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
 };
 window.BW = BW;
 
+// A page opened with ?test-clock runs on a clock the browser test moves (app/test_clock.js); the
+// app starts once it is set.
+function setTestClock(module) {
+  module.addRunDependency("bw-clock");
+  import("./app/test_clock.js").then((m) => m.install(BW))
+    .finally(() => module.removeRunDependency("bw-clock"));
+}
+
 // The app's own script reads its settings from this global.
 window.Module = {
-  preRun: [() => BW.mountData(window.Module)],
+  preRun: [() => {
+    if (new URLSearchParams(location.search).has("test-clock")) setTestClock(window.Module);
+    BW.mountData(window.Module);
+  }],
   print: (line) => console.log(line),
   printErr: (line) => console.warn(line),
 };

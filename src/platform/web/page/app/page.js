@@ -18,7 +18,7 @@ export const colours = {};
 // firstPictures: what the frames up to the first complete one drew.
 export const stats = { started: null, firstFrame: null, frameTimes: [], drawn: 0, storageKept: false,
                        firstPictures: new Set(), slowFrames: [],
-                       texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [] };
+                       texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [], alerts: [] };
 
 // The app's module (back-workout.js), from the moment it mounts the data folder.
 export let app = null;

@@ -31,8 +31,9 @@ export function treeBegin(screens, summary, focusIndex, countdown, language) {
   }
 }
 export function treeText(str) { next.texts.push(str); }
-export function treeButton(name, x, y, w, h, choice, chosen) {
-  next.buttons.push({ name, x, y, w, h, choice, chosen });
+// language: that of the name where it is not the page's (a language's own name), else empty.
+export function treeButton(name, x, y, w, h, choice, chosen, language) {
+  next.buttons.push({ name, x, y, w, h, choice, chosen, language });
 }
 
 function say(message) {
@@ -65,6 +66,8 @@ function setButton(el, b) {
                             width: pct(b.w, LAYOUT_WIDTH), height: pct(b.h, LAYOUT_HEIGHT) });
   if (b.choice) el.setAttribute("aria-pressed", b.chosen ? "true" : "false");
   else el.removeAttribute("aria-pressed");
+  if (b.language) el.lang = b.language;
+  else el.removeAttribute("lang");
 }
 
 // Puts focus where asked once the frame is handed over: focusing lays the page out.
