@@ -164,11 +164,11 @@ TEST_F(ReminderReachTest, TheOptionsSayWhenRemindersComeWhereTheyCannotComeAnyTi
     fake_.reach_now = Reach::in_app;
     frames(loop, 1);
     ASSERT_TRUE(drew(loop, open_app));
-    loop.press({320, 476});
+    loop.press({500, 454});
     frames(loop, 1);
     EXPECT_FALSE(drew(loop, open_app));
     EXPECT_EQ(fake_.cancelled, 1);
-    loop.press({320, 476});  // on again: nothing booked to drop
+    loop.press({500, 454});  // on again: nothing booked to drop
     frames(loop, 1);
     EXPECT_TRUE(drew(loop, open_app));
     EXPECT_EQ(fake_.cancelled, 1);

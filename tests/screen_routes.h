@@ -77,6 +77,15 @@ inline std::vector<ScreenCase> screen_cases() {
                      {"setting", 532, {"Settings"}, "setting_control"},
                      {"options", 532, {"Settings", "Options"}, "options_control"},
                      {"language", 532, {"Settings", "Options", "Language"}, "language_control"},
+                     {"reminder_time",
+                      532,
+                      {"Settings", "Options", "Reminder time"},
+                      "reminder_time_control"},
+                     // A time chosen: its arrows and the weekdays.
+                     {"reminder_time_set",
+                      532,
+                      {"Settings", "Options", "Reminder time", "At a set time"},
+                      "reminder_time_control"},
                      {"reset", 532, {"Settings", "Reset Everything"}, "reset_control"},
                  });
     return cases;

@@ -155,9 +155,10 @@ TEST(Screenshot, WritesTheWholeLayoutWithoutADisplay) {
 TEST(Screenshot, DrawsTheBannerAndTheNewestOpenDialogOverTheFrame) {
     const test_support::TestFolder assets("bw-sdl-");
     make_assets(assets.path());
-    const platform::OpenDialog message{0, "Posted to your wall.", 0, {}};
-    const platform::OpenDialog question{1, "How many pull ups can you do?", 4, {}};
-    const platform::OpenDialog yes_no{2, "Restore the copy of 2026-12-20?", 0, {"Yes", "No"}};
+    const platform::OpenDialog message{0, "Posted to your wall.", 0, {}, -1, {}};
+    const platform::OpenDialog question{1, "How many pull ups can you do?", 4, {}, -1, {}};
+    const platform::OpenDialog yes_no{2, "Restore the copy of 2026-12-20?", 0, {"Yes", "No"}, -1,
+                                      {}};
     struct Case {
         const char* name;
         std::vector<platform::OpenDialog> open;

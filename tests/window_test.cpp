@@ -272,6 +272,13 @@ TEST_F(WindowKeys, AWholeFirstDayTheSettingsAndAResetFromTheKeyboardAlone) {
     ASSERT_EQ(top_screen(), "feedback_control");
     choose("Just Right");
     ASSERT_EQ(top_screen(), "day_done_control");
+    // The check-in's card takes the keys first: the back felt a 3.
+    key(SDLK_3);
+    key(SDLK_RETURN);
+    frames(2);
+    const std::string rated = test_support::slurp(dir_.path() / "comfort.txt");
+    EXPECT_EQ(std::count(rated.begin(), rated.end(), '\n'), 1) << rated;
+    EXPECT_NE(rated.find(" 3 "), std::string::npos) << rated;
     frames(shell::Screen::guard_frames);
     key(SDLK_ESCAPE);
     frames(2);

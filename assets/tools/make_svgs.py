@@ -439,7 +439,7 @@ def catalogue(tr=lambda text: text):
                                ("export", "Export", "table")):
         # Three to a row: the labels may come closer to the edges than on a wide button.
         images[name] = [button(name, 176, 60, "secondary", tr(label), glyph, 24, margin=16)]
-    images["option_row"] = [option_row(560, 54)]
+    images["option_row"] = [option_row(560, 46)]
     images["language"] = [choice_box(270, 60, True), choice_box(270, 60, False)]
     images["month_previous"] = [month_arrow("chevron_left")]
     images["month_next"] = [month_arrow("chevron_right")]

@@ -350,7 +350,11 @@ private:
             }
             return;
         }
-        platform::NumberEntry& entry = typed_.try_emplace(top->id, top->preset).first->second;
+        platform::NumberEntry& entry =
+            typed_
+                .try_emplace(top->id, top->preset,
+                             top->highest >= 0 ? top->highest : platform::NumberEntry::limit)
+                .first->second;
         if (const auto digit = platform::digit_of(c.key)) {
             entry.type_digit(*digit);
         } else if (c.key == Key::backspace) {

@@ -15,5 +15,8 @@ struct CalendarDate {
 
 // "YYYY-MM-DD", as file names carry a date.
 std::string iso_date_text(const CalendarDate& date);
+// A calendar day as a number: days since 1970-01-01, and back.
+long long day_number(const CalendarDate& date);
+CalendarDate date_of_day(long long day);
 
 }  // namespace base

@@ -23,6 +23,14 @@ int CardStack::ask_whole_number(std::string_view prompt, long long preset) {
     return id;
 }
 
+int CardStack::ask_on_scale(std::string_view prompt, long long highest, std::string skip) {
+    const int id = ask_whole_number(prompt, -1);
+    Card& c = *cards_.back();
+    c.entry = NumberEntry(-1, highest);
+    c.cancel_label = std::move(skip);
+    return id;
+}
+
 int CardStack::ask_yes_no(std::string_view question, std::string yes, std::string no) {
     const int id = next_id_++;
     std::vector<Choice> choices;
@@ -77,7 +85,8 @@ std::vector<CardStack::Button> CardStack::Card::buttons() const {
         }
         out.push_back({std::string(lang::tr("Delete")), !entry.text().empty(), false});
         out.push_back({std::string(lang::tr("OK")), entry.can_confirm(), true});
-        out.push_back({std::string(lang::tr("Cancel")), true, false});
+        out.push_back(
+            {cancel_label.empty() ? std::string(lang::tr("Cancel")) : cancel_label, true, false});
         return out;
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {

@@ -45,6 +45,7 @@ public:
         int id = 0;
         NumberEntry entry{-1};
         bool pinned = false;
+        std::string cancel_label;  // the number card's way out, when not "Cancel"
 
         // By index as activate() takes them: the whole-number card's digits, Delete, OK and
         // Cancel; any other card's choices, the first one primary.
@@ -53,6 +54,8 @@ public:
 
     // Returns the request id; ids count up from 1. The answer waits in take_answers().
     int ask_whole_number(std::string_view prompt, long long preset);
+    // The same pad for a number from 0 to highest, its Cancel called skip.
+    int ask_on_scale(std::string_view prompt, long long highest, std::string skip);
     // A card with the two answers as its choices (yes first, so Enter says yes and Escape no);
     // the answer waits in take_answers() under the id returned.
     int ask_yes_no(std::string_view question, std::string yes, std::string no);

@@ -34,6 +34,9 @@ public:
     int ask_whole_number(std::string_view prompt, long long preset) override {
         return cards_.ask_whole_number(prompt, preset);
     }
+    int ask_on_scale(std::string_view prompt, long long highest, std::string_view skip) override {
+        return cards_.ask_on_scale(prompt, highest, std::string(skip));
+    }
     void message_box(std::string_view text) override { cards_.card({}, std::string(text), {}); }
     int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
         return cards_.ask_yes_no(question, std::string(yes), std::string(no));

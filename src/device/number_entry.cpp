@@ -15,8 +15,9 @@ long long digits_value(const std::string& text) {
 
 namespace platform {
 
-NumberEntry::NumberEntry(long long preset) {
-    if (preset >= 0 && preset <= limit) {
+NumberEntry::NumberEntry(long long preset, long long highest)
+    : highest_(highest >= 0 && highest < limit ? highest : limit) {
+    if (preset >= 0 && preset <= highest_) {
         text_ = std::to_string(preset);
         selected_ = true;
     }
@@ -28,7 +29,7 @@ bool NumberEntry::type_digit(int digit) {
     }
     const bool replace = selected_ || text_ == "0";
     const std::string next = replace ? std::to_string(digit) : text_ + std::to_string(digit);
-    if (digits_value(next) > limit) {
+    if (digits_value(next) > highest_) {
         return false;
     }
     text_ = next;

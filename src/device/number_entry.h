@@ -11,8 +11,8 @@ class NumberEntry {
 public:
     static constexpr long long limit = 999;
 
-    // A preset outside 0 to the limit starts the entry empty.
-    explicit NumberEntry(long long preset);
+    // A preset outside 0 to the highest starts the entry empty; highest is at most the limit.
+    explicit NumberEntry(long long preset, long long highest = limit);
 
     // Appends a digit; refused (returns false) when the number would pass the limit. A leading zero
     // is replaced rather than kept. The untouched preset is selected, as in a text field: the first
@@ -29,6 +29,7 @@ public:
 private:
     std::string text_;
     bool selected_ = false;
+    long long highest_ = limit;
 };
 
 }  // namespace platform

@@ -13,6 +13,9 @@ struct OpenDialog {
     std::string text;
     long long preset = 0;
     std::vector<std::string> answers;  // a yes/no question's two, yes first
+    // A question on a scale: its highest number and the word of its way out ("Skip").
+    long long highest = -1;
+    std::string skip;
 
     bool is_question() const { return id != 0 && answers.empty(); }
     bool is_yes_no() const { return id != 0 && !answers.empty(); }

@@ -156,11 +156,15 @@ void SyncDriver::merge(save::SyncPlace& place, const std::string& where) {
     if (unreadable) {
         return;
     }
-    const save::SyncOutcome out = save::sync_record(save_, place, device_(), last_);
+    const std::string device = device_();
+    const save::SyncOutcome out = save::sync_record(save_, place, device, last_);
     stores_seen_ = save_.stores();
+    save::ComfortLog comfort(save_.path().parent_path() / save::ComfortLog::file_name);
+    const std::error_code comfort_error = save::sync_comfort(comfort, place, device);
     // Said on the options screen, and tried again at the next sync.
-    if (out.unreachable) {
-        say_problem(out.unreachable);
+    const std::error_code unreachable = out.unreachable ? out.unreachable : comfort_error;
+    if (unreachable) {
+        say_problem(unreachable);
     } else {
         status_.problem.clear();
     }

@@ -101,6 +101,13 @@ public:
     // Asks for a whole number; returns the request id. The answer arrives later as a DialogAnswer
     // handed to the runtime.
     virtual int ask_whole_number(std::string_view prompt, long long preset) = 0;
+    // Asks for a number from 0 to highest on the same pad, with skip as its way out (an answer
+    // not confirmed). A device without such a pad asks for a whole number, and the screen checks.
+    virtual int ask_on_scale(std::string_view prompt, long long highest, std::string_view skip) {
+        (void)highest;
+        (void)skip;
+        return ask_whole_number(prompt, -1);
+    }
     virtual void message_box(std::string_view text) = 0;
     // Asks a question with two answers; returns the request id. The answer arrives as a
     // DialogAnswer, confirmed for yes.

@@ -11,10 +11,12 @@
 #include "lang/error_reason.h"
 #include "lang/language.h"
 #include "records/language_control.h"
+#include "records/reminder_time_control.h"
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "save/record_copy.h"
 #include "shell/drawing.h"
+#include "shell/reminder_booking.h"
 #include "shell/runtime.h"
 #include "shell/text_width.h"
 #include "shell/theme.h"
@@ -27,16 +29,19 @@ using platform::Align;
 using platform::Colour;
 using platform::Font;
 
-// The lines stand one under the other from the top, seven of them above the record's row; a
+// The lines stand one under the other from the top, eight of them above the record's row; a
 // device without vibration closes the gap.
-constexpr double first_line_y = 314;
-constexpr double line_step = 54;
-constexpr double line_half_height = 26;
+constexpr double first_line_y = 310;
+constexpr double line_step = 48;
+constexpr double line_half_height = 23;
 constexpr double line_left = 40;
 constexpr double line_right = 600;
 constexpr double label_x = 70;
 constexpr double state_x = 450;
 constexpr double switch_x = 540;
+// The Reminders line's words open when reminders come; its state and switch, right of this, turn
+// them on and off.
+constexpr double reminder_split_x = 400;
 // A switch's state word stands centred at state_x; a longer one ("Désactivé", "Выключено") ends
 // short of the switch (76 wide) and runs left towards the label as far as it needs.
 constexpr double state_right = switch_x - 38 - 14;
@@ -46,7 +51,7 @@ constexpr int off_frame = 1;
 
 using Kind = OptionsControl::Kind;
 
-constexpr std::array<OptionsControl::Line, 7> all_lines{{
+constexpr std::array<OptionsControl::Line, 8> all_lines{{
     {lang::mark("Sounds"), save::option::sounds},
     {lang::mark("Voice"), save::option::voice},
     {lang::mark("Vibration"), save::option::vibration, Kind::toggle, true},
@@ -54,6 +59,7 @@ constexpr std::array<OptionsControl::Line, 7> all_lines{{
     {lang::mark("Language"), save::option::language, Kind::language},
     {lang::mark("Theme"), save::option::theme, Kind::theme},
     {lang::mark("Sync"), save::option::sync_folder, Kind::sync},
+    {lang::mark("Comfort check-in"), save::option::comfort_check_in},
 }};
 // Where a language's own name stands: room for the longest beside the label.
 constexpr double language_x = 470;
@@ -137,6 +143,7 @@ void OptionsControl::act(const Action& action) {
         case Act::languages: replace_with<LanguageControl>(); break;
         case Act::next_theme: next_theme(); break;
         case Act::sync_folder: choose_sync_folder(); break;
+        case Act::reminder_time: replace_with<ReminderTimeControl>(); break;
         case Act::back_up: back_up(); break;
         case Act::restore: shell_.platform.record_files.choose_file(); break;
         case Act::export_csv: export_record(); break;
@@ -200,6 +207,10 @@ void OptionsControl::toggle(std::string_view option) {
     // Off means none at all: those booked before go too, so none turns up later.
     if (option == save::option::reminders && !on) {
         shell_.platform.notifications.cancel_all();
+    }
+    // On again with a time chosen: the next one is booked at once, not only after a workout.
+    if (option == save::option::reminders && on && shell::chosen_reminder_time(shell_)) {
+        shell::book_reminder(shell_, shell_.platform.clock.now(), false);
     }
 }
 
@@ -326,13 +337,28 @@ shell::ControlList<OptionsControl::Action> OptionsControl::controls() const {
             continue;
         }
         const bool on = shell_.options.flag(line.option);
-        list.add(line.name, line_hit(i), {Act::toggle, line.option})
+        // While reminders are on, the line's words open when they come, and its switch turns
+        // them off; the time chosen stands in for On.
+        const bool timed = line.option == save::option::reminders && on;
+        const std::optional<save::ReminderTime> time =
+            timed ? shell::chosen_reminder_time(shell_) : std::nullopt;
+        shell::Rect hit = line_hit(i);
+        if (timed) {
+            // In reading order: the words, then the switch.
+            shell::Rect words = hit;
+            words.x1 = reminder_split_x;
+            list.add(lang::mark("Reminder time"), words, {Act::reminder_time});
+            hit.x0 = reminder_split_x;
+        }
+        list.add(line.name, hit, {Act::toggle, line.option})
             .drawn("option_row", {shell::layout::centre_x, y})
             .as_switch(on)
-            .painted([label, y, on](Canvas& canvas) {
+            .painted([label, y, on, time](Canvas& canvas) {
                 label(canvas);
                 // TRANSLATORS: the state of a switch of the options screen, as a setting says it.
-                const std::string_view state = on ? lang::tr("On") : lang::tr("Off");
+                const std::string state = time ? save::time_text(time->minutes)
+                                          : on ? std::string(lang::tr("On"))
+                                               : std::string(lang::tr("Off"));
                 const double width = shell::text_width(Font::text, state);
                 if (state_x + width / 2 <= state_right) {
                     canvas.text(Font::text, {state_x, y - 13}, Align::centre, Colour::black, state);

@@ -17,6 +17,7 @@ struct OptionsAction {
         languages,
         next_theme,
         sync_folder,
+        reminder_time,
         back_up,
         restore,
         export_csv,

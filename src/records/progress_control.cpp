@@ -8,6 +8,7 @@
 #include "records/record_control.h"
 #include "save/save_keys.h"
 #include "save/save_session.h"
+#include "shell/comfort.h"
 #include "shell/drawing.h"
 #include "shell/image_catalogue.h"
 #include "shell/runtime.h"
@@ -27,6 +28,7 @@ constexpr double centre_x = shell::layout::centre_x;
 // The lines under the title; below them, a text line at y 370 is kept free for one more.
 constexpr double streak_y = 296;
 constexpr double week_y = 340;
+constexpr double comfort_y = 370;
 
 // The calendar: its month between two arrows, the weekday initials, then up to six weeks.
 constexpr double month_y = 404;
@@ -144,6 +146,10 @@ void ProgressControl::created() {
         const save::SaveSession file(shell_.save);
         training_ = progress::training_of(read_log(file));
     }
+    if (shell::comfort_on(shell_)) {
+        ratings_ = save::rating_by_day(shell::comfort_log(shell_).ratings());
+        comfort_ = !ratings_.empty();
+    }
     follow_today();
     const progress::CalendarDate today = progress::date_of(today_);
     month_ = today.month;
@@ -227,6 +233,22 @@ std::string ProgressControl::chart_text() const {
         {values, shell::whole(weeks_.at(highest).reps), said_date(weeks_.at(highest).start)});
 }
 
+std::string ProgressControl::comfort_text() const {
+    if (!comfort_) {
+        return {};
+    }
+    std::string values;
+    for (const std::optional<double>& week :
+         progress::weekly_comfort(ratings_, today_, first_day_)) {
+        // A half of an even week's median goes up: the back is not made to look better.
+        values += (values.empty() ? "" : " · ") +
+                  (week ? shell::whole(std::floor(*week + 0.5)) : std::string("–"));
+    }
+    // TRANSLATORS: how the back felt, each week's middle rating from 0 (no pain) to 10 (worst),
+    // the oldest week first; a dash for a week without one.
+    return lang::fill(lang::tr("Your back, the last 4 weeks: {1}"), {values});
+}
+
 shell::ScreenDescription ProgressControl::description() const {
     follow_today();
     shell::ScreenDescription d;
@@ -240,8 +262,12 @@ shell::ScreenDescription ProgressControl::description() const {
         }
         d.buttons.push_back(shell::describe(b.name, b.button));
     }
-    d.texts = {"Quendra " + shell_.globals.title, streak_text(), week_text(), month_text(),
-               chart_text()};
+    d.texts = {"Quendra " + shell_.globals.title, streak_text(), week_text()};
+    if (comfort_) {
+        d.texts.push_back(comfort_text());
+    }
+    d.texts.push_back(month_text());
+    d.texts.push_back(chart_text());
     d.summary = lang::tr("Progress");
     return d;
 }
@@ -251,6 +277,9 @@ void ProgressControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     text(canvas, Font::heading, centre_x, streak_y, streak_text());
     text(canvas, Font::text, centre_x, week_y, week_text());
+    if (comfort_) {
+        text(canvas, Font::text, centre_x, comfort_y, comfort_text());
+    }
     draw_calendar(canvas);
     draw_chart(canvas);
     buttons.at(0).button.draw(canvas);

@@ -37,8 +37,12 @@ private:
     std::string week_text() const;
     std::string month_text() const;
     std::string chart_text() const;
+    // Empty while the check-in is off or nothing was ever rated.
+    std::string comfort_text() const;
 
     progress::Training training_;
+    std::map<long long, int> ratings_;  // each day's comfort rating
+    bool comfort_ = false;              // the check-in on and something rated
     progress::Weekday first_day_ = progress::Weekday::monday;
     int month_ = 1;  // the month the calendar shows
     int year_ = 1970;

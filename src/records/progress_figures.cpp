@@ -14,10 +14,6 @@ constexpr double max_counted_reps = 1e12;
 constexpr int first_year = 1000;
 constexpr int last_year = 9999;
 
-long long floor_div(long long a, long long b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
-
 // A whole number of one to `digits` digits, the whole of text.
 std::optional<int> whole_number(std::string_view text, std::size_t digits) {
     if (text.empty() || text.size() > digits) {
@@ -44,28 +40,6 @@ double counted(double reps) {
 }  // namespace
 
 // The civil calendar's day count (proleptic Gregorian), in eras of 400 years.
-long long day_number(const CalendarDate& date) {
-    const long long y = date.year - (date.month <= 2 ? 1 : 0);
-    const long long era = floor_div(y, 400);
-    const long long yoe = y - era * 400;
-    const long long m = date.month;
-    const long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + date.day - 1;
-    const long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146'097 + doe - 719'468;
-}
-
-CalendarDate date_of(long long day) {
-    const long long z = day + 719'468;
-    const long long era = floor_div(z, 146'097);
-    const long long doe = z - era * 146'097;
-    const long long yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    const int y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
-    return {d, m, y};
-}
 
 int days_in_month(int year, int month) {
     static constexpr std::array<int, 12> lengths{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -216,6 +190,28 @@ int MonthDays::count() const {
         n += on(day) ? 1 : 0;
     }
     return n;
+}
+
+std::array<std::optional<double>, comfort_weeks> weekly_comfort(
+    const std::map<long long, int>& ratings, long long today, Weekday first) {
+    std::array<std::optional<double>, comfort_weeks> out{};
+    const long long this_week = week_start(today, first);
+    for (int k = 0; k < comfort_weeks; ++k) {
+        const long long start = this_week - days_per_week * (comfort_weeks - 1 - k);
+        std::vector<int> week;
+        for (auto it = ratings.lower_bound(start);
+             it != ratings.end() && it->first < start + days_per_week && it->first <= today; ++it) {
+            week.push_back(it->second);
+        }
+        if (week.empty()) {
+            continue;
+        }
+        std::sort(week.begin(), week.end());
+        const std::size_t n = week.size();
+        out.at(static_cast<std::size_t>(k)) =
+            n % 2 == 1 ? week[n / 2] : (week[n / 2 - 1] + week[n / 2]) / 2.0;
+    }
+    return out;
 }
 
 }  // namespace records::progress

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@ namespace records::progress {
 using base::CalendarDate;
 
 // A calendar day as a number: days since 1970-01-01.
-long long day_number(const CalendarDate& date);
-CalendarDate date_of(long long day);
+using base::day_number;
+inline CalendarDate date_of(long long day) {
+    return base::date_of_day(day);
+}
 int days_in_month(int year, int month);
 
 // A date text as the day log stores it, "D/M/YYYY" with a four-digit year (a leading zero of the
@@ -81,5 +84,11 @@ struct MonthDays {
     int count() const;
 };
 MonthDays trained_in_month(const Training& training, int year, int month);
+
+// How the back felt in each of the last 4 weeks, oldest first, the last this week: the median of
+// the week's ratings (0 to 10, a day counted once), nothing for a week without one.
+constexpr int comfort_weeks = 4;
+std::array<std::optional<double>, comfort_weeks> weekly_comfort(
+    const std::map<long long, int>& ratings, long long today, Weekday first);
 
 }  // namespace records::progress

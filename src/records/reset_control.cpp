@@ -1,6 +1,7 @@
 #include "records/reset_control.h"
 
 #include "lang/catalogue.h"
+#include "shell/comfort.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 
@@ -33,6 +34,7 @@ void ResetControl::act(Action action) {
         // The options go back to their defaults with the record; a file left behind only keeps
         // a choice the user made.
         shell_.options.reset();
+        shell::comfort_log(shell_).reset();
         shell_.globals.nextworkout = shell_.platform.clock.now();
     }
     shell_.runtime.restart();

@@ -69,11 +69,22 @@ inline constexpr std::string_view sync_url = "Sync address";
 inline constexpr std::string_view sync_user = "Sync user";
 // A text: empty until a workout booked a reminder on a device that can ask whether to remind
 // outside the app, then the question's progress and the user's answer (asked_reminders_* below).
+// When reminders come, once the user chose: "HH:MM", and the weekdays as seven 0s and 1s from
+// Monday. No time: two days after each workout, as ever.
+inline constexpr std::string_view reminder_time = "Reminder time";
+inline constexpr std::string_view reminder_days = "Reminder days";
 inline constexpr std::string_view asked_reminders = "Asked about reminders";
 inline constexpr std::string_view asked_reminders_due = "to ask";
 inline constexpr std::string_view asked_reminders_pending = "asked";
 inline constexpr std::string_view asked_reminders_yes = "remind me";
 inline constexpr std::string_view asked_reminders_no = "not now";
+// The check-in after each workout, and what this device keeps of it: the day (YYYY-MM-DD) whose
+// flare-up was last asked about, whether the next rating holds the level ("on"), and the day the
+// rest line was last shown.
+inline constexpr std::string_view comfort_check_in = "Comfort check-in";
+inline constexpr std::string_view comfort_flare_asked = "Comfort flare asked";
+inline constexpr std::string_view comfort_hold = "Comfort hold";
+inline constexpr std::string_view comfort_rest_shown = "Comfort rest shown";
 }  // namespace option
 
 }  // namespace save

@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
 #include "base/atomic_file.h"
 #include "base/decimal.h"
+#include "save/comfort_log.h"
 #include "save/ini_document.h"
 #include "save/save_keys.h"
 #include "save/saved_counts.h"
@@ -73,6 +75,24 @@ std::optional<int> digits(std::string_view text) {
     return n;
 }
 
+// The day of a log entry's date text, "D/M/YYYY"; nothing for one that is no date.
+std::optional<long long> log_day(std::string_view text) {
+    const std::size_t first = text.find('/');
+    const std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+    if (second == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto d = digits(text.substr(0, first));
+    const auto m = digits(text.substr(first + 1, second - first - 1));
+    const auto y = digits(text.substr(second + 1));
+    if (!d || !m || !y || *m < 1 || *m > 12 || *d < 1 || *y < 1000 || *y > 9999) {
+        return std::nullopt;
+    }
+    const base::CalendarDate date{*d, *m, *y};
+    const long long day = base::day_number(date);
+    return base::date_of_day(day) == date ? std::optional<long long>(day) : std::nullopt;
+}
+
 int days_in_month(int month, int year) {
     constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -100,11 +120,22 @@ std::string record_csv(SaveFile& file) {
             }
         }
     }
-    std::string out = "index,date,reps\n";
+    // How the back felt goes in a column of its own, only once something was rated: the export
+    // of a user who never rated stays as it was.
+    const std::map<long long, int> comfort =
+        rating_by_day(ComfortLog(file.path().parent_path() / ComfortLog::file_name).ratings());
+    std::string out = comfort.empty() ? "index,date,reps\n" : "index,date,reps,back\n";
     for (const long long i : indices) {
         const std::string key = keys::log_key(i);
-        out += key + "," + text_field(file.read_text(keys::date_section, key, keys::no_date)) +
-               "," + number_field(file.read_number(keys::dailytotal_section, key, 0)) + "\n";
+        const std::string date = file.read_text(keys::date_section, key, keys::no_date);
+        out += key + "," + text_field(date) + "," +
+               number_field(file.read_number(keys::dailytotal_section, key, 0));
+        if (!comfort.empty()) {
+            const std::optional<long long> day = log_day(date);
+            const auto rated = day ? comfort.find(*day) : comfort.end();
+            out += "," + (rated != comfort.end() ? std::to_string(rated->second) : std::string());
+        }
+        out += "\n";
     }
     out += "\ntotal reps," + number_field(read_rep_total(file)) + "\n";
     out += "training days," + number_field(read_day_count(file)) + "\n";

@@ -1,5 +1,7 @@
 #include "save/record_sync.h"
 
+#include <optional>
+
 #include "save/record_copies.h"
 #include "save/record_merge.h"
 
@@ -9,6 +11,8 @@ namespace {
 
 constexpr std::string_view prefix = "back-workout-";
 constexpr std::string_view suffix = ".ini";
+constexpr std::string_view comfort_suffix = ".comfort";
+constexpr std::size_t device_id_size = 16;
 
 }  // namespace
 
@@ -45,6 +49,54 @@ bool is_device_file_name(std::string_view name) {
            is_device_id(name.substr(prefix.size(), 16));
 }
 
+std::string comfort_file_name(std::string_view device) {
+    return std::string(prefix) + std::string(device) + std::string(comfort_suffix);
+}
+
+bool is_comfort_file_name(std::string_view name) {
+    return name.size() == prefix.size() + device_id_size + comfort_suffix.size() &&
+           name.substr(0, prefix.size()) == prefix &&
+           name.substr(name.size() - comfort_suffix.size()) == comfort_suffix &&
+           is_device_id(name.substr(prefix.size(), device_id_size));
+}
+
+std::error_code sync_comfort(ComfortLog& log, SyncPlace& place, std::string_view device) {
+    const std::string own = comfort_file_name(device);
+    const SyncPlace::Listing listing = place.list();
+    if (listing.error) {
+        return listing.error;
+    }
+    std::error_code unreachable;
+    std::vector<ComfortRating> theirs;
+    std::optional<std::string> own_there;
+    for (const std::string& name : listing.names) {
+        if (!is_comfort_file_name(name)) {
+            continue;
+        }
+        base::FileText text = place.read(name);
+        if (text.error) {
+            unreachable = unreachable ? unreachable : text.error;
+            continue;
+        }
+        if (name == own) {
+            own_there = std::move(text.text);
+            continue;
+        }
+        const std::vector<ComfortRating> more = parse_comfort(text.text);
+        theirs.insert(theirs.end(), more.begin(), more.end());
+    }
+    if (!theirs.empty()) {
+        log.merge_in(theirs);
+    }
+    const std::string mine = comfort_text(log.ratings());
+    if (!mine.empty() && own_there != mine) {
+        if (const std::error_code ec = place.write_own(own, mine); ec && !unreachable) {
+            unreachable = ec;
+        }
+    }
+    return unreachable;
+}
+
 SyncOutcome sync_record(SaveFile& record, SyncPlace& place, std::string_view device, double now) {
     SyncOutcome out;
     const std::string own = device_file_name(device);
@@ -60,6 +112,9 @@ SyncOutcome sync_record(SaveFile& record, SyncPlace& place, std::string_view dev
     std::string own_there;
     bool own_read = false;
     for (const std::string& name : listing.names) {
+        if (is_comfort_file_name(name)) {
+            continue;  // a device's ratings, which sync_comfort takes
+        }
         if (!is_device_file_name(name)) {
             out.foreign.push_back(name);
             continue;

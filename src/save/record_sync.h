@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/atomic_file.h"
+#include "save/comfort_log.h"
 #include "save/save_file.h"
 
 namespace save {
@@ -50,6 +51,10 @@ private:
 std::string device_file_name(std::string_view device);
 bool is_device_file_name(std::string_view name);
 
+// A device's comfort ratings there: back-workout-DEVICE.comfort, beside its record.
+std::string comfort_file_name(std::string_view device);
+bool is_comfort_file_name(std::string_view name);
+
 struct SyncOutcome {
     // The place could not be listed, read or written; the record is as it was or as merged.
     std::error_code unreachable;
@@ -65,5 +70,10 @@ struct SyncOutcome {
 // closed here), then writes the record as this device's file when that differs. The record gains
 // origins from the first sync on.
 SyncOutcome sync_record(SaveFile& record, SyncPlace& place, std::string_view device, double now);
+
+// The same for the comfort ratings: every other device's ratings merged into the log, then the
+// log written as this device's file when that differs. A rating is known by its day and device,
+// so every device ends with every rating. The error of a place that could not be reached.
+std::error_code sync_comfort(ComfortLog& log, SyncPlace& place, std::string_view device);
 
 }  // namespace save

@@ -127,7 +127,7 @@ inline constexpr std::array<ImageSize, 61> image_sizes = {{
     {"8", 60, 60},
     {"reset_everthing", 560, 84},
     {"options", 520, 54},
-    {"option_row", 560, 54},
+    {"option_row", 560, 46},
     {"language", 270, 60},
     {"switch", 76, 40},
     {"back_up", 176, 60},

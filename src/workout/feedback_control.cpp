@@ -6,9 +6,12 @@
 #include "save/options.h"
 #include "save/save_session.h"
 #include "save/saved_counts.h"
+#include "shell/comfort.h"
 #include "shell/drawing.h"
+#include "shell/reminder_booking.h"
 #include "shell/runtime.h"
 #include "workout/coach.h"
+#include "workout/comfort_controls.h"
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
@@ -27,29 +30,7 @@ constexpr std::string_view message = lang::mark(
     "how taxing you think the workout was, \n"
     "which you just completed");
 
-constexpr std::string_view reminder_title = lang::mark("Time to Workout!");
-constexpr std::string_view reminder_tag = "daily_reward";
-constexpr int reminder_days = 2;
 constexpr int next_workout_days = 1;
-
-constexpr std::array<std::string_view, 16> reminder_lines{
-    lang::mark("Fail to prepare is prepare to fail."),
-    lang::mark("When it starts to hurt, thats when the set starts."),
-    lang::mark("Ain’t nothing to it but to do it."),
-    lang::mark("Strength Within, Pride Throughout."),
-    lang::mark("Winners Train, Losers Complain."),
-    lang::mark("A winner never whines."),
-    lang::mark("You don’t demand respect, you earn it."),
-    lang::mark("Good is not enough if better is possible."),
-    lang::mark("Character is who you are when no one’s watching."),
-    lang::mark("I had the goal to be the best from day one."),
-    lang::mark("No pain, no gain!"),
-    lang::mark("Be proud, but never satisfied."),
-    lang::mark("Build your body, build your character."),
-    lang::mark("When the going gets tough the tough gets going."),
-    lang::mark("You want results, then train like it."),
-    lang::mark("The best way to predict your future is to create it."),
-};
 
 // The rating bands, top to bottom, each spanning the full width, with the button drawn in it.
 struct Band {
@@ -113,9 +94,7 @@ void FeedbackControl::book_day() {
     if (!options.flag(save::option::reminders)) {
         return;
     }
-    p.notifications.schedule(p.clock.add_days(now, reminder_days), lang::tr(reminder_title),
-                             lang::tr(reminder_lines.at(p.random.choose(reminder_lines.size()))),
-                             reminder_tag);
+    shell::book_reminder(shell_, now, true);
     // The start menu asks, when it next shows, whether this one may come with the app closed.
     if (options.text(save::option::asked_reminders, "").empty() && p.notifications.can_ask()) {
         options.set_text(save::option::asked_reminders, save::option::asked_reminders_due);
@@ -124,7 +103,13 @@ void FeedbackControl::book_day() {
 
 void FeedbackControl::act(const plan::FeedbackRating& rating) {
     book_day();  // the rating follows the booking, whenever the press comes
-    const auto next = plan::feedback_transition(shell_.globals.progress, rating);
+    // After a flare-up the user may have chosen to hold the level for this workout.
+    const auto next = take_hold(shell_)
+                          ? plan::held_transition(shell_.globals.progress, rating)
+                          : plan::feedback_transition(shell_.globals.progress, rating);
+    if (shell::comfort_on(shell_)) {
+        shell_.runtime.create<CheckInControl>();
+    }
     if (!next) {
         // A hand-edited code has no rule: store nothing, but let the user leave the day.
         replace_with<DayDoneControl>();

@@ -10,6 +10,7 @@
 #include "save/saved_counts.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
+#include "workout/comfort_controls.h"
 #include "workout/exercises.h"
 #include "workout/set_control.h"
 
@@ -53,6 +54,8 @@ void TrainingControl::created() {
     if (g.firsttime) {
         msg_ =
             shell_.platform.dialogs.ask_whole_number(lang::tr(first_run_prompt), first_run_preset);
+    } else {
+        offer_comfort_steps(shell_);
     }
 }
 

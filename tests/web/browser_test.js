@@ -438,6 +438,19 @@ async function playStep(page, seen = null) {
     await frames(page, 2);
     return "ad";
   }
+  // The check-in after the rating: the day's whole run answers it with 3, any other skips it.
+  if ((await cardOpen(page)) && /back feel/.test(await cardText(page))) {
+    if (seen && !seen.has("check-in")) {
+      await shot(page, "07b-check-in.png");
+      await tapCard(page, "3");
+      await tapCard(page, "OK");
+    } else {
+      await tapCard(page, "Skip");
+    }
+    seen?.add("check-in");
+    await frames(page, 2);
+    return "check-in";
+  }
   const said = (await texts(page)).join("\n");
   const step = DAY_STEPS.find((s) => said.includes(s.says));
   assert.ok(step, `a screen of the day, not: ${said}`);
@@ -469,6 +482,8 @@ test("a whole day is pressed through with the rests skipped", async () => {
   assert.equal(keyOf(ini, "Day"), "1", "the day is booked");
   assert.ok(Number(keyOf(ini, "Total")) > 0, "the reps are added up");
   assert.match(await savedFile(phone, "reminders.txt"), /Time to Workout!/);
+  assert.ok(seen.has("check-in"), "the check-in asked how the back feels");
+  assert.match(await savedFile(phone, "comfort.txt"), /^\d{4}-\d\d-\d\d [0-9a-f]{16} 3 /);
   assert.ok(await phone.evaluate(() => BW.stats.clicks > 0), "the clicks sound through Web Audio");
   await persisted(phone);
   await shot(phone, "10-after-the-day.png");
@@ -799,6 +814,9 @@ async function trainDay(page) {
     if ((await playStep(page)).last) break;
   }
   await frames(page, 3);
+  if ((await cardOpen(page)) && /back feel/.test(await cardText(page))) {
+    await playStep(page);
+  }
   return asked;
 }
 
@@ -1990,7 +2008,8 @@ test("a German browser gets the app in German, its catalogue fetched alone befor
     // catalogue fetched then.
     await tapAfterGuard(page, [320, 665]);
     await shot(page, "50-options-german.png");
-    await tapAfterGuard(page, [320, 530]);
+    // Language is the fifth line: Sounds, Voice, Vibration, Reminders, Language.
+    await tapAfterGuard(page, [320, 502]);
     await frames(page, 3);
     assert.ok((await texts(page)).includes("Sprache"), (await texts(page)).join(" | "));
     await shot(page, "50-languages-german.png");

@@ -57,19 +57,25 @@ public:
     explicit RecordingDialogs(HeadlessState& s) : s_(s) {}
     int ask_whole_number(std::string_view prompt, long long preset) override {
         const int id = s_.next_dialog++;
-        s_.open_dialogs.push_back({id, std::string(prompt), preset, {}});
+        s_.open_dialogs.push_back({id, std::string(prompt), preset, {}, -1, {}});
         s_.events.push_back("dialog " + std::to_string(id) + " " + quoted(prompt) + " " +
                             std::to_string(preset));
         return id;
     }
+    int ask_on_scale(std::string_view prompt, long long highest, std::string_view skip) override {
+        const int id = s_.next_dialog++;
+        s_.open_dialogs.push_back({id, std::string(prompt), -1, {}, highest, std::string(skip)});
+        s_.events.push_back("dialog " + std::to_string(id) + " " + quoted(prompt) + " -1");
+        return id;
+    }
     void message_box(std::string_view text) override {
-        s_.open_dialogs.push_back({0, std::string(text), 0, {}});
+        s_.open_dialogs.push_back({0, std::string(text), 0, {}, -1, {}});
         s_.events.push_back("message " + quoted(text));
     }
     int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
         const int id = s_.next_dialog++;
         s_.open_dialogs.push_back(
-            {id, std::string(question), 0, {std::string(yes), std::string(no)}});
+            {id, std::string(question), 0, {std::string(yes), std::string(no)}, -1, {}});
         s_.events.push_back("question " + std::to_string(id) + " " + quoted(question) + " " +
                             quoted(yes) + " " + quoted(no));
         return id;

@@ -76,7 +76,9 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
             Overlays overlays(cards);
             overlays.attach(drawing);
             for (const OpenDialog& d : dialogs) {
-                if (d.is_question()) {
+                if (d.is_question() && !d.skip.empty()) {
+                    cards.ask_on_scale(d.text, d.highest, d.skip);
+                } else if (d.is_question()) {
                     cards.ask_whole_number(d.text, d.preset);
                 } else if (d.is_yes_no()) {
                     cards.ask_yes_no(d.text, d.answers.front(), d.answers.back());
