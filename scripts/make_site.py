@@ -207,7 +207,12 @@ def language_files(out: Path, files: list) -> dict:
     English those of which the others have their own), its catalogue, and the faces' extra
     letters where its texts have any."""
     more = re.compile("[\u0100-\u0130\u0132-\u0151\u0154-\u017f\u0400-\u045f]")
-    extra_fonts = [f for f in files if re.match(r"fonts/.*-more\.woff2$", f)]
+    # The big face draws the counts alone, digits in every language: its extra letters are never
+    # drawn, so no language keeps them.
+    big = next((line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
+                if line.split()[:1] == ["font_big"]), None)
+    big_more = f"fonts/{big[:-len('.woff2')]}-more.woff2" if big else None
+    extra_fonts = [f for f in files if re.match(r"fonts/.*-more\.woff2$", f) and f != big_more]
     worded = {m.group(1) for f in files if (m := re.match(r"images/([^/.]+)\.[A-Za-z_]+/", f))}
     found = {"en": [f for f in files if re.match(r"images/([^/.]+)/", f)
                     and re.match(r"images/([^/.]+)/", f).group(1) in worded]}

@@ -253,9 +253,9 @@ std::string g_text(bool negative, Expansion e) {
     std::string out = negative ? "-" : "";
     if (e.exponent < precision && e.exponent >= -4) {
         if (e.exponent < 0) {
-            out += "0." + std::string(static_cast<std::size_t>(-e.exponent - 1), '0') + e.digits;
+            out += "0." + std::string(static_cast<std::size_t>(-(e.exponent + 1)), '0') + e.digits;
         } else {
-            const auto whole = static_cast<std::size_t>(e.exponent + 1);
+            const std::size_t whole = static_cast<std::size_t>(e.exponent) + 1;
             std::string digits = e.digits;
             if (digits.size() < whole) {
                 digits.append(whole - digits.size(), '0');

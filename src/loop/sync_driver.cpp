@@ -178,8 +178,12 @@ void SyncDriver::merge(save::SyncPlace& place, const std::string& where) {
         }
     }
     for (const std::string& name : alone) {
-        if (said_.insert(where + "/" + name).second) {
-            left += (left.empty() ? "" : ", ") + name;
+        std::string said = where;
+        said += '/';
+        said += name;
+        if (said_.insert(std::move(said)).second) {
+            left += left.empty() ? "" : ", ";
+            left += name;
         }
     }
     if (!left.empty()) {

@@ -39,7 +39,7 @@ struct Kept {
 };
 
 std::optional<Kept> read_kept(const std::filesystem::path& path) {
-    const base::FileText file = base::read_file(path, 64 * 1024);
+    const base::FileText file = base::read_file(path, std::uintmax_t{64} * 1024);
     if (file.error) {
         return std::nullopt;
     }

@@ -33,7 +33,8 @@ constexpr shell::Button back = shell::Button::band(800, "back");
 constexpr std::string_view not_stored = lang::mark("The options could not be saved.");
 
 Point choice_at(std::size_t index) {
-    return {column_x.at(index % 2), first_row_y + row_step * static_cast<double>(index / 2)};
+    const std::size_t row = index / 2;
+    return {column_x.at(index % 2), first_row_y + row_step * static_cast<double>(row)};
 }
 
 // The language in use, as the options line names it: English where the code is none of them.

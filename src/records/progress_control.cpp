@@ -306,8 +306,9 @@ void ProgressControl::draw_calendar(Canvas& canvas) const {
     for (int i = 0; i < trained.length; ++i) {
         const long long day = first_of_month + i;
         const long long offset = day - grid_start;
+        const long long row = offset / 7;
         const Point at{column_x(static_cast<int>(offset % 7)),
-                       first_row_y + row_pitch * static_cast<double>(offset / 7)};
+                       first_row_y + row_pitch * static_cast<double>(row)};
         const bool on = trained.on(i + 1);
         const int frame = (day == today_ ? today_cell : plain_cell) + (on ? trained_cell : 0);
         canvas.image("day_cell", frame, at);

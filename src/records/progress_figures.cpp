@@ -125,8 +125,8 @@ Streak streak_of(const Training& training, long long today, Weekday first) {
     // The lower median of the 8 weeks: the least count that half of them do not exceed.
     std::array<int, days_per_week + 1> weeks_with{};
     for (int k = 0; k < target_weeks; ++k) {
-        ++weeks_with.at(static_cast<std::size_t>(
-            std::min(days_in_week(training, this_week - days_per_week * (k + 1)), days_per_week)));
+        ++weeks_with.at(static_cast<std::size_t>(std::min(
+            days_in_week(training, this_week - days_per_week * (k + 1LL)), days_per_week)));
     }
     int median = 0;
     for (int seen = weeks_with.at(0); seen < target_weeks / 2;
@@ -155,7 +155,7 @@ std::array<WeekReps, chart_weeks> weekly_reps(const Training& training, long lon
     const long long this_week = week_start(today, first);
     for (int k = 0; k < chart_weeks; ++k) {
         WeekReps& w = out.at(static_cast<std::size_t>(k));
-        w.start = this_week - days_per_week * (chart_weeks - 1 - k);
+        w.start = this_week - days_per_week * (chart_weeks - 1LL - k);
         const auto from = std::lower_bound(training.days.begin(), training.days.end(), w.start);
         const auto to = std::lower_bound(from, training.days.end(), w.start + days_per_week);
         for (auto it = from; it != to; ++it) {
@@ -197,7 +197,7 @@ std::array<std::optional<double>, comfort_weeks> weekly_comfort(
     std::array<std::optional<double>, comfort_weeks> out{};
     const long long this_week = week_start(today, first);
     for (int k = 0; k < comfort_weeks; ++k) {
-        const long long start = this_week - days_per_week * (comfort_weeks - 1 - k);
+        const long long start = this_week - days_per_week * (comfort_weeks - 1LL - k);
         std::vector<int> week;
         for (auto it = ratings.lower_bound(start);
              it != ratings.end() && it->first < start + days_per_week && it->first <= today; ++it) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
 #include <tuple>
 
 #include "base/atomic_file.h"
@@ -54,6 +53,25 @@ bool device_word(std::string_view text) {
            });
 }
 
+// The blank-separated words of a line; no stream, whose library the browser's build leaves out.
+std::vector<std::string_view> words_of(std::string_view line) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) {
+            ++i;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') {
+            ++i;
+        }
+        if (i > start) {
+            words.push_back(line.substr(start, i - start));
+        }
+    }
+    return words;
+}
+
 bool later(const ComfortRating& a, const ComfortRating& b) {
     return std::tie(a.when, a.rating) > std::tie(b.when, b.rating);
 }
@@ -62,21 +80,21 @@ bool later(const ComfortRating& a, const ComfortRating& b) {
 
 std::vector<ComfortRating> parse_comfort(std::string_view text) {
     std::vector<ComfortRating> out;
-    std::istringstream lines{std::string(text)};
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string day_text, device, rating_text, when_text, more;
-        if (!(words >> day_text >> device >> rating_text >> when_text) || (words >> more)) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        const std::vector<std::string_view> w = words_of(text.substr(at, end - at));
+        at = end + 1;
+        if (w.size() != 4) {
             continue;
         }
-        const auto day = iso_day(day_text);
-        const auto rating = whole(rating_text);
-        const auto when = base::parse_decimal(when_text);
-        if (!day || !device_word(device) || !rating || *rating < 0 || *rating > 10 || !when) {
+        const auto day = iso_day(w[0]);
+        const auto rating = whole(w[2]);
+        const auto when = base::parse_decimal(w[3]);
+        if (!day || !device_word(w[1]) || !rating || *rating < 0 || *rating > 10 || !when) {
             continue;
         }
-        out.push_back({*day, device, *rating, *when});
+        out.push_back({*day, std::string(w[1]), *rating, *when});
     }
     return merge_comfort(out, {});
 }

@@ -32,9 +32,10 @@ std::optional<ReminderTime> parse_reminder_time(std::string_view time, std::stri
 }
 
 std::string time_text(int minutes) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60 % 24, minutes % 60);
-    return text;
+    const int h = minutes / 60 % 24;
+    const int m = minutes % 60;
+    return {static_cast<char>('0' + h / 10), static_cast<char>('0' + h % 10), ':',
+            static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10)};
 }
 
 std::string days_text(const std::array<bool, 7>& days) {

@@ -182,7 +182,7 @@ private:
         int layer = 0;
     };
     struct Entry {
-        std::size_t control;  // in controls_, or none for a painting
+        std::size_t control = none;  // in controls_, or none for a painting
         Painting painting;
     };
     int layer_of(const Entry& e) const {

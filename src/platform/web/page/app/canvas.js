@@ -151,8 +151,10 @@ export function banner(label) {
   frameOps.push([drawBanner, [label]]);
 }
 
+// The ad strip is no part of the start menu the first frame waits for: until its face has come
+// (which draws the frame again) it is drawn in the browser's own.
 function drawBanner(label) {
-  if (!faceReady(3, label)) incomplete = true;
+  faceReady(3, label);
   ctx.fillStyle = "rgb(255, 224, 130)";
   ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
   ctx.strokeStyle = "rgb(196, 160, 60)";
