@@ -345,3 +345,25 @@ TEST(RecordMerge, NewestLogDateIsTheLatestByCalendar) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hand-edited file that writes a device's id in capitals: keys are found whatever their case,
+// so those reps are that device's, and merging again counts them no second time.
+TEST(RecordMerge, ADevicesRepsUnderItsIdInCapitalsCountOnce) {
+    const std::string mine = IniDocument::parse(
+                                 "[save1]\nDay=1\nTotal=31\n[Date]\n0=20/12/2026\n[Dailytotal]\n"
+                                 "0=31\n[Origin]\n0=00000000000000d1 1 20807.5\n[Reps]\n"
+                                 "00000000000000D1=31\nEarlier=0\n")
+                                 .serialise();
+    const std::string theirs =
+        IniDocument::parse(
+            "[save1]\nDay=1\nTotal=31\n[Date]\n0=20/12/2026\n[Dailytotal]\n0=31\n[Origin]\n"
+            "0=00000000000000d1 1 20807.5\n[Reps]\n00000000000000d1=31\nEarlier=0\n")
+            .serialise();
+    const std::string once = save::merge_records(mine, theirs);
+    EXPECT_EQ(save::merge_records(once, theirs), once);
+    EXPECT_EQ(IniDocument::parse(once).get("save1", "Total"), "31");
+}
+
+}  // namespace

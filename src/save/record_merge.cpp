@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/decimal.h"
 #include "save/save_keys.h"
 
@@ -226,10 +227,14 @@ State read_state(const IniDocument& doc) {
     }
     for (const std::string& key : doc.keys(mk::reps_section)) {
         const double n_reps = amount_of(doc.get(mk::reps_section, key));
-        if (key == mk::earlier) {
+        // Keys are found whatever their case, so a device's written in capitals (a hand-edited
+        // file) is that device's: read otherwise, its reps would be written back under it and
+        // count again, as reps of before, at every merge.
+        const std::string id = base::ascii_lower(key);
+        if (id == base::ascii_lower(mk::earlier)) {
             s.earlier = n_reps;
-        } else if (is_device_id(key)) {
-            s.reps[key] = n_reps;
+        } else if (is_device_id(id)) {
+            s.reps[id] = n_reps;
         }
     }
     s.total = amount_of(doc.get(keys::total.section, keys::total.name));
