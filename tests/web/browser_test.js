@@ -563,29 +563,6 @@ test("with the network cut off the app still starts", async () => {
   }
 });
 
-test("a turned phone and any window shape keep the layout whole and the touches true", async () => {
-  for (const [w, h] of [[844, 390], [300, 900], [1000, 1000]]) {
-    await phone.setViewport({ ...PHONE, width: w, height: h });
-    await frames(phone, 3);
-    const v = await phone.evaluate(() => ({ ...BW.view }));
-    assert.ok(v.x >= -0.01 && v.y >= -0.01 && v.x + 640 * v.scale <= w + 0.01 &&
-      v.y + 960 * v.scale <= h + 0.01, `the layout fits ${w} x ${h}`);
-  }
-  await phone.setViewport({ ...PHONE, width: 844, height: 390 });
-  await reload(phone);
-  await shot(phone, "13-turned-start-menu.png");
-  const bar = await phone.evaluate(() => [...document.getElementById("screen").getContext("2d")
-    .getImageData(30, 585, 1, 1).data].slice(0, 3));
-  const palette = fs.readFileSync(path.join(SITE, "palette.txt"), "utf8");
-  assert.deepEqual(bar, palette.match(/^background (\d+) (\d+) (\d+)$/m).slice(1).map(Number),
-    "the bars beside the layout are the screens' background");
-  await tapAfterGuard(phone, START_TRAINING);
-  await frames(phone, 3);
-  assert.ok((await texts(phone)).includes("Workout For Today"), "the touch opened the overview");
-  await shot(phone, "14-turned-overview.png");
-  await phone.setViewport(PHONE);
-});
-
 // Where the ad strip shows and what the canvas shows there, in CSS pixels.
 async function stripOnShow(page) {
   return page.evaluate(() => {
@@ -632,6 +609,29 @@ test("a tall phone shows the ad strip at its foot and the layout centred above i
   s = await stripOnShow(phone);
   assert.deepEqual(s.strip, STRIP, "turned back, the strip is at the foot again");
   assert.notDeepEqual(s.slot, STRIP, "and the bars hold nothing of where it was");
+});
+
+test("a turned phone and any window shape keep the layout whole and the touches true", async () => {
+  for (const [w, h] of [[844, 390], [300, 900], [1000, 1000]]) {
+    await phone.setViewport({ ...PHONE, width: w, height: h });
+    await frames(phone, 3);
+    const v = await phone.evaluate(() => ({ ...BW.view }));
+    assert.ok(v.x >= -0.01 && v.y >= -0.01 && v.x + 640 * v.scale <= w + 0.01 &&
+      v.y + 960 * v.scale <= h + 0.01, `the layout fits ${w} x ${h}`);
+  }
+  await phone.setViewport({ ...PHONE, width: 844, height: 390 });
+  await reload(phone);
+  await shot(phone, "13-turned-start-menu.png");
+  const bar = await phone.evaluate(() => [...document.getElementById("screen").getContext("2d")
+    .getImageData(30, 585, 1, 1).data].slice(0, 3));
+  const palette = fs.readFileSync(path.join(SITE, "palette.txt"), "utf8");
+  assert.deepEqual(bar, palette.match(/^background (\d+) (\d+) (\d+)$/m).slice(1).map(Number),
+    "the bars beside the layout are the screens' background");
+  await tapAfterGuard(phone, START_TRAINING);
+  await frames(phone, 3);
+  assert.ok((await texts(phone)).includes("Workout For Today"), "the touch opened the overview");
+  await shot(phone, "14-turned-overview.png");
+  await phone.setViewport(PHONE);
 });
 
 test("an update of the site keeps the record", async () => {
