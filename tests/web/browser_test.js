@@ -563,6 +563,54 @@ test("with the network cut off the app still starts", async () => {
   }
 });
 
+// Where the ad strip shows and what the canvas shows there, in CSS pixels.
+async function stripOnShow(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById("screen");
+    const box = BW.bannerBox();
+    const at = (x, y) => [...c.getContext("2d").getImageData(Math.round(x * BW.view.ratio),
+      Math.round(y * BW.view.ratio), 1, 1).data].slice(0, 3);
+    return { box, view: { ...BW.view }, bottom: c.getBoundingClientRect().bottom, height: innerHeight,
+             strip: at(box.x + 4, box.y + box.h / 2), slot: at(BW.view.x + 4, BW.view.y + 930 * BW.view.scale) };
+  });
+}
+
+test("a tall phone shows the ad strip at its foot and the layout centred above it", async () => {
+  const STRIP = [255, 224, 130];
+  await phone.setViewport(PHONE);
+  await reload(phone);
+  await shot(phone, "13a-tall-phone-start-menu.png");
+  let s = await stripOnShow(phone);
+  const unit = s.view.scale;
+  // The canvas ends where the safe area does; the strip keeps the layout's margin of 5 below it.
+  assert.ok(s.bottom <= s.height + 0.01, "the canvas stays within the viewport");
+  assert.ok(Math.abs(s.box.y + s.box.h + 5 * unit - s.bottom) < 0.5,
+    `the strip's foot (${s.box.y + s.box.h}) is at the viewport's (${s.bottom})`);
+  assert.deepEqual(s.strip, STRIP, "the strip is drawn there");
+  assert.notDeepEqual(s.slot, STRIP, "and no longer in the middle of the screen");
+  const above = s.view.y;
+  const below = s.box.y - (s.view.y + 905 * unit);
+  assert.ok(above > 50 && Math.abs(above - below) < 0.5, `the layout is centred above the strip (${above}, ${below})`);
+  assert.ok(Math.abs(unit - 390 / 640) < 1e-6, "the layout is as wide as the phone");
+  await tapAfterGuard(phone, START_TRAINING);
+  await frames(phone, 3);
+  assert.ok((await texts(phone)).includes("Workout For Today"), "a touch at the button's centre pressed it");
+  await shot(phone, "13b-tall-phone-overview.png");
+
+  // Turned, the layout is as large as the height allows and the strip is in its own place.
+  await phone.setViewport({ ...PHONE, width: 844, height: 390 });
+  await frames(phone, 3);
+  s = await stripOnShow(phone);
+  assert.ok(Math.abs(s.view.scale - 390 / 960) < 1e-6, "the turned layout is as large as fits");
+  assert.ok(Math.abs(s.box.y - (s.view.y + 905 * s.view.scale)) < 0.01, "the strip sits at the layout's foot");
+  assert.deepEqual(s.strip, STRIP);
+  await phone.setViewport(PHONE);
+  await frames(phone, 3);
+  s = await stripOnShow(phone);
+  assert.deepEqual(s.strip, STRIP, "turned back, the strip is at the foot again");
+  assert.notDeepEqual(s.slot, STRIP, "and the bars hold nothing of where it was");
+});
+
 test("a turned phone and any window shape keep the layout whole and the touches true", async () => {
   for (const [w, h] of [[844, 390], [300, 900], [1000, 1000]]) {
     await phone.setViewport({ ...PHONE, width: w, height: h });

@@ -4,7 +4,7 @@
 // exported _bw_* functions. The app's script runs once this module and those it imports have.
 
 import { loadAllFaces, palette } from "./app/assets.js";
-import { banner, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
+import { banner, bannerBox, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
   from "./app/canvas.js";
 import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
 import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, prepareAudio,
@@ -170,7 +170,7 @@ function started() {
 }
 
 const BW = {
-  stats, view, setView, beginFrame, text, image, banner, focus: focusRing, endFrame, frameDone, started, click, openLink,
+  stats, view, setView, beginFrame, text, image, banner, bannerBox, focus: focusRing, endFrame, frameDone, started, click, openLink,
   cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
   mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, retryLock, persistedNow, keptAside, handOver, chooseFile,

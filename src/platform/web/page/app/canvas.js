@@ -9,6 +9,7 @@ import { placeTree } from "./tree.js";
 export let incomplete = false; // the frame being drawn lacks an image or a font
 
 let barsDrawn = false;
+let stripShown = false;
 
 export function setView(scale, x, y, ratio) {
   Object.assign(view, { scale, x, y, ratio });
@@ -58,6 +59,10 @@ function changedRect() {
 
 export function endFrame() {
   const rect = changedRect();
+  // The strip that leaves or comes beside the layout leaves nothing of itself in the bars.
+  const strip = frameOps.some(([draw]) => draw === drawBanner);
+  if (!rect && strip !== stripShown) barsDrawn = false;
+  stripShown = strip;
   redraw.whole = false;
   shownOps = frameOps;
   incomplete = !fontsReady;
@@ -91,7 +96,12 @@ export function endFrame() {
   ctx.fillRect(0, 0, LAYOUT_WIDTH, LAYOUT_HEIGHT);
   ctx.imageSmoothingEnabled = true;
   ctx.imageSmoothingQuality = "high";
-  for (const [draw, args] of frameOps) draw(...args);
+  for (const [draw, args] of frameOps) if (draw !== drawBanner) draw(...args);
+  if (strip && !rect) {
+    ctx.restore();
+    ctx.save();
+    drawBanner(frameOps.find(([draw]) => draw === drawBanner)[1][0]);
+  }
 }
 
 function drawLines(family, size, ascent, skip, x, y, left, colour, text) {
@@ -151,10 +161,25 @@ export function banner(label) {
   frameOps.push([drawBanner, [label]]);
 }
 
+// Where the ad strip shows, in CSS pixels of the canvas: at the layout's foot, or, where the page
+// is taller than the layout, at the page's foot (the canvas ends at the safe area), with the
+// layout's own margin below it. Its place in the layout stays a slot as tall, so the layout is
+// centred in the space above the strip.
+export function bannerBox() {
+  const s = view.scale;
+  const margin = LAYOUT_HEIGHT - BANNER.y - BANNER.h;
+  const y = Math.max(view.y + BANNER.y * s, canvas.height / view.ratio - (BANNER.h + margin) * s);
+  return { x: view.x + BANNER.x * s, y, w: BANNER.w * s, h: BANNER.h * s };
+}
+
 // The ad strip is no part of the start menu the first frame waits for: until its face has come
 // (which draws the frame again) it is drawn in the browser's own.
 function drawBanner(label) {
   faceReady(3, label);
+  const box = bannerBox();
+  const s = view.scale * view.ratio;
+  ctx.setTransform(s, 0, 0, s, box.x * view.ratio, box.y * view.ratio);
+  ctx.translate(-BANNER.x, -BANNER.y);
   ctx.fillStyle = "rgb(255, 224, 130)";
   ctx.fillRect(BANNER.x, BANNER.y, BANNER.w, BANNER.h);
   ctx.strokeStyle = "rgb(196, 160, 60)";
