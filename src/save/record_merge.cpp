@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/calendar_date.h"
 #include "base/decimal.h"
 #include "save/save_keys.h"
 
@@ -66,19 +67,11 @@ std::optional<double> day_of_date_text(std::string_view text) {
         parts[i] = static_cast<int>(*part);
         at = end + 1;
     }
-    const int d = parts[0];
-    const int m = parts[1];
-    int y = parts[2];
-    if (d < 1 || d > 31 || m < 1 || m > 12) {
+    const base::CalendarDate date{parts[0], parts[1], parts[2]};
+    if (date.day < 1 || date.day > 31 || date.month < 1 || date.month > 12) {
         return std::nullopt;
     }
-    // Days from the civil date, proleptic Gregorian.
-    y -= m <= 2 ? 1 : 0;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<double>(era) * 146097 + doe - 719468 + 0.5;
+    return static_cast<double>(base::day_number(date)) + 0.5;
 }
 
 struct Origin {
