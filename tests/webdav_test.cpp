@@ -19,6 +19,7 @@
 
 #include "net/webdav.h"
 #include "save/remote_place.h"
+#include "save/sync_account.h"
 
 namespace {
 
@@ -216,15 +217,15 @@ TEST(WebDav, AMissingCollectionIsMadeOnce) {
 }
 
 TEST(WebDav, PlainHttpOnlyToThisMachineAndNoPasswordShown) {
-    EXPECT_TRUE(net::allowed_url("https://cloud.example.org/remote.php/dav/files/sam/"));
-    EXPECT_TRUE(net::allowed_url("http://127.0.0.1:8080/"));
-    EXPECT_TRUE(net::allowed_url("http://localhost/dav/"));
-    EXPECT_TRUE(net::allowed_url("http://[::1]:80/"));
-    EXPECT_FALSE(net::allowed_url("http://cloud.example.org/"));
-    EXPECT_FALSE(net::allowed_url("http://127.0.0.1.example.org/"));
-    EXPECT_FALSE(net::allowed_url("ftp://127.0.0.1/"));
-    EXPECT_FALSE(net::allowed_url("cloud.example.org"));
-    EXPECT_EQ(net::shown_url("https://sam:secret@cloud.example.org/dav/"),
+    EXPECT_TRUE(save::allowed_url("https://cloud.example.org/remote.php/dav/files/sam/"));
+    EXPECT_TRUE(save::allowed_url("http://127.0.0.1:8080/"));
+    EXPECT_TRUE(save::allowed_url("http://localhost/dav/"));
+    EXPECT_TRUE(save::allowed_url("http://[::1]:80/"));
+    EXPECT_FALSE(save::allowed_url("http://cloud.example.org/"));
+    EXPECT_FALSE(save::allowed_url("http://127.0.0.1.example.org/"));
+    EXPECT_FALSE(save::allowed_url("ftp://127.0.0.1/"));
+    EXPECT_FALSE(save::allowed_url("cloud.example.org"));
+    EXPECT_EQ(save::shown_url("https://sam:secret@cloud.example.org/dav/"),
               "https://cloud.example.org/dav/");
     // Refused before any connection: nothing leaves the machine.
     std::vector<save::RemoteEntry> entries;

@@ -20,13 +20,13 @@
 #include "base/local_time.h"
 #include "lang/language.h"
 #include "net/credentials.h"
-#include "net/webdav.h"
 #include "platform/sdl/desktop_notifier.h"
 #include "platform/sdl/sdl_app.h"
 #include "save/data_folder.h"
 #include "save/data_folder_lock.h"
 #include "save/options.h"
 #include "save/record_copies.h"
+#include "save/sync_account.h"
 #include "shell/build_settings.h"
 
 namespace fs = std::filesystem;
@@ -281,14 +281,14 @@ bool keep_sync_server(const CommandLine& c, const fs::path& data_dir) {
     save::Options options(data_dir / save::Options::file_name);
     bool kept = true;
     if (c.sync_url) {
-        if (!c.sync_url->empty() && !net::allowed_url(*c.sync_url)) {
+        if (!c.sync_url->empty() && !save::allowed_url(*c.sync_url)) {
             std::cerr << "back-workout: --sync-url takes an https:// address (http:// only on this "
                          "machine), not "
-                      << net::shown_url(*c.sync_url) << '\n';
+                      << save::shown_url(*c.sync_url) << '\n';
             return false;
         }
         // Kept in the options as given: a password written into it would be kept in the clear.
-        if (net::shown_url(*c.sync_url) != *c.sync_url) {
+        if (save::shown_url(*c.sync_url) != *c.sync_url) {
             std::cerr << "back-workout: --sync-url takes the address without a user or password in "
                          "it (--sync-user NAME, and the password in BW_SYNC_PASSWORD)\n";
             return false;

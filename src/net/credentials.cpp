@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "base/atomic_file.h"
+#include "save/sync_account.h"
 
 namespace net {
 
@@ -33,29 +33,6 @@ bool has_session_bus() {
     return bus != nullptr && *bus != '\0';
 }
 
-// The file holds one address, its user and the password, a line each.
-struct Kept {
-    std::string url, user, password;
-};
-
-std::optional<Kept> read_kept(const std::filesystem::path& path) {
-    const base::FileText file = base::read_file(path, std::uintmax_t{64} * 1024);
-    if (file.error) {
-        return std::nullopt;
-    }
-    Kept k;
-    std::size_t at = 0;
-    for (std::string* field : {&k.url, &k.user, &k.password}) {
-        const std::size_t end = file.text.find('\n', at);
-        if (end == std::string::npos) {
-            return std::nullopt;
-        }
-        *field = file.text.substr(at, end - at);
-        at = end + 1;
-    }
-    return k;
-}
-
 }  // namespace
 
 std::optional<std::string> Credentials::password(const std::string& url,
@@ -73,11 +50,7 @@ std::optional<std::string> Credentials::password(const std::string& url,
             return out;
         }
     }
-    const std::optional<Kept> k = read_kept(data_dir_ / file_name);
-    if (k && k->url == url && k->user == user) {
-        return k->password;
-    }
-    return std::nullopt;
+    return save::password_in_file(data_dir_, url, user);
 }
 
 bool Credentials::keep(const std::string& url, const std::string& user,
@@ -92,17 +65,11 @@ bool Credentials::keep(const std::string& url, const std::string& user,
         }
         if (stored) {
             // No copy left behind in a file once the keyring has it.
-            std::error_code ignored;
-            std::filesystem::remove(data_dir_ / file_name, ignored);
+            save::forget_password_file(data_dir_);
             return true;
         }
     }
-    if (url.find('\n') != std::string::npos || user.find('\n') != std::string::npos ||
-        password.find('\n') != std::string::npos) {
-        return false;
-    }
-    return static_cast<bool>(
-        base::write_atomically(data_dir_ / file_name, url + '\n' + user + '\n' + password + '\n'));
+    return save::keep_password_in_file(data_dir_, url, user, password);
 }
 
 }  // namespace net

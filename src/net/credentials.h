@@ -16,8 +16,6 @@ public:
     std::optional<std::string> password(const std::string& url, const std::string& user) const;
     // False when it could be kept nowhere.
     bool keep(const std::string& url, const std::string& user, const std::string& password) const;
-    // Where it went at the last keep: "secret service" or the file.
-    static constexpr const char* file_name = "sync-password";
 
 private:
     std::filesystem::path data_dir_;

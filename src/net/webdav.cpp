@@ -1,6 +1,5 @@
 #include "net/webdav.h"
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <atomic>
@@ -12,6 +11,7 @@
 #include "base/ascii.h"
 #include "save/record_sync.h"
 #include "save/save_file.h"
+#include "save/sync_account.h"
 
 namespace net {
 
@@ -20,44 +20,6 @@ namespace {
 using save::RemoteFault;
 
 constexpr const char* collection = "back-workout/";
-
-struct Parts {
-    std::string scheme, host, rest;  // rest: from the first '/' after the host on
-};
-
-Parts split(const std::string& url) {
-    Parts p;
-    const std::size_t colon = url.find("://");
-    if (colon == std::string::npos) {
-        return p;
-    }
-    p.scheme = url.substr(0, colon);
-    std::size_t start = colon + 3;
-    std::size_t end = url.find_first_of("/?#", start);
-    std::string authority =
-        url.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    // A user or password written into the address is never shown.
-    if (const std::size_t at = authority.rfind('@'); at != std::string::npos) {
-        authority = authority.substr(at + 1);
-    }
-    p.host = authority;
-    p.rest = end == std::string::npos ? "/" : url.substr(end);
-    return p;
-}
-
-std::string host_name(const std::string& authority) {
-    if (!authority.empty() && authority.front() == '[') {
-        return base::ascii_lower(authority.substr(1, authority.find(']') - 1));
-    }
-    return base::ascii_lower(authority.substr(0, authority.find(':')));
-}
-
-// By address, not by a name's first letters: 127.0.0.1.example.org is a host like any other.
-bool loopback(const std::string& host) {
-    in_addr v4{};
-    return host == "localhost" || host == "::1" ||
-           (inet_pton(AF_INET, host.c_str(), &v4) == 1 && (ntohl(v4.s_addr) >> 24U) == 127U);
-}
 
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* into) {
     auto* out = static_cast<std::string*>(into);
@@ -267,7 +229,7 @@ public:
         return {};
     }
 
-    std::string where() const override { return shown_url(a_.url); }
+    std::string where() const override { return save::shown_url(a_.url); }
     void cancel() override { cancelled_ = true; }
 
 private:
@@ -278,7 +240,7 @@ private:
             r.error = save::make_error_code(RemoteFault::unreachable);
             return r;
         }
-        if (!allowed_url(url)) {
+        if (!save::allowed_url(url)) {
             r.error = save::make_error_code(RemoteFault::insecure);
             return r;
         }
@@ -338,20 +300,6 @@ private:
 };
 
 }  // namespace
-
-std::string shown_url(const std::string& url) {
-    const Parts p = split(url);
-    if (p.scheme.empty()) {
-        return {};
-    }
-    return p.scheme + "://" + p.host + p.rest;
-}
-
-bool allowed_url(const std::string& url) {
-    const Parts p = split(url);
-    const std::string scheme = base::ascii_lower(p.scheme);
-    return scheme == "https" || (scheme == "http" && loopback(host_name(p.host)));
-}
 
 std::unique_ptr<save::RemoteTransport> dav_transport(DavAddress address) {
     return std::make_unique<DavTransport>(std::move(address));

@@ -20,12 +20,6 @@ struct DavAddress {
     std::function<std::string()> find_password;
 };
 
-// The address as the user may see it: scheme, host and path, never a password.
-std::string shown_url(const std::string& url);
-// https anywhere; plain http only to this machine (the password would cross the network in the
-// clear).
-bool allowed_url(const std::string& url);
-
 // WebDAV through libcurl: PROPFIND to list, GET, and PUT under a temporary name then MOVE over the
 // device's file, so that no device ever reads half a file.
 std::unique_ptr<save::RemoteTransport> dav_transport(DavAddress address);
