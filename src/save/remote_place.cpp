@@ -7,6 +7,10 @@ namespace save {
 
 namespace {
 
+RemoteCopy::Owed::iterator owed_file(RemoteCopy::Owed& owed, std::string_view name) {
+    return std::find_if(owed.begin(), owed.end(), [&](const auto& o) { return o.first == name; });
+}
+
 class RemoteCategory final : public std::error_category {
 public:
     const char* name() const noexcept override { return "sync server"; }
@@ -69,7 +73,11 @@ std::error_code RemoteCopy::write_own(std::string_view name, std::string_view te
     {
         std::lock_guard lock(mutex_);
         // Each of the device's files is owed apart: its record and its ratings go alike.
-        owed_.insert_or_assign(std::string(name), std::string(text));
+        if (const auto owed = owed_file(owed_, name); owed != owed_.end()) {
+            owed->second = text;
+        } else {
+            owed_.emplace_back(std::string(name), std::string(text));
+        }
     }
     poke();
     std::lock_guard lock(mutex_);
@@ -115,8 +123,8 @@ void RemoteCopy::end_round(Round round) {
     news_ = news_ || round.news_;
     // What the sync wrote while the round ran is owed still.
     for (const std::string& name : round.sent_) {
-        const auto owed = owed_.find(name);
-        if (owed != owed_.end() && owed->second == round.owed_.at(name)) {
+        const auto owed = owed_file(owed_, name);
+        if (owed != owed_.end() && owed->second == owed_file(round.owed_, name)->second) {
             owed_.erase(owed);
         }
     }
@@ -169,11 +177,11 @@ void RemoteCopy::Round::fetched(const std::string& name, const std::error_code& 
     }
 }
 
-std::vector<std::pair<std::string, std::string>> RemoteCopy::Round::to_send() const {
+RemoteCopy::Owed RemoteCopy::Round::to_send() const {
     if (error_ || !listed_) {
         return {};
     }
-    return {owed_.begin(), owed_.end()};
+    return owed_;
 }
 
 void RemoteCopy::Round::sent(const std::string& name, const std::error_code& ec) {
@@ -181,7 +189,7 @@ void RemoteCopy::Round::sent(const std::string& name, const std::error_code& ec)
         error_ = error_ ? error_ : ec;
         return;
     }
-    const auto owed = owed_.find(name);
+    const auto owed = owed_file(owed_, name);
     if (owed == owed_.end()) {
         return;
     }

@@ -7,8 +7,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -103,6 +101,9 @@ public:
         bool put_here = false;
     };
 
+    // The device's files not yet sent, by name, in the order first written.
+    using Owed = std::vector<std::pair<std::string, std::string>>;
+
     // One round with the server, step by step: the listing, the files it says changed, then what
     // is owed. Any step's error ends the round's work; what was owed stays owed.
     class Round {
@@ -111,7 +112,7 @@ public:
         std::vector<std::string> listed(const std::vector<RemoteEntry>& entries);
         void fetched(const std::string& name, const std::error_code& ec, std::string text);
         // What to send, in order; nothing after a failed step.
-        std::vector<std::pair<std::string, std::string>> to_send() const;
+        Owed to_send() const;
         void sent(const std::string& name, const std::error_code& ec);
         void failed(const std::error_code& ec);
         const std::error_code& error() const { return error_; }
@@ -120,7 +121,7 @@ public:
         friend class RemoteCopy;
         std::vector<File> known_;
         std::vector<File> now_;
-        std::map<std::string, std::string, std::less<>> owed_;
+        Owed owed_;
         std::vector<std::string> sent_;
         std::error_code error_;
         bool listed_ = false;
@@ -137,7 +138,7 @@ private:
     const std::string where_;
     mutable std::mutex mutex_;
     std::vector<File> files_;
-    std::map<std::string, std::string, std::less<>> owed_;
+    Owed owed_;
     std::error_code error_;
     bool listed_ = false;
     bool news_ = false;
