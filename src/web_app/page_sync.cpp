@@ -30,9 +30,8 @@ constexpr std::uintmax_t max_listing = 1U << 20U;
 enum class Kind { server = 0, folder = 1 };
 
 EM_JS(void, bw_js_sync_round,
-      (int id, int kind, const char* url, const char* user, const char* password), {
-          BW.syncRound(id, kind, UTF8ToString(url), UTF8ToString(user), UTF8ToString(password));
-      });
+      (int id, int kind, const char* url, const char* user, const char* password),
+      { BW.syncRound(id, kind, UTF8ToString(url), UTF8ToString(user), UTF8ToString(password)); });
 EM_JS(void, bw_js_sync_fetch, (int id, const char* name),
       { BW.syncFetch(id, UTF8ToString(name)); });
 EM_JS(void, bw_js_sync_send, (int id, const char* name), { BW.syncSend(id, UTF8ToString(name)); });
@@ -50,9 +49,10 @@ std::error_code fault_of(Kind kind, int fault) {
         return {};
     }
     if (kind == Kind::folder && f != RemoteFault::leave_needed) {
-        return std::make_error_code(f == RemoteFault::not_found ? std::errc::no_such_file_or_directory
-                                    : f == RemoteFault::full    ? std::errc::no_space_on_device
-                                                                : std::errc::io_error);
+        return std::make_error_code(f == RemoteFault::not_found
+                                        ? std::errc::no_such_file_or_directory
+                                    : f == RemoteFault::full ? std::errc::no_space_on_device
+                                                             : std::errc::io_error);
     }
     return save::make_error_code(f);
 }
@@ -162,9 +162,9 @@ private:
             finish();
             return;
         }
-        const std::string password = kind_ == Kind::server
-                                         ? save::password_in_file(data_dir_, url_, user_).value_or("")
-                                         : std::string();
+        const std::string password =
+            kind_ == Kind::server ? save::password_in_file(data_dir_, url_, user_).value_or("")
+                                  : std::string();
         bw_js_sync_round(id_, static_cast<int>(kind_), url_.c_str(), user_.c_str(),
                          password.c_str());
     }
@@ -222,8 +222,7 @@ PagePlace* running(int id) {
 
 loop::RemoteMaker page_server(std::filesystem::path data_dir) {
     return [data_dir = std::move(data_dir)](const std::string& url, const std::string& user) {
-        return std::make_unique<PagePlace>(Kind::server, url, user, data_dir,
-                                           save::shown_url(url));
+        return std::make_unique<PagePlace>(Kind::server, url, user, data_dir, save::shown_url(url));
     };
 }
 

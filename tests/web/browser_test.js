@@ -327,6 +327,8 @@ for (const visit of FIRST_VISITS) {
     }
     await firstVisitOver(page);
     const total = bytesServed() - served0;
+    assert.equal(await page.evaluate(() => performance.getEntriesByType("resource")
+      .some((r) => r.name.endsWith("/app/sync.js"))), false, "a page that does not sync never loads the sync's module");
     const figure = {
       first_frame_network_bytes: cold.bytes,
       first_visit_network_bytes: total,
@@ -2363,12 +2365,31 @@ test("a folder picked in the browser holds another device's file: merged, the pa
     assert.equal(files["back-workout-00000000000000aa.ini"], OTHER_DAY, "the other device's file untouched");
     assert.equal(files["notes.txt"], "not the app's");
 
-    // The folder's handle is kept: after a reload a new day of the other device comes in too.
+    // The sync's module came after the first frame, and the worker keeps it for a start offline.
+    assert.ok(await page.evaluate(() => {
+      const first = performance.getEntriesByName("bw-first-frame")[0].startTime;
+      const module = performance.getEntriesByType("resource").find((r) => r.name.endsWith("/app/sync.js"));
+      return module && module.startTime >= first;
+    }), "app/sync.js is fetched after the first frame");
+    await page.waitForFunction(async () => {
+      const keys = await caches.keys();
+      for (const k of keys) if (await (await caches.open(k)).match("app/sync.js")) return true;
+      return false;
+    }, { timeout: 20000, polling: 200 });
+
+    // The folder's handle is kept: after a reload, offline, a new day of the other device comes in.
     await put("back-workout-00000000000000aa.ini",
       "[save1]\nDay=2\nTotal=15\nFirsttime=0\n[Date]\n0=20/12/2026\n1=22/12/2026\n[Dailytotal]\n0=7\n1=8\n");
     await persisted(page);
-    await reload(page);
-    await recordHolds(page, "22/12/2026");
+    serving = false;
+    await page.setOfflineMode(true);
+    try {
+      await reload(page);
+      await recordHolds(page, "22/12/2026");
+    } finally {
+      await page.setOfflineMode(false);
+      serving = true;
+    }
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
