@@ -2238,12 +2238,12 @@ function headlessSync(dataDir, url) {
 }
 
 // The page's data folder as the options' form leaves it: the address, the user, the password.
-async function syncSetUp(page, url, record) {
-  await page.evaluate((u, user, password, text) => {
+async function syncSetUp(page, url, record, password = DAV_PASSWORD) {
+  await page.evaluate((u, user, p, text) => {
     Module.FS.writeFile("/data/savedata.ini", text);
     Module.FS.writeFile("/data/options.ini", `[Options]\nSync address=${u}\nSync user=${user}\n`);
-    Module.FS.writeFile("/data/sync-password", `${u}\n${user}\n${password}\n`);
-  }, url, DAV_USER, DAV_PASSWORD, record);
+    Module.FS.writeFile("/data/sync-password", `${u}\n${user}\n${p}\n`);
+  }, url, DAV_USER, password, record);
   await persisted(page);
   await reload(page);
 }
@@ -2263,7 +2263,7 @@ async function recordHolds(page, date) {
   }, { timeout: 20000, polling: 100 }, date);
 }
 
-test("a browser page and a headless device sync one record through Apache; a server that does not answer the page's origin is said so", async (t) => {
+test("a browser page and a headless device sync one record through Apache; a failed sync says why (no CORS headers, a wrong password)", async (t) => {
   if (!fs.existsSync(APACHE)) {
     t.skip("no apache2");
     return;
@@ -2299,19 +2299,27 @@ test("a browser page and a headless device sync one record through Apache; a ser
     assert.deepEqual(page.errors, []);
     await page.close();
 
-    // Without the CORS headers the browser lets the page read nothing: the options say why. A
-    // browser that offers no folder, as on most phones, shows the message on the Sync line.
-    const closed = await openPhone(context, { beforeLoad: () => { delete window.showDirectoryPicker; } });
-    await load(closed);
-    await syncSetUp(closed, dav.url("closed"), BROWSER_DAY);
-    await adOutOfTheWay(closed);
-    await tapAfterGuard(closed, SETTINGS);
-    await tapAfterGuard(closed, SYNC_OPTIONS);
-    await closed.waitForFunction(() => BW.stats.texts.includes("Not reached"), { timeout: 20000 });
-    await tapAfterGuard(closed, SYNC_LINE);
-    assert.match(await cardText(closed), /must allow this page's origin/);
-    await shot(closed, "50-sync-cross-origin.png");
-    assert.equal(await savedFile(closed), BROWSER_DAY, "the record as it was");
+    // A sync that fails says why on the options screen, and the record stays as it was. Without
+    // the CORS headers the browser lets the page read nothing. A browser that offers no folder, as
+    // on most phones, shows the message on the Sync line.
+    const failures = [
+      { folder: "closed", password: DAV_PASSWORD, says: /must allow this page's origin/, shot: "50-sync-cross-origin.png" },
+      { folder: "dav", password: "wrong", says: /refused the user name or password/ },
+    ];
+    for (const failure of failures) {
+      const failed = await openPhone(context, { beforeLoad: () => { delete window.showDirectoryPicker; } });
+      await load(failed);
+      await syncSetUp(failed, dav.url(failure.folder), BROWSER_DAY, failure.password);
+      await adOutOfTheWay(failed);
+      await tapAfterGuard(failed, SETTINGS);
+      await tapAfterGuard(failed, SYNC_OPTIONS);
+      await failed.waitForFunction(() => BW.stats.texts.includes("Not reached"), { timeout: 20000 });
+      await tapAfterGuard(failed, SYNC_LINE);
+      assert.match(await cardText(failed), failure.says, failure.folder);
+      if (failure.shot) await shot(failed, failure.shot);
+      assert.equal(await savedFile(failed), BROWSER_DAY, "the record as it was");
+      await failed.close();
+    }
   } finally {
     await context.close();
     await dav.stop();
