@@ -298,9 +298,10 @@ def main() -> None:
     # catalogue and its letters) is kept when it is first fetched, not with the rest: a user
     # needs one language's, not eight.
     by_language = language_files(out, files)
-    # The dark theme's pictures are kept the same way, once it has shown.
+    # The dark theme's pictures are kept the same way, once it has shown, and the sync's module
+    # once a page that syncs has loaded it.
     kept = [f for f in files
-            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)
+            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$|app/sync\.js$", f)
             and f not in by_language["en"]]
     worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
     worker = worker.replace("@LANGUAGE_FILES@", json.dumps(by_language, indent=1))

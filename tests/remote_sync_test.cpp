@@ -88,7 +88,7 @@ protected:
         server_.files[phone_file] = phone_record;
         loop_ = std::make_unique<loop::FrameLoop>(dir_, headless_.platform());
         loop_->sync_through_folders([this](const std::string&, const std::string&) {
-            return std::make_unique<Transport>(server_);
+            return std::make_unique<save::RemotePlace>(std::make_unique<Transport>(server_));
         });
     }
     // Steps frames until the record holds the phone's day, at most a few seconds of them.

@@ -70,10 +70,10 @@ void FrameLoop::file(const platform::ChosenFile& file) {
     records::restore_record(runtime_.shell(), file);
 }
 
-void FrameLoop::sync_through_folders(RemoteMaker remote) {
+void FrameLoop::sync_through_folders(RemoteMaker remote, FolderMaker folder) {
     sync_ = std::make_unique<SyncDriver>(
         save_, runtime_.shell().options, runtime_.sync_status(), runtime_.shell().platform,
-        [dir = data_dir_]() { return device_id(dir); }, std::move(remote));
+        [dir = data_dir_]() { return device_id(dir); }, std::move(remote), std::move(folder));
 }
 
 std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {

@@ -26,6 +26,7 @@
 #include "loop/frame_loop.h"
 #include "platform/web/page.h"
 #include "shell/runtime.h"
+#include "web_app/page_sync.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
     }
     if (hidden == 0) {
         run->page.cancel_alert();
+        run->loop.shown();
         woken();
     } else if (const auto alert = run->loop.alert()) {
         run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
@@ -212,6 +214,9 @@ int main() {
     tzset();
     read_catalogues();
     run = std::make_unique<Run>();
+    // Through the page's requests, between frames: the browser has no threads to wait on.
+    run->loop.sync_through_folders(web_app::page_server(platform::web::data_dir),
+                                   web_app::page_folder());
     // Once the app has chosen its language, which they speak.
     run->page.show_start_cards();
     run->page.on_input(woken);

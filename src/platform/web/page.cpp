@@ -343,6 +343,16 @@ void Page::file_chosen(int how) {
     state_->device.hand_in(std::move(file));
 }
 
+void Page::folder_chosen() {
+    woken();
+    std::string name = base::read_file(chosen_folder, max_name).text;
+    std::error_code ec;
+    std::filesystem::remove(chosen_folder, ec);
+    if (!name.empty()) {
+        state_->device.sync_folder_chosen(std::move(name));
+    }
+}
+
 void Page::storage_failed() {
     State& s = *state_;
     woken();
@@ -426,6 +436,12 @@ EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
 EMSCRIPTEN_KEEPALIVE void bw_file_chosen(int how) {
     if (platform::web::current != nullptr) {
         platform::web::current->file_chosen(how);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_sync_folder_chosen() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->folder_chosen();
     }
 }
 

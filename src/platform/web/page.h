@@ -23,6 +23,8 @@ inline constexpr const char* data_dir = "/data";
 // Where the page puts a file the user picked to restore from, outside the data folder.
 inline constexpr const char* chosen_file = "/picked/file";
 inline constexpr const char* chosen_name = "/picked/name";
+// Where the page puts the name of a folder the user picked to sync through.
+inline constexpr const char* chosen_folder = "/sync/chosen";
 
 // What the live screens offer, for the page's tree of elements over the canvas that screen readers
 // read and keyboards reach.
@@ -101,6 +103,8 @@ public:
     // whole file, 1 only its name as it is too large to be a record, 2 only its name as the
     // browser would not read it.
     void file_chosen(int how);
+    // The page put the name of the folder the user picked at chosen_folder, and keeps its handle.
+    void folder_chosen();
     void storage_failed();
     void storage_recovered();
     // This tab holds the record now, the tab that held it having let it go; the page has read

@@ -5,7 +5,8 @@ set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static s
 
 bw_layer(bw_web platform/web)
 target_link_libraries(bw_web PUBLIC bw_device bw_ports PRIVATE bw_lang)
-add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
+add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/web_app/page_sync.cpp)
 target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
 # The smaller of emscripten's allocators: the app allocates little once a screen is up, and the
