@@ -1,5 +1,6 @@
 #include "loop/sync_driver.h"
 
+#include <string>
 #include <utility>
 
 #include "lang/catalogue.h"
@@ -25,7 +26,7 @@ save::RemotePlace* SyncDriver::remote_place() {
         status_.where.clear();
         return nullptr;
     }
-    const std::string key = url + '\n' + user;
+    const std::string key = url + '\n' + user + '\n' + std::to_string(status_.account);
     if (!remote_ || remote_for_ != key) {
         remote_.reset();
         if (auto transport = make_remote_(url, user)) {

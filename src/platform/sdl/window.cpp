@@ -78,6 +78,7 @@ DevicePorts window_ports(const WindowOptions& options, DesktopFiles*& files) {
     files = desktop.get();
     ports.record_files = std::move(desktop);
     ports.clock = options.clock;
+    ports.keep_password = options.keep_password;
     return ports;
 }
 
