@@ -89,6 +89,13 @@ void ServerForm::right() {
     }
 }
 
+void ServerForm::set(Field field, std::string_view text) {
+    focused_ = field;
+    texts_.at(index(field)).clear();
+    caret_ = 0;
+    type(text);
+}
+
 SyncServer ServerForm::server() const {
     return {texts_[0], texts_[1], texts_[2]};
 }

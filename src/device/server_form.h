@@ -42,6 +42,9 @@ public:
     void home() { caret_ = 0; }
     void end() { caret_ = text(focused_).size(); }
 
+    // A field's whole text at once, as a page's own form hands it in; cleaned as typing is.
+    void set(Field field, std::string_view text);
+
     SyncServer server() const;
     // The password as a view shows it: a dot a character.
     static std::string dots(std::string_view password);
