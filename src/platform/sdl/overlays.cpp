@@ -237,7 +237,7 @@ void Overlays::draw_field(const Field& field, const ServerForm& form,
     const std::string& typed = form.text(which);
     const bool hidden = which == ServerForm::Field::password;
     const std::string shown = hidden ? ServerForm::dots(typed) : typed;
-    std::size_t caret = focused ? form.caret() : typed.size();
+    std::size_t caret = focused ? form.caret() : 0;
     if (hidden) {
         caret = ServerForm::dots(typed.substr(0, caret)).size();
     }
