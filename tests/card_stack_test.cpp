@@ -234,7 +234,9 @@ TEST(ServerForm, TypingKeepsWholeCharactersAndNoControls) {
          "\xD0\xB4", 2},
         {"delete ahead of the caret",
          [](ServerForm& f) {
-             f.type("\xE2\x82\xAC" "1");
+             f.type(
+                 "\xE2\x82\xAC"
+                 "1");
              f.home();
              f.erase_forward();
          },

@@ -345,10 +345,10 @@ TEST_F(LanguageFit, TheWindowsCardsKeepTheirLabelsInsideTheirButtons) {
             cards.card(tr("Restore the backup of {1}?"), tr("No backup to restore"),
                        {{tr("Restore"), {}}, {tr("Cancel"), {}}});
             // Where to sync through: every answer there is, and the two a browser has.
-            cards.ask_choice(tr("Sync your record with your other devices through a folder they "
-                                "share, or through a WebDAV server of yours."),
-                             {tr("A folder"), tr("A WebDAV server"), tr("Turn sync off"),
-                              tr("Cancel")});
+            cards.ask_choice(
+                tr("Sync your record with your other devices through a folder they "
+                   "share, or through a WebDAV server of yours."),
+                {tr("A folder"), tr("A WebDAV server"), tr("Turn sync off"), tr("Cancel")});
             cards.ask_choice(
                 tr("Sync your record with your other devices through a WebDAV server of yours.") +
                     " " +

@@ -39,7 +39,7 @@ class ReminderReachTest : public ::testing::Test {
 protected:
     platform::Platform with_fake() {
         platform::Platform& h = headless_.platform();
-        return {h.sound,  h.speech,   h.vibrator, h.clock,        h.dialogs, fake_,   h.links,
+        return {h.sound,  h.speech,   h.vibrator, h.clock,        h.dialogs,      fake_, h.links,
                 h.system, h.facebook, h.ads,      h.record_files, h.sync_servers, h.log, h.random};
     }
     void write_record(const std::string& lines) {

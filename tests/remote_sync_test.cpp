@@ -170,10 +170,10 @@ TEST_F(RemoteSyncTest, ANewAddressUserOrPasswordMakesANewTransportAndAFolderEnds
     ++status.account;  // the form kept a new password for the same address and user
     loop_->step();
     loop_->step();
-    EXPECT_EQ(made_, (std::vector<std::string>{"https://cloud.example.org/dav/ ",
-                                               "https://cloud.example.org/dav/ anna",
-                                               "https://other.example.org/dav/ anna",
-                                               "https://other.example.org/dav/ anna"}));
+    EXPECT_EQ(made_,
+              (std::vector<std::string>{
+                  "https://cloud.example.org/dav/ ", "https://cloud.example.org/dav/ anna",
+                  "https://other.example.org/dav/ anna", "https://other.example.org/dav/ anna"}));
     const test_support::TestFolder shared{"bw-remote-folder-"};
     loop_->sync_through(shared.path().string());
     EXPECT_EQ(options.text(save::option::sync_url, "-"), "");

@@ -448,8 +448,8 @@ private:
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.
     void act(const Ok&) {
-        const auto open = newest_open(
-            [](const platform::OpenDialog& d) { return !d.is_question() && !d.form; });
+        const auto open =
+            newest_open([](const platform::OpenDialog& d) { return !d.is_question() && !d.form; });
         if (!open) {
             throw ScriptError("no message box is open");
         }

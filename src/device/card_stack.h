@@ -16,9 +16,10 @@
 namespace platform {
 
 // The modal cards of an adapter that has no system dialogs, without their looks: the whole-number
-// question, message boxes, questions with several answers, the sync server's form, reminders that came due, the simulated login and the simulated ad. The
-// newest card is on top and takes every press and key until it is closed. An adapter draws the top
-// card and hands its buttons and keys here.
+// question, message boxes, questions with several answers, the sync server's form, reminders that
+// came due, the simulated login and the simulated ad. The newest card is on top and takes every
+// press and key until it is closed. An adapter draws the top card and hands its buttons and keys
+// here.
 class CardStack final : public Cards {
 public:
     enum class Kind { number, card, ad, form };

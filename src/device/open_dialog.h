@@ -7,9 +7,9 @@
 
 namespace platform {
 
-// A dialog that is open over the app's frame: a whole-number question, a yes/no question, a question
-// with more answers, a message box or the sync server's form. The headless adapter keeps them so that a screenshot draws the same card the window
-// would.
+// A dialog that is open over the app's frame: a whole-number question, a yes/no question, a
+// question with more answers, a message box or the sync server's form. The headless adapter keeps
+// them so that a screenshot draws the same card the window would.
 struct OpenDialog {
     int id = 0;  // the question's id; 0 for a message box
     std::string text;

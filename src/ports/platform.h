@@ -261,7 +261,8 @@ public:
     // Shows the form filled with the preset's address and user (never a password), words above
     // its fields (what to give, or why the last try was refused); submitted is told what the user
     // sent, and never hears of a form cancelled.
-    virtual void ask(const SyncServer& /*preset*/, std::string /*words*/, Submitted /*submitted*/) {}
+    virtual void ask(const SyncServer& /*preset*/, std::string /*words*/, Submitted /*submitted*/) {
+    }
     // Keeps the password of the server's address and user where this device keeps secrets, never
     // in the options or the record; false when it could not.
     virtual bool keep_password(const SyncServer& /*server*/) { return false; }

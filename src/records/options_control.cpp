@@ -269,9 +269,9 @@ void ask_server(shell::Shell& shell, const platform::SyncServer& preset, std::st
         [&shell](const platform::SyncServer& server) { take_server(shell, server); });
 }
 
-constexpr std::string_view server_words =
-    lang::mark("The address of a folder on your WebDAV server, your user name there and an app "
-               "password. Left empty, the password kept stays.");
+constexpr std::string_view server_words = lang::mark(
+    "The address of a folder on your WebDAV server, your user name there and an app "
+    "password. Left empty, the password kept stays.");
 
 }  // namespace
 
@@ -300,8 +300,9 @@ void OptionsControl::choose_sync() {
                                                "WebDAV server of yours."));
         if (p.record_files.syncs_through_backups()) {
             words += " ";
-            words += lang::tr("Or back up here and restore on your other device: the two records "
-                              "merge.");
+            words += lang::tr(
+                "Or back up here and restore on your other device: the two records "
+                "merge.");
         }
     }
     if (!problem.empty() && (!server.empty() || !folder.empty())) {

@@ -19,9 +19,9 @@ bool allowed_url(const std::string& url);
 
 enum class ServerSetting {
     kept,
-    insecure,     // the address is not allowed_url
-    has_login,    // a user or password is written into the address, which would keep it in clear
-    not_stored,   // the options could not be written (see Options::last_error)
+    insecure,    // the address is not allowed_url
+    has_login,   // a user or password is written into the address, which would keep it in clear
+    not_stored,  // the options could not be written (see Options::last_error)
 };
 // Sets the WebDAV address (empty: none) and its user in the options, each where given; an address
 // ends the sync through a folder, one place at a time. Nothing changes when the address is refused.

@@ -253,8 +253,7 @@ public:
     bool keep_password(const SyncServer& server) override {
         const bool kept = keep_ && keep_(server);
         s_.events.push_back("password-kept " + headless::quoted(server.url) + " " +
-                            headless::quoted(server.user) +
-                            (kept ? " ok" : " failed"));
+                            headless::quoted(server.user) + (kept ? " ok" : " failed"));
         return kept;
     }
 

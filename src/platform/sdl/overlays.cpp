@@ -251,8 +251,8 @@ void Overlays::draw_field(const Field& field, const ServerForm& form,
         }
         return i;
     };
-    while (start < caret && r.text_width(Face::ui, std::string_view(shown).substr(
-                                                       start, caret - start)) > room) {
+    while (start < caret &&
+           r.text_width(Face::ui, std::string_view(shown).substr(start, caret - start)) > room) {
         start = next_char(start);
     }
     std::size_t end = caret;
@@ -269,9 +269,9 @@ void Overlays::draw_field(const Field& field, const ServerForm& form,
     }
     if (focused) {
         const double before =
-            caret > start ? r.text_width(Face::ui, std::string_view(shown).substr(
-                                                       start, caret - start))
-                          : 0;
+            caret > start
+                ? r.text_width(Face::ui, std::string_view(shown).substr(start, caret - start))
+                : 0;
         r.fill_rect({static_cast<float>(tx + before), static_cast<float>(ty), caret_width,
                      static_cast<float>(r.line_skip(Face::ui))},
                     sdl_colour(c.card_text));

@@ -194,7 +194,9 @@ struct Window::State {
             return true;
         }
         switch (k.keysym.sym) {
-            case SDLK_DELETE: device.cards().edit_form([](ServerForm& f) { f.erase_forward(); }); break;
+            case SDLK_DELETE:
+                device.cards().edit_form([](ServerForm& f) { f.erase_forward(); });
+                break;
             case SDLK_HOME: device.cards().edit_form([](ServerForm& f) { f.home(); }); break;
             case SDLK_END: device.cards().edit_form([](ServerForm& f) { f.end(); }); break;
             default: return false;

@@ -20,10 +20,8 @@ EM_JS(void, bw_js_card_entry, (const char* text, int selected),
       { BW.cardEntry(UTF8ToString(text), selected != 0); });
 EM_JS(void, bw_js_card_button, (int index, const char* label, int enabled, int primary),
       { BW.cardButton(index, UTF8ToString(label), enabled != 0, primary != 0); });
-EM_JS(void, bw_js_card_field,
-      (int index, const char* label, const char* value, int focused), {
-          BW.cardField(index, UTF8ToString(label), UTF8ToString(value), focused != 0);
-      });
+EM_JS(void, bw_js_card_field, (int index, const char* label, const char* value, int focused),
+      { BW.cardField(index, UTF8ToString(label), UTF8ToString(value), focused != 0); });
 EM_JS(void, bw_js_card_end, (), { BW.cardEnd(); });
 
 constexpr std::array<std::string_view, ServerForm::field_count> field_labels{

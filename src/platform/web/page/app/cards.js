@@ -75,8 +75,8 @@ export function cardEnd() {
     return;
   }
   const hadFocus = cardsEl.contains(document.activeElement) ? document.activeElement.textContent : null;
-  let focus = null;
-  let shown = null;
+  let focus;
+  let shown;
   if (c.kind === AD) {
     const ad = document.createElement("div");
     ad.className = "ad";
