@@ -239,15 +239,20 @@ void take_server(shell::Shell& shell, const platform::SyncServer& given) {
     const std::size_t last = server.url.find_last_not_of(" \t");
     server.url = first == std::string::npos ? "" : server.url.substr(first, last - first + 1);
     platform::Platform& p = shell.platform;
+    // The form again never shows a password written into the address.
+    platform::SyncServer again = server;
+    if (const std::string shown = save::shown_url(server.url); !shown.empty()) {
+        again.url = shown;
+    }
     switch (save::set_sync_server(shell.options, server.url, server.user)) {
         case save::ServerSetting::kept: break;
         case save::ServerSetting::insecure:
-            ask_server(shell, server,
+            ask_server(shell, again,
                        lang::mark("The sync address must start with https:// (http:// only on this "
                                   "device)."));
             return;
         case save::ServerSetting::has_login:
-            ask_server(shell, server,
+            ask_server(shell, again,
                        lang::mark("Give the address without a user name or password in it: each "
                                   "has a field of its own."));
             return;
