@@ -28,4 +28,11 @@ loop::RemoteMaker sync_server(const std::filesystem::path& data_dir) {
     };
 }
 
+std::function<bool(const platform::SyncServer&)> password_keeper(
+    const std::filesystem::path& data_dir) {
+    return [data_dir](const platform::SyncServer& server) {
+        return net::Credentials(data_dir).keep(server.url, server.user, server.password);
+    };
+}
+
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "records/record_unavailable_control.h"
 #include "records/restore_offer_control.h"
 #include "save/device_id.h"
+#include "save/sync_account.h"
 
 namespace loop {
 
@@ -54,7 +55,10 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
 
 void FrameLoop::sync_through(const std::string& folder) {
     shell::Shell& shell = runtime_.shell();
-    if (!shell.options.set_text(save::option::sync_folder, folder)) {
+    // One place at a time: a folder ends the sync through a server.
+    if (!shell.options.set_text(save::option::sync_folder, folder) ||
+        (!folder.empty() && save::set_sync_server(shell.options, std::string(), std::nullopt) !=
+                                save::ServerSetting::kept)) {
         shell.platform.dialogs.message_box(lang::tr("The options could not be saved."));
     }
     runtime_.sync_status().changed = true;

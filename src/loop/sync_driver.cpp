@@ -1,5 +1,6 @@
 #include "loop/sync_driver.h"
 
+#include <string>
 #include <utility>
 
 #include "lang/catalogue.h"
@@ -23,7 +24,7 @@ save::RemoteCopy* SyncDriver::remote_place() {
     const std::string folder = options_.text(save::option::sync_folder, "");
     std::string key;
     if (!url.empty() && make_remote_) {
-        key = "url\n" + url + '\n' + user;
+        key = "url\n" + url + '\n' + user + '\n' + std::to_string(status_.account);
     } else if (url.empty() && !folder.empty() && make_folder_) {
         key = "folder\n" + folder;
     } else {

@@ -25,6 +25,7 @@
 #include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/web/page.h"
+#include "save/sync_account.h"
 #include "shell/runtime.h"
 #include "web_app/page_sync.h"
 
@@ -217,6 +218,12 @@ int main() {
     // Through the page's requests, between frames: the browser has no threads to wait on.
     run->loop.sync_through_folders(web_app::page_server(platform::web::data_dir),
                                    web_app::page_folder());
+    // The page keeps its data folder in its own storage: the password lies there, in its own
+    // private file, never in the options.
+    run->page.keep_passwords_with([](const platform::SyncServer& server) {
+        return save::keep_password_in_file(platform::web::data_dir, server.url, server.user,
+                                           server.password);
+    });
     // Once the app has chosen its language, which they speak.
     run->page.show_start_cards();
     run->page.on_input(woken);

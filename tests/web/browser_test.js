@@ -1878,6 +1878,91 @@ test("the options back up and export as downloads and merge a picked file, shown
   }
 });
 
+test("the Sync line opens the WebDAV form: labelled fields with the browser's hints, refused for http:// elsewhere, kept for this machine", async () => {
+  const OPTIONS = [320, 631];
+  const PASSWORD = "app-pw-Kw7#x";
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    await load(page);
+    await adOutOfTheWay(page);
+    await tapAfterGuard(page, SETTINGS);
+    await tapAfterGuard(page, OPTIONS);
+    await guard(page);
+    // Through the page's mirror of the screen, as a screen reader presses it.
+    const treeTap = (name) => page.evaluate((n) =>
+      [...document.querySelectorAll("#tree button")].find((b) => b.textContent === n).click(), name);
+    await treeTap("Sync");
+    await page.waitForFunction(() => /WebDAV server of yours/.test(document.getElementById("cards").innerText));
+    await tapCard(page, "A WebDAV server");
+    await page.waitForSelector("#cards form.server-form");
+    const form = () => page.evaluate(() => {
+      const card = document.querySelector("#cards .card");
+      return {
+        dialog: [card.getAttribute("role"), card.getAttribute("aria-modal"),
+          document.getElementById(card.getAttribute("aria-labelledby")).textContent],
+        words: document.getElementById(card.getAttribute("aria-describedby")).textContent,
+        fields: [...card.querySelectorAll("form input")].map((e) => ({
+          label: e.labels[0].textContent, type: e.type, autocomplete: e.autocomplete,
+          inputmode: e.getAttribute("inputmode"), value: e.value })),
+        buttons: [...card.querySelectorAll("form button")].map((b) => `${b.type} ${b.textContent}`),
+      };
+    });
+    const field = (label, type, autocomplete, inputmode, value = "") =>
+      ({ label, type, autocomplete, inputmode, value });
+    const empty = await form();
+    assert.deepEqual(empty.dialog, ["dialog", "true", "Sync through a WebDAV server"]);
+    assert.deepEqual(empty.fields, [field("Address", "url", "url", "url"),
+      field("User name", "text", "username", "text"),
+      field("Password", "password", "current-password", "text")]);
+    assert.deepEqual(empty.buttons, ["submit OK", "button Cancel"]);
+    await page.waitForFunction(() => document.activeElement.id === "sync-url", { timeout: 5000 });
+
+    await page.keyboard.type("http://cloud.example.org/dav/");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type("anna");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type(PASSWORD);
+    await shot(page, "45-sync-form.png");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => /must start with https/.test(document.getElementById("cards").innerText),
+      { timeout: 5000 });
+    const refused = await form();
+    assert.match(refused.words, /^The sync address must start with https:\/\/ \(http:\/\/ only on this device\)\.$/);
+    assert.deepEqual(refused.fields.map((f) => f.value), ["http://cloud.example.org/dav/", "anna", ""],
+      "the address and user come back, the password never");
+    assert.equal(await savedFile(page, "sync-password"), null);
+
+    await page.$eval("#sync-url", (e) => { e.value = "http://127.0.0.1:9/dav/"; });
+    await page.type("#sync-password", PASSWORD);
+    await tapCard(page, "OK");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    await persisted(page);
+    const options = await savedFile(page, "options.ini");
+    assert.match(options, /^Sync address=http:\/\/127\.0\.0\.1:9\/dav\/$/m, options);
+    assert.match(options, /^Sync user=anna$/m, options);
+    assert.equal(await savedFile(page, "sync-password"), `http://127.0.0.1:9/dav/\nanna\n${PASSWORD}\n`);
+    assert.equal(await page.evaluate(() => Module.FS.stat("/data/sync-password").mode & 0o777), 0o600);
+    for (const name of ["options.ini", "savedata.ini"]) {
+      assert.ok(!String(await savedFile(page, name)).includes(PASSWORD), `no password in ${name}`);
+    }
+
+    // Opened again: filled with what is kept, but for the password; Escape leaves it as it was.
+    await guard(page);
+    await treeTap("Sync");
+    await tapCard(page, "A WebDAV server");
+    await page.waitForSelector("#cards form.server-form");
+    assert.deepEqual((await form()).fields.map((f) => f.value), ["http://127.0.0.1:9/dav/", "anna", ""]);
+    await page.waitForFunction(() => document.activeElement.id === "sync-password", { timeout: 5000 });
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    assert.equal(await savedFile(page, "sync-password"), `http://127.0.0.1:9/dav/\nanna\n${PASSWORD}\n`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // ---- the coach by ear and by touch ---------------------------------------------------------------
 
 test("a day is coached through the page's speech and vibration, in a voice of the page's language", async () => {

@@ -67,6 +67,13 @@ EM_JS(void, bw_js_tree_button,
                         UTF8ToString(language));
       });
 EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
+// A field of the submitted form (0 the address, 1 the user, 2 the password) into out; returns its
+// whole length in bytes.
+EM_JS(int, bw_js_form_field, (int field, char* out, int size), {
+    const value = BW.formField(field);
+    stringToUTF8(value, out, size);
+    return lengthBytesUTF8(value);
+});
 
 constexpr const char* storage_refused_title = lang::mark("Your record cannot be kept here").data();
 constexpr const char* storage_refused_text =
@@ -316,6 +323,32 @@ void Page::card_button(std::size_t index) {
     state_->after_card();
 }
 
+void Page::card_form_submitted() {
+    woken();
+    State& s = *state_;
+    for (std::size_t i = 0; i < ServerForm::field_count; ++i) {
+        std::string value(256, '\0');
+        const int size = static_cast<int>(value.size());
+        int length = bw_js_form_field(static_cast<int>(i), value.data(), size);
+        if (length >= size) {
+            value.resize(static_cast<std::size_t>(length) + 1);
+            length = bw_js_form_field(static_cast<int>(i), value.data(), length + 1);
+        }
+        value.resize(static_cast<std::size_t>(length));
+        s.cards.edit_form(
+            [i, &value](ServerForm& f) { f.set(static_cast<ServerForm::Field>(i), value); });
+    }
+    if (const CardStack::Card* top = s.cards.top();
+        top != nullptr && top->kind == CardStack::Kind::form) {
+        s.cards.activate(0);
+    }
+    s.after_card();
+}
+
+void Page::keep_passwords_with(std::function<bool(const SyncServer&)> keep) {
+    state_->device.keep_passwords_with(std::move(keep));
+}
+
 void Page::card_key(int key, int digit) {
     woken();
     if (key < 0 || key > static_cast<int>(CardStack::Key::escape)) {
@@ -423,6 +456,12 @@ EMSCRIPTEN_KEEPALIVE void bw_invalidate() {
 EMSCRIPTEN_KEEPALIVE void bw_card_button(int index) {
     if (platform::web::current != nullptr && index >= 0) {
         platform::web::current->card_button(static_cast<std::size_t>(index));
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_card_form_submitted() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->card_form_submitted();
     }
 }
 

@@ -98,6 +98,10 @@ public:
     void resize(double width, double height, double pixel_ratio);
     void invalidate();
     void card_button(std::size_t index);
+    // The page's form was submitted: its fields are read from it, then OK is pressed.
+    void card_form_submitted();
+    // Where the sync server's password goes.
+    void keep_passwords_with(std::function<bool(const SyncServer&)> keep);
     void card_key(int key, int digit);
     // The page put a file the user picked at chosen_file and its name at chosen_name; how: 0 the
     // whole file, 1 only its name as it is too large to be a record, 2 only its name as the

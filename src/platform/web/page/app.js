@@ -6,7 +6,7 @@
 import { loadAllFaces, palette } from "./app/assets.js";
 import { banner, bannerBox, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
   from "./app/canvas.js";
-import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
+import { cardBegin, cardButton, cardEnd, cardEntry, cardField, cardHide, formField } from "./app/cards.js";
 import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, prepareAudio,
   reduceMotion, speak, unlockAudio, vibrate } from "./app/device.js";
 import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
@@ -196,7 +196,7 @@ function started() {
 const BW = {
   stats, view, setView, beginFrame, text, image, banner, bannerBox, focus: focusRing, endFrame, frameDone, started, click, openLink,
   cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
-  mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
+  mountData, cardBegin, cardEntry, cardButton, cardField, cardEnd, cardHide, formField, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, retryLock, persistedNow, keptAside, handOver, chooseFile,
   showReminder, reminderReach, alertIn, cancelAlert, syncRound, syncFetch, syncSend, canChooseFolder, chooseFolder,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
