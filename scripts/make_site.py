@@ -227,10 +227,17 @@ def language_files(out: Path, files: list) -> dict:
     return found
 
 
-def make_icons(rsvg: str, icon: Path, background: str, out: Path) -> None:
+def make_icons(rsvg: str, pngquant: str, icon: Path, background: str, out: Path) -> None:
     for size in ICON_SIZES:
+        png = out / f"icon-{size}.png"
         subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-a", "--background-color",
-                        background, "-o", str(out / f"icon-{size}.png"), str(icon)], check=True)
+                        background, "-o", str(png), str(icon)], check=True)
+        # A palette of its few colours looks the same and is half the bytes of a first visit's
+        # icons. pngquant exits 98/99 when the picture would lose too much: the full one stays.
+        done = subprocess.run([pngquant, "--quality=70-95", "--speed", "1", "--strip", "--force",
+                               "--output", str(png), str(png)], check=False)
+        if done.returncode not in (0, 98, 99):
+            raise SystemExit(f"pngquant failed on {png}")
 
 
 def background_of(palette: Path, theme: str = "light") -> str:
@@ -262,6 +269,7 @@ def main() -> None:
     ap.add_argument("--hb-shape", required=True)
     ap.add_argument("--icon", type=Path, required=True)
     ap.add_argument("--rsvg", required=True)
+    ap.add_argument("--pngquant", required=True)
     ap.add_argument("--out", type=Path, required=True)
     args = ap.parse_args()
 
@@ -278,7 +286,7 @@ def main() -> None:
         shutil.copy2(args.app / name, out / name)
     copy_assets(args.assets, args.svg, args.hb_shape, out)
     background = background_of(args.assets / "palette.txt")
-    make_icons(args.rsvg, args.icon, background, out)
+    make_icons(args.rsvg, args.pngquant, args.icon, background, out)
 
     page = out / "index.html"
     page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)))

@@ -21,6 +21,7 @@ target_link_options(back-workout-web PRIVATE
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 find_program(BW_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(BW_PNGQUANT pngquant REQUIRED)
 # The artwork's text is shaped as the pictures' renderer shapes it.
 find_program(BW_HB_SHAPE hb-shape)
 if(NOT BW_HB_SHAPE)
@@ -48,7 +49,7 @@ add_custom_command(
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
     --assets ${BW_ASSET_DIR} --svg ${CMAKE_SOURCE_DIR}/assets/svg --hb-shape ${BW_HB_SHAPE}
     --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
-    --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
+    --rsvg ${BW_RSVG_CONVERT} --pngquant ${BW_PNGQUANT} --out ${BW_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
   DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
     ${CMAKE_SOURCE_DIR}/scripts/make_site.py ${CMAKE_SOURCE_DIR}/scripts/site_artwork.py
