@@ -2442,6 +2442,7 @@ test("a folder picked in the browser holds another device's file: merged, the pa
     await tapAfterGuard(page, SETTINGS);
     await tapAfterGuard(page, SYNC_OPTIONS);
     await tapAfterGuard(page, SYNC_LINE);
+    await tapCard(page, "A folder");
     await recordHolds(page, "20/12/2026");
     await frames(page, 5);
     await shot(page, "51-sync-folder-picked.png");
