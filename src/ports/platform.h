@@ -260,7 +260,9 @@ public:
     virtual bool can_ask() const { return false; }
     // Shows the form filled with the preset's address and user (never a password), words above
     // its fields (what to give, or why the last try was refused); submitted is told what the user
-    // sent, and never hears of a form cancelled.
+    // sent, and never hears of a form cancelled. By value: a device keeps both while the form is
+    // open.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): this default has no form to keep them
     virtual void ask(const SyncServer& /*preset*/, std::string /*words*/, Submitted /*submitted*/) {
     }
     // Keeps the password of the server's address and user where this device keeps secrets, never
