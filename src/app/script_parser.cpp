@@ -109,7 +109,7 @@ ClockForward parse_clock(std::string_view arg) {
     return ClockForward{static_cast<double>(n) * per};
 }
 
-constexpr std::array<std::string_view, 26> event_kinds{"click",
+constexpr std::array<std::string_view, 27> event_kinds{"click",
                                                        "cue",
                                                        "dialog",
                                                        "message",
@@ -134,7 +134,8 @@ constexpr std::array<std::string_view, 26> event_kinds{"click",
                                                        "vibrate",
                                                        "choice",
                                                        "server-form",
-                                                       "password-kept"};
+                                                       "password-kept",
+                                                       "password-forgotten"};
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {

@@ -266,7 +266,8 @@ public:
     virtual void ask(const SyncServer& /*preset*/, std::string /*words*/, Submitted /*submitted*/) {
     }
     // Keeps the password of the server's address and user where this device keeps secrets, never
-    // in the options or the record; false when it could not.
+    // in the options or the record; false when it could not. An empty password forgets the one
+    // kept (sync turned off).
     virtual bool keep_password(const SyncServer& /*server*/) { return false; }
 };
 

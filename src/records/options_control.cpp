@@ -352,6 +352,12 @@ void OptionsControl::dialog_answered(const platform::DialogAnswer& answer) {
                        server_words);
             break;
         case SyncChoice::off:
+            // No password left behind for a sync that is off.
+            if (const std::string url = shell_.options.text(save::option::sync_url, "");
+                !url.empty()) {
+                p.sync_servers.keep_password(
+                    {url, shell_.options.text(save::option::sync_user, ""), {}});
+            }
             if (!shell_.options.set_text(save::option::sync_folder, "") ||
                 save::set_sync_server(shell_.options, std::string(), std::nullopt) !=
                     save::ServerSetting::kept) {

@@ -121,6 +121,10 @@ std::optional<std::string> password_in_file(const std::filesystem::path& data_di
 
 bool keep_password_in_file(const std::filesystem::path& data_dir, const std::string& url,
                            const std::string& user, const std::string& password) {
+    if (password.empty()) {
+        forget_password_file(data_dir);
+        return true;
+    }
     if (url.find('\n') != std::string::npos || user.find('\n') != std::string::npos ||
         password.find('\n') != std::string::npos) {
         return false;

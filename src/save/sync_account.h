@@ -32,7 +32,8 @@ ServerSetting set_sync_server(Options& options, const std::optional<std::string>
 constexpr const char* password_file_name = "sync-password";
 std::optional<std::string> password_in_file(const std::filesystem::path& data_dir,
                                             const std::string& url, const std::string& user);
-// False when it could not be written, or a field holds a line break.
+// False when it could not be written, or a field holds a line break. An empty password forgets
+// the file.
 bool keep_password_in_file(const std::filesystem::path& data_dir, const std::string& url,
                            const std::string& user, const std::string& password);
 void forget_password_file(const std::filesystem::path& data_dir);

@@ -252,8 +252,9 @@ public:
     }
     bool keep_password(const SyncServer& server) override {
         const bool kept = keep_ && keep_(server);
-        s_.events.push_back("password-kept " + headless::quoted(server.url) + " " +
-                            headless::quoted(server.user) + (kept ? " ok" : " failed"));
+        s_.events.push_back((server.password.empty() ? "password-forgotten " : "password-kept ") +
+                            headless::quoted(server.url) + " " + headless::quoted(server.user) +
+                            (kept ? " ok" : " failed"));
         return kept;
     }
 
