@@ -2139,3 +2139,164 @@ test("every picture the browser draws from its SVG looks as the window's", async
   figures.pictures_worst_differing = { picture: worst[0][1], share: Number(worst[0][0].toFixed(5)) };
   assert.deepEqual(worst.filter(([d]) => d > 0.01).map(([d, p]) => `${p}: ${(d * 100).toFixed(2)} %`), []);
 });
+
+// ---- the start menu before the app is ready ------------------------------------------------------
+
+// Holds back the requests whose path matches, until released: those that match the pattern given
+// to the release, or all.
+async function holdBack(page, pattern) {
+  const held = [];
+  const released = [];
+  const holding = (where) => pattern.test(where) && !released.some((r) => r.test(where));
+  await page.setRequestInterception(true);
+  page.on("request", (r) => {
+    if (holding(new URL(r.url()).pathname)) held.push(r);
+    else r.continue();
+  });
+  return (which = pattern) => {
+    released.push(which);
+    for (const r of held.filter((h) => !holding(new URL(h.url()).pathname))) {
+      held.splice(held.indexOf(r), 1);
+      r.continue();
+    }
+  };
+}
+
+// The share of the screenshots' pixels that match no pixel next to them in the other, both ways.
+async function differing(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (png) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    const { w, h } = p;
+    const near = (s, t, x, y) => {
+      const i = (y * w + x) * 4;
+      for (let v = Math.max(y - 1, 0); v <= Math.min(y + 1, h - 1); ++v) {
+        for (let u = Math.max(x - 1, 0); u <= Math.min(x + 1, w - 1); ++u) {
+          const j = (v * w + u) * 4;
+          if (Math.abs(s[i] - t[j]) <= 48 && Math.abs(s[i + 1] - t[j + 1]) <= 48 &&
+              Math.abs(s[i + 2] - t[j + 2]) <= 48) return true;
+        }
+      }
+      return false;
+    };
+    let n = 0;
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) if (!near(p.data, q.data, x, y) || !near(q.data, p.data, x, y)) n++;
+    }
+    return n / (w * h);
+  }, pngA, pngB);
+}
+
+// What the start menu offers a screen reader: its headings and buttons, by name.
+async function spoken(page) {
+  const found = [];
+  const walk = (node) => {
+    if (node.role === "heading" || node.role === "button") found.push(`${node.role}: ${node.name}`);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return found;
+}
+
+const FIRST_PAINTS = [
+  { language: "en", tags: ["en-GB"], viewport: PHONE, heading: "Main menu" },
+  { language: "de", tags: ["de-DE", "de"], viewport: { ...PHONE, width: 844, height: 390 }, heading: "Hauptmenü" },
+  { language: "ru", tags: ["ru"], viewport: PHONE, heading: "Главное меню" },
+];
+figures.first_paint_differing = {};
+
+for (const visit of FIRST_PAINTS) {
+  test(`before the app is ready the start menu is there in ${visit.language}, a press on it is kept, and the canvas takes its place unchanged`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openPhone(context, {
+        viewport: visit.viewport,
+        beforeLoad: (tags) => Object.defineProperty(navigator, "languages", { get: () => tags }),
+        beforeLoadArgs: [visit.tags],
+      });
+      // The app's code, and the face the ad strip takes once it has come, so that the first frame
+      // is the one drawn over the paint.
+      const release = await holdBack(page, /^\/(back-workout\.wasm|fonts\/Lato-Regular(-more)?\.woff2)$/);
+      await page.goto(base, { waitUntil: "domcontentloaded" });
+      await page.waitForFunction(() => [...document.querySelectorAll("#first img")]
+        .every((img) => img.complete && img.naturalWidth > 0) && document.fonts.check('46px "bw-first-title"'),
+      { timeout: 15000 });
+      assert.equal(await page.evaluate(() => BW.stats.started), null, "the app has not started");
+      const paint = await page.evaluate(() => ({
+        lang: document.documentElement.lang,
+        pictures: [...document.querySelectorAll("#first img")].map((img) => new URL(img.src).pathname),
+      }));
+      assert.equal(paint.lang, visit.language);
+      const own = (p) => /^\/images\/(training|record|setting)\./.test(p);
+      assert.deepEqual(paint.pictures.filter(own).map((p) => p.includes(`.${visit.language}/`)),
+        visit.language === "en" ? [] : [true, true, true], paint.pictures.join(" "));
+      const before = await spoken(page);
+      assert.equal(before[0], `heading: ${visit.heading}`);
+      const html = await page.screenshot({ encoding: "base64" });
+      await shot(page, `60-first-paint-${visit.language}.png`);
+
+      // Records, pressed while the app is on its way: the button says it waits.
+      const at = await page.evaluate(() => {
+        const r = document.querySelector("#first .first-layout").getBoundingClientRect();
+        return { x: r.left, y: r.top, scale: r.width / 640 };
+      });
+      await page.touchscreen.tap(at.x + START_RECORDS[0] * at.scale, at.y + START_RECORDS[1] * at.scale);
+      assert.equal(await page.evaluate(() => document.querySelector("#first .waiting img").dataset.picture), "record");
+      assert.equal(await page.evaluate(() => document.getElementById("first").getAttribute("aria-busy")), "true");
+      // The waiting button is no part of what the canvas is compared with.
+      await page.evaluate(() => document.querySelector("#first .waiting").classList.remove("waiting"));
+
+      release(/\.wasm$/);
+      await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
+        { timeout: 15000 });
+      const canvas = await page.screenshot({ encoding: "base64" });
+      release();
+      await shot(page, `61-first-frame-${visit.language}.png`);
+      const share = await differing(page, html, canvas);
+      figures.first_paint_differing[visit.language] = Number(share.toFixed(5));
+      assert.ok(share < 0.002, `${(share * 100).toFixed(3)} % of the pixels differ`);
+      // The tree says what the paint said.
+      assert.deepEqual(await spoken(page), before);
+
+      // The press kept is the app's once its start menu takes presses.
+      await page.waitForFunction((h) => document.querySelector("#tree h1")?.textContent !== h,
+        { timeout: 5000 }, visit.heading);
+      assert.ok(await page.evaluate(() => BW.stats.texts.length > 0));
+      await shot(page, `62-kept-press-${visit.language}.png`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test("while the canvas waits for its face the paint stays, but the tree alone is read and focused", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    const release = await holdBack(page, /^\/fonts\/Lato-Bold\.woff2$/);
+    await page.goto(base, { waitUntil: "domcontentloaded" });
+    await page.waitForFunction(() => BW.stats.started !== null && document.querySelector("#tree button"),
+      { timeout: 15000 });
+    assert.equal(await page.evaluate(() => BW.stats.firstFrame), null, "no whole frame without the face");
+    assert.ok(await page.evaluate(() => document.getElementById("first").inert));
+    const menus = (await spoken(page)).filter((s) => s === "heading: Main menu");
+    assert.equal(menus.length, 1, (await spoken(page)).join(" | "));
+    for (let i = 0; i < 7; ++i) {
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => Boolean(document.activeElement.closest("#first"))), false);
+    }
+    release();
+    await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
+      { timeout: 15000 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
