@@ -2194,7 +2194,7 @@ async function differing(page, pngA, pngB) {
 }
 
 // What the start menu offers a screen reader: its headings and buttons, by name.
-async function spoken(page) {
+async function offered(page) {
   const found = [];
   const walk = (node) => {
     if (node.role === "heading" || node.role === "button") found.push(`${node.role}: ${node.name}`);
@@ -2236,7 +2236,7 @@ for (const visit of FIRST_PAINTS) {
       const own = (p) => /^\/images\/(training|record|setting)\./.test(p);
       assert.deepEqual(paint.pictures.filter(own).map((p) => p.includes(`.${visit.language}/`)),
         visit.language === "en" ? [] : [true, true, true], paint.pictures.join(" "));
-      const before = await spoken(page);
+      const before = await offered(page);
       assert.equal(before[0], `heading: ${visit.heading}`);
       const html = await page.screenshot({ encoding: "base64" });
       await shot(page, `60-first-paint-${visit.language}.png`);
@@ -2262,7 +2262,7 @@ for (const visit of FIRST_PAINTS) {
       figures.first_paint_differing[visit.language] = Number(share.toFixed(5));
       assert.ok(share < 0.002, `${(share * 100).toFixed(3)} % of the pixels differ`);
       // The tree says what the paint said.
-      assert.deepEqual(await spoken(page), before);
+      assert.deepEqual(await offered(page), before);
 
       // The press kept is the app's once its start menu takes presses.
       await page.waitForFunction((h) => document.querySelector("#tree h1")?.textContent !== h,
@@ -2286,8 +2286,8 @@ test("while the canvas waits for its face the paint stays, but the tree alone is
       { timeout: 15000 });
     assert.equal(await page.evaluate(() => BW.stats.firstFrame), null, "no whole frame without the face");
     assert.ok(await page.evaluate(() => document.getElementById("first").inert));
-    const menus = (await spoken(page)).filter((s) => s === "heading: Main menu");
-    assert.equal(menus.length, 1, (await spoken(page)).join(" | "));
+    const menus = (await offered(page)).filter((s) => s === "heading: Main menu");
+    assert.equal(menus.length, 1, (await offered(page)).join(" | "));
     for (let i = 0; i < 7; ++i) {
       await page.keyboard.press("Tab");
       assert.equal(await page.evaluate(() => Boolean(document.activeElement.closest("#first"))), false);
@@ -2298,5 +2298,61 @@ test("while the canvas waits for its face the paint stays, but the tree alone is
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
+  }
+});
+
+// ---- Lighthouse ----------------------------------------------------------------------------------
+
+// Lighthouse's mobile run (a mid-range phone on a slow network, simulated) of a first visit, in a
+// browser of its own. Its times are printed and kept in figures.json, never asserted: they hang on
+// the machine. What it finds of the page itself that no timing changes is asserted.
+const LIGHTHOUSE_MS = 120000;
+
+async function lighthouseRun(url) {
+  const { default: lighthouse } = await import("lighthouse");
+  const launcher = await import("chrome-launcher");
+  const flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const chrome = await launcher.launch({ chromePath: chromiumPath(), chromeFlags: flags, logLevel: "silent" });
+  let timer;
+  try {
+    const run = lighthouse(url, { port: chrome.port, output: "json", logLevel: "error",
+      onlyCategories: ["performance", "seo"] });
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`no answer in ${LIGHTHOUSE_MS / 1000} s`)), LIGHTHOUSE_MS);
+    });
+    return (await Promise.race([run, late])).lhr;
+  } finally {
+    clearTimeout(timer);
+    await chrome.kill();
+  }
+}
+
+test("Lighthouse's mobile run: the largest contentful paint and the performance score, printed", async () => {
+  let lhr;
+  try {
+    lhr = await lighthouseRun(base);
+  } catch (e) {
+    console.log(`Lighthouse did not run: ${e.stack || e}`);
+    return;
+  }
+  const audit = (id) => lhr.audits[id] || {};
+  const lcp = audit("largest-contentful-paint").numericValue;
+  const score = lhr.categories.performance?.score;
+  figures.lighthouse = {
+    largest_contentful_paint_ms: lcp === undefined ? null : Math.round(lcp),
+    first_contentful_paint_ms: Math.round(audit("first-contentful-paint").numericValue ?? NaN) || null,
+    performance: typeof score === "number" ? Math.round(score * 100) : null,
+    runtime_error: lhr.runtimeError?.code ?? null,
+  };
+  console.log(`Lighthouse (mobile): largest contentful paint ${lcp === undefined ? "none" : `${(lcp / 1000).toFixed(2)} s`}, ` +
+    `performance ${figures.lighthouse.performance ?? "none"}` +
+    (lhr.runtimeError ? ` (${lhr.runtimeError.code}: ${lhr.runtimeError.message})` : ""));
+  if (lhr.runtimeError) return; // Lighthouse's own trouble, said above
+  // The page's own faults, whatever the timing.
+  assert.notEqual(lcp, undefined, "the page has a largest contentful paint (the painted start menu)");
+  for (const id of ["meta-description", "document-title", "viewport", "http-status-code"]) {
+    if (lhr.audits[id]) assert.equal(lhr.audits[id].score, 1, `${id}: ${lhr.audits[id].title}`);
   }
 });
