@@ -106,8 +106,10 @@ async function openPhone(context, options = {}) {
   return page;
 }
 
+// The first frame drawn, and the start menu painted before it gone, so that a touch is the canvas's.
 async function started(page) {
-  await page.waitForFunction(() => typeof BW !== "undefined" && BW.stats.firstFrame !== null, { timeout: 15000 })
+  await page.waitForFunction(() => typeof BW !== "undefined" && BW.stats.firstFrame !== null &&
+    !document.getElementById("first"), { timeout: 15000 })
     .catch(async (e) => {
       console.log("state:", page.errors, await page.evaluate(() => JSON.stringify({
         url: location.href, stats: typeof BW !== "undefined" && BW.stats })));
