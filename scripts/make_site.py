@@ -284,8 +284,10 @@ def first_paint(out: Path, page: Path, palette: Path) -> str:
               'stroke="rgb(196, 160, 60)" stroke-width="2"/>'
               f'<text x="320" data-word="{len(words_en) - 1}">{html_text(FIRST_PAINT_WORDS[1])}</text>'
               '</svg></div>', '</div>']
-    script = (page / "first_paint.js").read_text().replace("@FIRST_PAINT@", json.dumps(data, ensure_ascii=False,
-                                                                                         separators=(",", ":")))
+    # Every visit carries the script: without its comment lines.
+    script = "\n".join(line for line in (page / "first_paint.js").read_text().splitlines()
+                       if not line.lstrip().startswith("//")) + "\n"
+    script = script.replace("@FIRST_PAINT@", json.dumps(data, ensure_ascii=False, separators=(",", ":")))
     style = ('<style>@font-face { font-family: "bw-first-title"; font-display: block; '
              f'src: url("fonts/{title_file}") format("woff2"); }}\n'
              f'.first-title {{ font-size: {title_size:g}px; }}</style>')
