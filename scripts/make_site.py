@@ -259,8 +259,11 @@ def first_paint(out: Path, page: Path, palette: Path) -> str:
     data = {"words": words, "own": own, "ink": ink,
             "title": {"y": FIRST_PAINT_TITLE[1], **lines("font_title", title_size)},
             "banner": {**BANNER, **lines("font_text", BANNER["size"])}}
-    parts = ['<div id="first" class="first">', '<div class="first-layout">',
-             f'<h1 class="unseen" data-word="{len(words_en) - 2}">{html_text(FIRST_PAINT_WORDS[0])}</h1>',
+    # A region of its own, by the heading: the app's tree is the page's main, empty until it comes.
+    parts = ['<div id="first" class="first">',
+             '<div class="first-layout" role="region" aria-labelledby="first-heading">',
+             f'<h1 id="first-heading" class="unseen" data-word="{len(words_en) - 2}">'
+             f'{html_text(FIRST_PAINT_WORDS[0])}</h1>',
              f'<p class="unseen">{html_text(FIRST_PAINT_TITLE[0])}</p>',
              '<svg class="first-title" viewBox="0 0 640 960" aria-hidden="true">'
              f'<text x="320" y="{FIRST_PAINT_TITLE[1] + data["title"]["ascent"]:.3f}">'

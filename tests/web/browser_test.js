@@ -2209,7 +2209,7 @@ async function offered(page) {
 const FIRST_PAINTS = [
   { language: "en", tags: ["en-GB"], viewport: PHONE, heading: "Main menu" },
   { language: "de", tags: ["de-DE", "de"], viewport: { ...PHONE, width: 844, height: 390 }, heading: "Hauptmenü" },
-  { language: "ru", tags: ["ru"], viewport: PHONE, heading: "Главное меню" },
+  { language: "ru", tags: ["ru"], viewport: PHONE, heading: "Главное меню", keys: true },
 ];
 figures.first_paint_differing = {};
 
@@ -2243,12 +2243,21 @@ for (const visit of FIRST_PAINTS) {
       const html = await page.screenshot({ encoding: "base64" });
       await shot(page, `60-first-paint-${visit.language}.png`);
 
-      // Records, pressed while the app is on its way: the button says it waits.
-      const at = await page.evaluate(() => {
-        const r = document.querySelector("#first .first-layout").getBoundingClientRect();
-        return { x: r.left, y: r.top, scale: r.width / 640 };
-      });
-      await page.touchscreen.tap(at.x + START_RECORDS[0] * at.scale, at.y + START_RECORDS[1] * at.scale);
+      assert.deepEqual(await axeViolations(page), [], "axe on the painted start menu");
+
+      // Records, pressed while the app is on its way, by touch or from the keyboard: the button
+      // says it waits.
+      if (visit.keys) {
+        for (let i = 0; i < 3; ++i) await page.keyboard.press("Tab");
+        assert.equal(await page.evaluate(() => document.activeElement.querySelector("img")?.dataset.picture), "record");
+        await page.keyboard.press("Enter");
+      } else {
+        const at = await page.evaluate(() => {
+          const r = document.querySelector("#first .first-layout").getBoundingClientRect();
+          return { x: r.left, y: r.top, scale: r.width / 640 };
+        });
+        await page.touchscreen.tap(at.x + START_RECORDS[0] * at.scale, at.y + START_RECORDS[1] * at.scale);
+      }
       assert.equal(await page.evaluate(() => document.querySelector("#first .waiting img").dataset.picture), "record");
       assert.equal(await page.evaluate(() => document.getElementById("first").getAttribute("aria-busy")), "true");
       // The waiting button is no part of what the canvas is compared with.
