@@ -2260,8 +2260,12 @@ for (const visit of FIRST_PAINTS) {
       }
       assert.equal(await page.evaluate(() => document.querySelector("#first .waiting img").dataset.picture), "record");
       assert.equal(await page.evaluate(() => document.getElementById("first").getAttribute("aria-busy")), "true");
-      // The waiting button is no part of what the canvas is compared with.
-      await page.evaluate(() => document.querySelector("#first .waiting").classList.remove("waiting"));
+      // The waiting button, and the focus the tree would take over, are no part of what the canvas
+      // is compared with.
+      await page.evaluate(() => {
+        document.querySelector("#first .waiting").classList.remove("waiting");
+        document.activeElement.blur();
+      });
 
       release(/\.wasm$/);
       await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
@@ -2287,16 +2291,22 @@ for (const visit of FIRST_PAINTS) {
   });
 }
 
-test("while the canvas waits for its face the paint stays, but the tree alone is read and focused", async () => {
+test("while the canvas waits for its face the paint stays, but the tree alone is read and focused, where the paint's focus was", async () => {
   const context = await browser.createBrowserContext();
   try {
     const page = await openPhone(context);
-    const release = await holdBack(page, /^\/fonts\/Lato-Bold\.woff2$/);
+    const release = await holdBack(page, /^\/(back-workout\.wasm|fonts\/Lato-Bold\.woff2)$/);
     await page.goto(base, { waitUntil: "domcontentloaded" });
+    await page.waitForSelector("#first button");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    release(/\.wasm$/);
     await page.waitForFunction(() => BW.stats.started !== null && document.querySelector("#tree button"),
       { timeout: 15000 });
     assert.equal(await page.evaluate(() => BW.stats.firstFrame), null, "no whole frame without the face");
     assert.ok(await page.evaluate(() => document.getElementById("first").inert));
+    await page.waitForFunction(() => document.activeElement.parentElement?.id === "tree" &&
+      document.activeElement.textContent === "Full Version", { timeout: 5000 });
     const menus = (await offered(page)).filter((s) => s === "heading: Main menu");
     assert.equal(menus.length, 1, (await offered(page)).join(" | "));
     for (let i = 0; i < 7; ++i) {

@@ -106,12 +106,18 @@
     if (held) handOver();
   }
 
-  // Two start menus are never read or focused at once: the app's tree speaks from its first.
+  // Two start menus are never read or focused at once: the app's tree speaks from its first, and a
+  // button focused here hands its focus to the tree's same one (both in reading order), once the
+  // tree has put its own focus on its heading.
   const treeCame = new MutationObserver(() => {
     if (!tree.firstChild) return;
     treeCame.disconnect();
+    const focused = [...root.querySelectorAll("button")].indexOf(document.activeElement);
     root.inert = true;
     root.setAttribute("aria-hidden", "true");
+    if (focused >= 0) {
+      setTimeout(() => setTimeout(() => tree.querySelectorAll("button")[focused]?.focus({ preventScroll: true }), 0), 0);
+    }
     setTimeout(go, LONGEST_MS);
   });
   treeCame.observe(tree, { childList: true });
