@@ -2231,7 +2231,7 @@ for (const visit of FIRST_PAINTS) {
       { timeout: 15000 });
       assert.equal(await page.evaluate(() => BW.stats.started), null, "the app has not started");
       const paint = await page.evaluate(() => ({
-        lang: document.documentElement.lang,
+        lang: document.getElementById("first").lang,
         pictures: [...document.querySelectorAll("#first img")].map((img) => new URL(img.src).pathname),
       }));
       assert.equal(paint.lang, visit.language);

@@ -29,7 +29,8 @@
     if (kept === "dark" || kept === "light") dark = kept === "dark";
   } catch (e) { /* no storage: the system's */ }
 
-  document.documentElement.lang = code.replace("_", "-");
+  // The page's own language is the app's to set, as it shows it.
+  root.lang = code.replace("_", "-");
   for (const el of root.querySelectorAll("[data-word]")) {
     const word = data.words[code][Number(el.dataset.word)];
     if (el.tagName === "IMG") el.alt = word;
