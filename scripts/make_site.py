@@ -8,6 +8,7 @@ send to a browser that accepts them."""
 import argparse
 import gzip
 import hashlib
+import html
 import json
 import re
 import logging
@@ -228,16 +229,12 @@ def svg_size(path: Path) -> tuple:
     return float(m.group(1)), float(m.group(2))
 
 
-def html_text(text: str) -> str:
-    return text.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
-
-
 def first_paint(out: Path, page: Path, palette: Path) -> str:
     """The start menu's markup, drawn from the first bytes, with the script that puts it in the
     user's language and theme, lays it out as the canvas is laid out, and keeps a press made
     before the app is ready."""
-    fonts = {line.split()[0]: line.split()[1:] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
-             if len(line.split()) >= 3}
+    listed = (out / "fonts" / "fonts.txt").read_text().splitlines()
+    fonts = {w[0]: w[1:] for w in map(str.split, listed) if len(w) >= 3}
     metrics = json.loads((out / "fonts" / "metrics.json").read_text())
 
     def lines(name: str, size: float) -> dict:
@@ -263,34 +260,39 @@ def first_paint(out: Path, page: Path, palette: Path) -> str:
     parts = ['<div id="first" class="first">',
              '<div class="first-layout" role="region" aria-labelledby="first-heading">',
              f'<h1 id="first-heading" class="unseen" data-word="{len(words_en) - 2}">'
-             f'{html_text(FIRST_PAINT_WORDS[0])}</h1>',
-             f'<p class="unseen">{html_text(FIRST_PAINT_TITLE[0])}</p>',
+             f'{html.escape(FIRST_PAINT_WORDS[0])}</h1>',
+             f'<p class="unseen">{html.escape(FIRST_PAINT_TITLE[0])}</p>',
              '<svg class="first-title" viewBox="0 0 640 960" aria-hidden="true">'
              f'<text x="320" y="{FIRST_PAINT_TITLE[1] + data["title"]["ascent"]:.3f}">'
-             f'{html_text(FIRST_PAINT_TITLE[0])}</text></svg>']
+             f'{html.escape(FIRST_PAINT_TITLE[0])}</text></svg>']
     word = 0
     for name, x, y, label in FIRST_PAINT_PICTURES:
         w, h = svg_size(out / "images" / name / "0.svg")
-        for code in LANGUAGES:
-            for other in (out / "images" / f"{name}.{code}" / "0.svg", out / "images" / "dark" / name / "0.svg"):
-                if other.is_file() and svg_size(other) != (w, h):
-                    raise SystemExit(f"make_site: {other} is not the size of {name}/0.svg")
+        # One box for each: the language's and the dark theme's pictures are the same size.
+        for other in [out / "images" / f"{name}.{code}" / "0.svg" for code in LANGUAGES] + \
+                [out / "images" / "dark" / name / "0.svg"]:
+            if other.is_file() and svg_size(other) != (w, h):
+                raise SystemExit(f"make_site: {other} is not the size of {name}/0.svg")
         box = f'style="left:{x - w / 2:g}px;top:{y - h / 2:g}px;width:{w:g}px;height:{h:g}px"'
         if label is None:
             parts.append(f'<img class="first-picture" data-picture="{name}" alt="" {box}>')
             continue
         parts.append(f'<button type="button" class="first-picture" data-x="{x}" data-y="{y}" {box}>'
-                     f'<img data-picture="{name}" data-word="{word}" alt="{html_text(label)}"></button>')
+                     f'<img data-picture="{name}" data-word="{word}" alt="{html.escape(label)}">'
+                     '</button>')
         word += 1
     parts += ['</div>', '<div class="first-strip" aria-hidden="true"><svg viewBox="0 0 640 50">'
               '<rect x="1" y="1" width="638" height="48" fill="rgb(255, 224, 130)" '
               'stroke="rgb(196, 160, 60)" stroke-width="2"/>'
-              f'<text x="320" data-word="{len(words_en) - 1}">{html_text(FIRST_PAINT_WORDS[1])}</text>'
+              f'<text x="320" data-word="{len(words_en) - 1}">'
+              f'{html.escape(FIRST_PAINT_WORDS[1])}</text>'
               '</svg></div>', '</div>']
     # Every visit carries the script: without its comment lines.
     script = "\n".join(line for line in (page / "first_paint.js").read_text().splitlines()
                        if not line.lstrip().startswith("//")) + "\n"
-    script = script.replace("@FIRST_PAINT@", json.dumps(data, ensure_ascii=False, separators=(",", ":")))
+    # No word of a catalogue ends the script early.
+    text = json.dumps(data, ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
+    script = script.replace("@FIRST_PAINT@", text)
     style = ('<style>@font-face { font-family: "bw-first-title"; font-display: block; '
              f'src: url("fonts/{title_file}") format("woff2"); }}\n'
              f'.first-title {{ font-size: {title_size:g}px; }}</style>')
