@@ -116,9 +116,8 @@
     const focused = [...root.querySelectorAll("button")].indexOf(document.activeElement);
     root.inert = true;
     root.setAttribute("aria-hidden", "true");
-    if (focused >= 0) {
-      setTimeout(() => setTimeout(() => tree.querySelectorAll("button")[focused]?.focus({ preventScroll: true }), 0), 0);
-    }
+    const refocus = () => tree.querySelectorAll("button")[focused]?.focus({ preventScroll: true });
+    if (focused >= 0) setTimeout(() => setTimeout(refocus, 0), 0);
     setTimeout(go, LONGEST_MS);
   });
   treeCame.observe(tree, { childList: true });
