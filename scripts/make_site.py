@@ -324,10 +324,17 @@ def language_files(out: Path, files: list) -> dict:
     return found
 
 
-def make_icons(rsvg: str, icon: Path, background: str, out: Path) -> None:
+def make_icons(rsvg: str, pngquant: str, icon: Path, background: str, out: Path) -> None:
     for size in ICON_SIZES:
+        png = out / f"icon-{size}.png"
         subprocess.run([rsvg, "-w", str(size), "-h", str(size), "-a", "--background-color",
-                        background, "-o", str(out / f"icon-{size}.png"), str(icon)], check=True)
+                        background, "-o", str(png), str(icon)], check=True)
+        # A palette of its few colours looks the same and is half the bytes of a first visit's
+        # icons. pngquant exits 98/99 when the picture would lose too much: the full one stays.
+        done = subprocess.run([pngquant, "--quality=70-95", "--speed", "1", "--strip", "--force",
+                               "--output", str(png), str(png)], check=False)
+        if done.returncode not in (0, 98, 99):
+            raise SystemExit(f"pngquant failed on {png}")
 
 
 def palette_colour(palette: Path, theme: str = "light", name: str = "background",
@@ -362,6 +369,7 @@ def main() -> None:
     ap.add_argument("--hb-shape", required=True)
     ap.add_argument("--icon", type=Path, required=True)
     ap.add_argument("--rsvg", required=True)
+    ap.add_argument("--pngquant", required=True)
     ap.add_argument("--out", type=Path, required=True)
     args = ap.parse_args()
 
@@ -378,7 +386,7 @@ def main() -> None:
         shutil.copy2(args.app / name, out / name)
     copy_assets(args.assets, args.svg, args.hb_shape, out)
     background = palette_colour(args.assets / "palette.txt")
-    make_icons(args.rsvg, args.icon, background, out)
+    make_icons(args.rsvg, args.pngquant, args.icon, background, out)
 
     page = out / "index.html"
     page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)).replace(
@@ -399,9 +407,10 @@ def main() -> None:
     # catalogue and its letters) is kept when it is first fetched, not with the rest: a user
     # needs one language's, not eight.
     by_language = language_files(out, files)
-    # The dark theme's pictures are kept the same way, once it has shown.
+    # The dark theme's pictures are kept the same way, once it has shown, and the sync's module
+    # once a page that syncs has loaded it.
     kept = [f for f in files
-            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$", f)
+            if not re.match(r"images/dark/|images/[^/]+\.[A-Za-z_]+/|lang/|fonts/.*-more\.woff2$|app/sync\.js$", f)
             and f not in by_language["en"]]
     worker = worker.replace("@FILES@", json.dumps(["./"] + kept, indent=1))
     worker = worker.replace("@LANGUAGE_FILES@", json.dumps(by_language, indent=1))

@@ -51,6 +51,7 @@ protected:
                               facebook_,
                               headless_.platform().ads,
                               headless_.platform().record_files,
+                              headless_.platform().sync_servers,
                               headless_.platform().log,
                               headless_.platform().random};
     test_support::TestFolder folder_{"bw-services-"};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,115 @@ TEST(CardStack, AYesNoCardAnswersYesFirstAndNoLast) {
     }
     EXPECT_EQ(answers, (std::vector<std::pair<int, bool>>{
                            {by_button, false}, {by_enter, true}, {by_escape, false}}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CardStack, AChoiceAnswersWithTheIndexChosenAndItsLastIsTheWayOut) {
+    CardStack cards;
+    const int id = cards.ask_choice("Sync through?", {"A folder", "A server", "Off", "Cancel"});
+    cards.activate(2);
+    cards.ask_choice("Again?", {"A folder", "A server", "Cancel"});
+    cards.key(Key::escape);
+    cards.ask_choice("Once more?", {"A folder", "Cancel"});
+    cards.key(Key::enter);
+    const std::vector<platform::DialogAnswer> answers = cards.take_answers();
+    ASSERT_EQ(answers.size(), 3U);
+    EXPECT_EQ(answers[0].id, id);
+    EXPECT_TRUE(answers[0].confirmed);
+    EXPECT_EQ(answers[0].value, 2);
+    EXPECT_FALSE(answers[1].confirmed);
+    EXPECT_EQ(answers[1].value, 2);
+    EXPECT_TRUE(answers[2].confirmed);
+    EXPECT_EQ(answers[2].value, 0);
+}
+
+TEST(CardStack, TheFormHandsItsFieldsOverOnceClosedAndMayBeOpenedAgainFromThere) {
+    CardStack cards;
+    std::vector<platform::SyncServer> sent;
+    std::function<void(const platform::SyncServer&)> told;
+    told = [&](const platform::SyncServer& s) {
+        sent.push_back(s);
+        // As a refused address does: the form again, over nothing left of the first one.
+        EXPECT_FALSE(cards.open());
+        if (sent.size() == 1) {
+            cards.ask_server({s.url, s.user, {}}, "Refused.", told);
+        }
+    };
+    cards.ask_server({"http://example.org/", "anna", "never shown"}, "Where?", told);
+    ASSERT_EQ(cards.top()->kind, CardStack::Kind::form);
+    EXPECT_EQ(cards.top()->form.text(platform::ServerForm::Field::password), "");
+    EXPECT_EQ(cards.top()->form.focused(), platform::ServerForm::Field::password);
+    cards.key(Key::digit, 4);  // typed as text, not as a key
+    cards.edit_form([](platform::ServerForm& f) { f.type("pw"); });
+    cards.key(Key::back_tab);
+    cards.key(Key::backspace);
+    cards.key(Key::enter);
+    ASSERT_EQ(sent.size(), 1U);
+    EXPECT_EQ(sent[0].url, "http://example.org/");
+    EXPECT_EQ(sent[0].user, "ann");
+    EXPECT_EQ(sent[0].password, "pw");
+    ASSERT_TRUE(cards.open());
+    EXPECT_EQ(cards.top()->text, "Refused.");
+    cards.key(Key::escape);
+    EXPECT_FALSE(cards.open());
+    EXPECT_EQ(sent.size(), 1U);
+    EXPECT_FALSE(cards.edit_form([](platform::ServerForm&) {}));
+}
+
+// What typing does to a field, whatever the characters: the caret moves by whole characters, and
+// nothing that would break a line or a character gets in.
+TEST(ServerForm, TypingKeepsWholeCharactersAndNoControls) {
+    using platform::ServerForm;
+    struct Case {
+        const char* name;
+        std::function<void(ServerForm&)> edit;
+        std::string text;
+        std::size_t caret;
+    };
+    const std::string long_text(ServerForm::max_length - 1, 'a');
+    const std::vector<Case> cases = {
+        {"line breaks and tabs dropped", [](ServerForm& f) { f.type("a\nb\tc\r\x7F"); }, "abc", 3},
+        {"a left over a two-byte character",
+         [](ServerForm& f) {
+             f.type("x\xC3\xA9y");
+             f.left();
+             f.left();
+             f.type("-");
+         },
+         "x-\xC3\xA9y", 2},
+        {"backspace takes a whole character",
+         [](ServerForm& f) {
+             f.type("\xD0\xB4\xD0\xB0");
+             f.backspace();
+         },
+         "\xD0\xB4", 2},
+        {"delete ahead of the caret",
+         [](ServerForm& f) {
+             f.type(
+                 "\xE2\x82\xAC"
+                 "1");
+             f.home();
+             f.erase_forward();
+         },
+         "1", 0},
+        {"broken bytes replaced", [](ServerForm& f) { f.type("a\xFF"); }, "a\xEF\xBF\xBD", 4},
+        {"no further than the longest, nor halfway into a character",
+         [&long_text](ServerForm& f) {
+             f.type(long_text);
+             f.type("\xC3\xA9");
+         },
+         long_text, ServerForm::max_length - 1},
+    };
+    for (const Case& c : cases) {
+        ServerForm form;
+        c.edit(form);
+        EXPECT_EQ(form.text(ServerForm::Field::url), c.text) << c.name;
+        EXPECT_EQ(form.caret(), c.caret) << c.name;
+    }
+    EXPECT_EQ(ServerForm::dots("p\xC3\xA4ss"), "\u2022\u2022\u2022\u2022");
 }
 
 }  // namespace

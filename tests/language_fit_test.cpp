@@ -344,9 +344,32 @@ TEST_F(LanguageFit, TheWindowsCardsKeepTheirLabelsInsideTheirButtons) {
                        {{tr("Remind me"), {}}, {tr("Not now"), {}}});
             cards.card(tr("Restore the backup of {1}?"), tr("No backup to restore"),
                        {{tr("Restore"), {}}, {tr("Cancel"), {}}});
+            // Where to sync through: every answer there is, and the two a browser has.
+            cards.ask_choice(
+                tr("Sync your record with your other devices through a folder they "
+                   "share, or through a WebDAV server of yours."),
+                {tr("A folder"), tr("A WebDAV server"), tr("Turn sync off"), tr("Cancel")});
+            cards.ask_choice(
+                tr("Sync your record with your other devices through a WebDAV server of yours.") +
+                    " " +
+                    tr("Or back up here and restore on your other device: the two records merge."),
+                {tr("A WebDAV server"), tr("Cancel")});
+            cards.ask_server({"https://cloud.example.org/remote.php/dav/files/anna/", "anna", {}},
+                             tr("The address of a folder on your WebDAV server, your user name "
+                                "there and an app password. Left empty, the password kept stays."),
+                             {});
             while (const platform::CardStack::Card* top = cards.top()) {
                 const auto layout = overlays.layout(*top);
                 const SDL_FRect& card = layout.card;
+                EXPECT_TRUE(card.y >= 0 && card.y + card.h <= platform::layout_height)
+                    << language.code << ": the card \"" << top->text << "\" leaves the layout";
+                for (const auto& f : layout.fields) {
+                    EXPECT_LE(renderer.text_width(platform::sdl::Face::ui, f.label), f.box.w)
+                        << language.code << ": the label \"" << f.label << "\" is too wide";
+                    EXPECT_TRUE(f.box.x >= card.x && f.box.x + f.box.w <= card.x + card.w &&
+                                f.box.y + f.box.h <= layout.buttons.front().rect.y)
+                        << language.code << ": the field \"" << f.label << "\" leaves its place";
+                }
                 for (std::size_t i = 0; i < layout.buttons.size(); ++i) {
                     const auto& b = layout.buttons[i];
                     if (b.button.label.empty()) {

@@ -39,8 +39,8 @@ class ReminderReachTest : public ::testing::Test {
 protected:
     platform::Platform with_fake() {
         platform::Platform& h = headless_.platform();
-        return {h.sound,  h.speech,   h.vibrator, h.clock,        h.dialogs, fake_,   h.links,
-                h.system, h.facebook, h.ads,      h.record_files, h.log,     h.random};
+        return {h.sound,  h.speech,   h.vibrator, h.clock,        h.dialogs,      fake_, h.links,
+                h.system, h.facebook, h.ads,      h.record_files, h.sync_servers, h.log, h.random};
     }
     void write_record(const std::string& lines) {
         test_support::spit(dir_ / "savedata.ini", "[save1]\nFirsttime=0\nProgress=111\n" + lines);

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "loop/frame_loop.h"
 #include "platform/headless/headless_platform.h"
@@ -87,8 +88,9 @@ protected:
         options.set_text(save::option::sync_url, "https://cloud.example.org/dav/");
         server_.files[phone_file] = phone_record;
         loop_ = std::make_unique<loop::FrameLoop>(dir_, headless_.platform());
-        loop_->sync_through_folders([this](const std::string&, const std::string&) {
-            return std::make_unique<Transport>(server_);
+        loop_->sync_through_folders([this](const std::string& url, const std::string& user) {
+            made_.push_back(url + " " + user);
+            return std::make_unique<save::RemotePlace>(std::make_unique<Transport>(server_));
         });
     }
     // Steps frames until the record holds the phone's day, at most a few seconds of them.
@@ -114,6 +116,7 @@ protected:
     const std::filesystem::path& dir_ = folder_.path();
     platform::headless::HeadlessPlatform headless_{{}};
     Server server_;
+    std::vector<std::string> made_;  // the address and user of each transport made
     std::unique_ptr<loop::FrameLoop> loop_;
 };
 
@@ -151,6 +154,30 @@ TEST_F(RemoteSyncTest, AServerAwayIsSaidAndTheRecordKeptUntilItIsBack) {
     headless_.advance_clock(61.0 / (24 * 60 * 60));
     ASSERT_TRUE(stepped_until_merged());
     EXPECT_TRUE(loop_->runtime().sync_status().problem.empty());
+}
+
+// What the options screen's form and Sync line change reaches the sync at its next frame: a new
+// address or user, or the same ones with a password just given, make a new transport; a folder
+// chosen ends the sync through the server.
+TEST_F(RemoteSyncTest, ANewAddressUserOrPasswordMakesANewTransportAndAFolderEndsIt) {
+    loop_->step();
+    save::Options& options = loop_->runtime().shell().options;
+    shell::SyncStatus& status = loop_->runtime().sync_status();
+    options.set_text(save::option::sync_user, "anna");
+    loop_->step();
+    options.set_text(save::option::sync_url, "https://other.example.org/dav/");
+    loop_->step();
+    ++status.account;  // the form kept a new password for the same address and user
+    loop_->step();
+    loop_->step();
+    EXPECT_EQ(made_,
+              (std::vector<std::string>{
+                  "https://cloud.example.org/dav/ ", "https://cloud.example.org/dav/ anna",
+                  "https://other.example.org/dav/ anna", "https://other.example.org/dav/ anna"}));
+    const test_support::TestFolder shared{"bw-remote-folder-"};
+    loop_->sync_through(shared.path().string());
+    EXPECT_EQ(options.text(save::option::sync_url, "-"), "");
+    EXPECT_EQ(options.text(save::option::sync_folder, ""), shared.path().string());
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include "device/simulated_ads.h"
 #include "loop/frame_loop.h"
 #include "platform/sdl/key_map.h"
+#include "platform/sdl/overlays.h"
+#include "platform/sdl/renderer.h"
 #include "save/ini_document.h"
 #include "shell/screen.h"
 #include "test_files.h"
@@ -589,4 +591,84 @@ TEST_F(WindowClicks, EachCardAnswersAClickWithTheButtonUnderItAndNothingBesideIt
             close_cards();
         }
     }
+}
+
+// The sync server's form as a user at the window fills it: typed text, Backspace, Tab and
+// Shift+Tab between the fields, a click into one, a paste, then Return; text comes in only while
+// the form is open.
+TEST_F(WindowClicks, TheServerFormTakesTypingTabsClicksAndAPasteAndSubmitsOnReturn) {
+    const platform::SyncServer preset{"https://dav.example.org/", "", {}};
+    const std::string words = "Where the record syncs.";
+    std::optional<platform::SyncServer> sent;
+    window_->platform().sync_servers.ask(preset, words,
+                                         [&sent](const platform::SyncServer& s) { sent = s; });
+    // Where the window puts the fields: the same card laid out by the same code.
+    platform::CardStack same;
+    same.ask_server(preset, words, {});
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
+        0, platform::layout_width, platform::layout_height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::vector<platform::sdl::Overlays::Field> fields;
+    {
+        platform::sdl::Renderer renderer(sdl, BW_ASSET_DIR);
+        platform::sdl::Overlays overlays(same);
+        overlays.attach(renderer);
+        fields = overlays.layout(*same.top()).fields;
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    ASSERT_EQ(fields.size(), 3U);
+
+    const auto type = [this](const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    const auto click_in = [this, &fields](std::size_t field) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.x = static_cast<int>(fields[field].box.x + 20);
+        e.button.y = static_cast<int>(fields[field].box.y + fields[field].box.h / 2);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    };
+    // The user field has the focus, the first one empty; the address keeps what was set.
+    type("anna");
+    key(SDLK_BACKSPACE);
+    type("e");
+    key(SDLK_TAB);  // on to the password
+    type("pass word");
+    key(SDLK_TAB);  // round to the address, the caret at its end
+    type("dav/");
+    key(SDLK_TAB, KMOD_SHIFT);  // back round to the password
+    key(SDLK_LEFT);
+    key(SDLK_LEFT);
+    key(SDLK_DELETE);  // the "r"
+    // Digits come as text; their key presses type nothing more.
+    key(SDLK_1);
+    type("1");
+    SDL_SetClipboardText("\xC3\xA9t\xC3\xA9\n");  // a line break that came with the copy
+    click_in(1);
+    key(SDLK_v, KMOD_CTRL);
+    ASSERT_TRUE(window_->poll(input_));
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_TRUE);
+    EXPECT_FALSE(sent);
+    key(SDLK_RETURN);
+    ASSERT_TRUE(window_->poll(input_));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->url, "https://dav.example.org/dav/");
+    EXPECT_EQ(sent->user, "anne\xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(sent->password, "pass wo1d");
+    EXPECT_EQ(SDL_IsTextInputActive(), SDL_FALSE);
+
+    // Escape leaves it, telling nobody.
+    sent.reset();
+    window_->platform().sync_servers.ask(preset, words,
+                                         [&sent](const platform::SyncServer& s) { sent = s; });
+    type("x");
+    key(SDLK_ESCAPE);
+    EXPECT_EQ(seen(), "closed");
+    EXPECT_FALSE(sent);
 }

@@ -279,30 +279,22 @@ bool keep_sync_folder(const CommandLine& c, const fs::path& data_dir) {
 // kept apart from them.
 bool keep_sync_server(const CommandLine& c, const fs::path& data_dir) {
     save::Options options(data_dir / save::Options::file_name);
-    bool kept = true;
-    if (c.sync_url) {
-        if (!c.sync_url->empty() && !save::allowed_url(*c.sync_url)) {
+    switch (save::set_sync_server(options, c.sync_url, c.sync_user)) {
+        case save::ServerSetting::kept: break;
+        case save::ServerSetting::insecure:
             std::cerr << "back-workout: --sync-url takes an https:// address (http:// only on this "
                          "machine), not "
                       << save::shown_url(*c.sync_url) << '\n';
             return false;
-        }
         // Kept in the options as given: a password written into it would be kept in the clear.
-        if (save::shown_url(*c.sync_url) != *c.sync_url) {
+        case save::ServerSetting::has_login:
             std::cerr << "back-workout: --sync-url takes the address without a user or password in "
                          "it (--sync-user NAME, and the password in BW_SYNC_PASSWORD)\n";
             return false;
-        }
-        kept = options.set_text(save::option::sync_url, *c.sync_url) &&
-               (c.sync_url->empty() || options.set_text(save::option::sync_folder, ""));
-    }
-    if (c.sync_user) {
-        kept = kept && options.set_text(save::option::sync_user, *c.sync_user);
-    }
-    if (!kept) {
-        std::cerr << "back-workout: cannot keep the sync address in " << options.path().string()
-                  << ": " << options.last_error().message() << '\n';
-        return false;
+        case save::ServerSetting::not_stored:
+            std::cerr << "back-workout: cannot keep the sync address in " << options.path().string()
+                      << ": " << options.last_error().message() << '\n';
+            return false;
     }
     const std::string url = options.text(save::option::sync_url, "");
     const char* password = std::getenv("BW_SYNC_PASSWORD");
@@ -327,7 +319,7 @@ int run_window_app(const CommandLine& c, const fs::path& assets) {
     if (!keep_sync_folder(c, dir) || !keep_sync_server(c, dir)) {
         return 2;
     }
-    return app::run_window({dir, assets, c.seed, {}, {}});
+    return app::run_window({dir, assets, c.seed, {}, {}, {}});
 }
 
 int run_headless(const CommandLine& c, const fs::path& assets) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -252,7 +253,7 @@ public:
                      options.data_dir / platform::FileNotifications::file_name,
                      options.documents_dir.empty() ? options.data_dir / "documents"
                                                    : options.documents_dir,
-                     options.language, options.theme}),
+                     options.language, options.theme, password_keeper(options.data_dir)}),
           loop_(options.data_dir, headless_.platform()),
           runtime_(loop_.runtime()),
           out_(out) {
@@ -319,7 +320,8 @@ private:
     }
     // A yes/no question is cancelled as the whole-number one is: its answer is no.
     void act(const Cancel&) {
-        const auto open = newest_open([](const platform::OpenDialog& d) { return d.id != 0; });
+        const auto open =
+            newest_open([](const platform::OpenDialog& d) { return d.id != 0 || d.form; });
         if (!open) {
             throw ScriptError("no whole-number dialog is open");
         }
@@ -343,6 +345,13 @@ private:
         }
         const auto top = std::prev(open.end());
         using platform::Key;
+        if (top->form) {
+            // Nothing is typed into it here: sync-form fills it.
+            if (c.key == Key::escape) {
+                close(top, false, 0);
+            }
+            return;
+        }
         if (!top->is_question()) {
             // Return says yes to a yes/no question, Escape no; either closes a message box.
             if (c.key == Key::enter || c.key == Key::escape) {
@@ -407,11 +416,40 @@ private:
                 "no sync folder or address is set (--sync-folder DIR, --sync-url URL)");
         }
     }
+    void act(const Choose& c) {
+        const auto open = newest_open([](const platform::OpenDialog& d) { return d.choice; });
+        if (!open) {
+            throw ScriptError("no question with answers to choose from is open");
+        }
+        const std::vector<std::string>& answers = (*open)->answers;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            if (same_ignoring_case(answers[i], c.answer)) {
+                runtime_.queue_answer(
+                    {(*open)->id, i + 1 < answers.size(), static_cast<long long>(i)});
+                headless_.state().open_dialogs.erase(*open);
+                return;
+            }
+        }
+        throw ScriptError("no answer " + quote_for_terminal(c.answer) + " to the open question");
+    }
+    // Between frames, as a device hands in a submit; the password never reaches the transcript.
+    void act(const SyncForm& c) {
+        const auto open = newest_open([](const platform::OpenDialog& d) { return d.form; });
+        if (!open) {
+            throw ScriptError("no sync server form is open");
+        }
+        const platform::SyncServers::Submitted submitted = std::move((*open)->submitted);
+        headless_.state().open_dialogs.erase(*open);
+        const char* password = std::getenv("BW_SYNC_PASSWORD");
+        if (submitted) {
+            submitted({c.url, c.user, password != nullptr ? password : ""});
+        }
+    }
     void act(const Include&) { throw ScriptError("an include is read where the script is read"); }
     // Dismisses a message box, or says yes to a yes/no question.
     void act(const Ok&) {
         const auto open =
-            newest_open([](const platform::OpenDialog& d) { return !d.is_question(); });
+            newest_open([](const platform::OpenDialog& d) { return !d.is_question() && !d.form; });
         if (!open) {
             throw ScriptError("no message box is open");
         }

@@ -109,7 +109,7 @@ ClockForward parse_clock(std::string_view arg) {
     return ClockForward{static_cast<double>(n) * per};
 }
 
-constexpr std::array<std::string_view, 23> event_kinds{"click",
+constexpr std::array<std::string_view, 27> event_kinds{"click",
                                                        "cue",
                                                        "dialog",
                                                        "message",
@@ -131,7 +131,11 @@ constexpr std::array<std::string_view, 23> event_kinds{"click",
                                                        "choose-file",
                                                        "log",
                                                        "speak",
-                                                       "vibrate"};
+                                                       "vibrate",
+                                                       "choice",
+                                                       "server-form",
+                                                       "password-kept",
+                                                       "password-forgotten"};
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && is_blank(text.front())) {
@@ -286,6 +290,22 @@ std::optional<Command> parse_line(std::string_view text) {
             name.append(" ").append(w[i]);
         }
         return Tap{std::move(name)};
+    }
+    if (verb == "choose") {
+        if (w.size() < 2) {
+            throw ScriptError("usage: choose ANSWER");
+        }
+        std::string answer(w[1]);
+        for (std::size_t i = 2; i < w.size(); ++i) {
+            answer.append(" ").append(w[i]);
+        }
+        return Choose{std::move(answer)};
+    }
+    if (verb == "sync-form") {
+        if (w.size() < 2 || w.size() > 3) {
+            throw ScriptError("usage: sync-form URL [USER]");
+        }
+        return SyncForm{std::string(w[1]), w.size() == 3 ? std::string(w[2]) : std::string()};
     }
     if (verb == "shot") {
         expect_args(w, 1, "shot FILE");

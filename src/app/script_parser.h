@@ -76,6 +76,15 @@ struct Hide {};
 struct Show {};
 // Syncs through the sync folder at once.
 struct Sync {};
+// Answers the open question with the answer of these words (any case).
+struct Choose {
+    std::string answer;
+};
+// Fills the open sync server form and submits it, the password taken from BW_SYNC_PASSWORD.
+struct SyncForm {
+    std::string url;
+    std::string user;
+};
 // The lines of another file, run in its place; a name is found beside the file that names it.
 struct Include {
     std::string file;
@@ -83,7 +92,7 @@ struct Include {
 using Command =
     std::variant<Frames, Press, Answer, Cancel, Ok, ClockForward, FacebookStatus, FacebookResult,
                  AdReady, Draw, Screens, Globals, Events, Files, Shot, Buttons, Tap, KeyPress, Drop,
-                 Include, Expect, SystemTheme, Sync, Hide, Show>;
+                 Include, Expect, SystemTheme, Sync, Hide, Show, Choose, SyncForm>;
 
 // What is wrong with a line, in words that are safe to print: every byte of the script it quotes
 // is printable ASCII or escaped.

@@ -1,6 +1,7 @@
 #include "app/sync_server.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -23,7 +24,14 @@ loop::RemoteMaker sync_server(const std::filesystem::path& data_dir) {
             const char* given = std::getenv("BW_SYNC_PASSWORD");
             return std::string(given != nullptr ? given : "");
         };
-        return net::dav_transport(std::move(address));
+        return std::make_unique<save::RemotePlace>(net::dav_transport(std::move(address)));
+    };
+}
+
+std::function<bool(const platform::SyncServer&)> password_keeper(
+    const std::filesystem::path& data_dir) {
+    return [data_dir](const platform::SyncServer& server) {
+        return net::Credentials(data_dir).keep(server.url, server.user, server.password);
     };
 }
 

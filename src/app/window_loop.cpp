@@ -16,7 +16,11 @@ constexpr std::chrono::milliseconds catch_up_budget{8};
 
 }  // namespace
 
-int run_window(const platform::sdl::WindowOptions& options) {
+int run_window(const platform::sdl::WindowOptions& given) {
+    platform::sdl::WindowOptions options = given;
+    if (!options.keep_password) {
+        options.keep_password = password_keeper(options.data_dir);
+    }
     platform::sdl::Window window(options);
     loop::FrameLoop loop(options.data_dir, window.platform());
     loop.sync_through_folders(sync_server(options.data_dir));

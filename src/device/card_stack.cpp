@@ -40,6 +40,39 @@ int CardStack::ask_yes_no(std::string_view question, std::string yes, std::strin
     return id;
 }
 
+int CardStack::ask_choice(std::string_view question, const std::vector<std::string>& choices) {
+    const int id = next_id_++;
+    std::vector<Choice> buttons;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const bool way_out = i + 1 == choices.size();
+        buttons.push_back({choices[i], [this, id, i, way_out] {
+                               answers_.push_back({id, !way_out, static_cast<long long>(i)});
+                           }});
+    }
+    card({}, std::string(question), std::move(buttons));
+    return id;
+}
+
+void CardStack::ask_server(const SyncServer& preset, std::string words,
+                           SyncServers::Submitted submitted) {
+    auto c = std::make_unique<Card>();
+    c->kind = Kind::form;
+    c->title = lang::tr("Sync through a WebDAV server");
+    c->text = std::move(words);
+    c->form = ServerForm(preset);
+    c->submitted = std::move(submitted);
+    push(std::move(c));
+}
+
+bool CardStack::edit_form(const std::function<void(ServerForm&)>& change) {
+    if (cards_.empty() || cards_.back()->kind != Kind::form) {
+        return false;
+    }
+    change(cards_.back()->form);
+    ++version_;
+    return true;
+}
+
 void CardStack::card(std::string title, std::string text, std::vector<Choice> choices) {
     auto c = std::make_unique<Card>();
     c->title = std::move(title);
@@ -87,6 +120,11 @@ std::vector<CardStack::Button> CardStack::Card::buttons() const {
         out.push_back({std::string(lang::tr("OK")), entry.can_confirm(), true});
         out.push_back(
             {cancel_label.empty() ? std::string(lang::tr("Cancel")) : cancel_label, true, false});
+        return out;
+    }
+    if (kind == Kind::form) {
+        out.push_back({std::string(lang::tr("OK")), true, true});
+        out.push_back({std::string(lang::tr("Cancel")), true, false});
         return out;
     }
     for (std::size_t i = 0; i < choices.size(); ++i) {
@@ -141,6 +179,20 @@ void CardStack::activate(std::size_t button) {
         }
         return;
     }
+    if (top.kind == Kind::form) {
+        if (button == 0) {
+            // The card goes first: the one told may open the form again.
+            const SyncServers::Submitted told = std::move(top.submitted);
+            const SyncServer server = top.form.server();
+            close_top({});
+            if (told) {
+                told(server);
+            }
+        } else if (button == 1) {
+            close_top({});
+        }
+        return;
+    }
     if (top.pinned) {
         if (button < top.choices.size() && top.choices[button].action) {
             const Action act = top.choices[button].action;  // it may replace the card
@@ -173,6 +225,20 @@ void CardStack::key(Key key, int digit) {
                 }
                 break;
             case Key::escape: activate(cancel_button); break;
+            default: break;
+        }
+        return;
+    }
+    if (top.kind == Kind::form) {
+        switch (key) {
+            case Key::enter: activate(0); break;
+            case Key::escape: activate(1); break;
+            case Key::digit: break;  // typed as text, which brings its digits
+            case Key::backspace: edit_form([](ServerForm& f) { f.backspace(); }); break;
+            case Key::tab: edit_form([](ServerForm& f) { f.next(); }); break;
+            case Key::back_tab: edit_form([](ServerForm& f) { f.previous(); }); break;
+            case Key::left: edit_form([](ServerForm& f) { f.left(); }); break;
+            case Key::right: edit_form([](ServerForm& f) { f.right(); }); break;
         }
         return;
     }

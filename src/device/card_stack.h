@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,24 +10,27 @@
 
 #include "device/cards.h"
 #include "device/number_entry.h"
+#include "device/server_form.h"
 #include "ports/platform.h"
 
 namespace platform {
 
 // The modal cards of an adapter that has no system dialogs, without their looks: the whole-number
-// question, message boxes, reminders that came due, the simulated login and the simulated ad. The
-// newest card is on top and takes every press and key until it is closed. An adapter draws the top
-// card and hands its buttons and keys here.
+// question, message boxes, questions with several answers, the sync server's form, reminders that
+// came due, the simulated login and the simulated ad. The newest card is on top and takes every
+// press and key until it is closed. An adapter draws the top card and hands its buttons and keys
+// here.
 class CardStack final : public Cards {
 public:
-    enum class Kind { number, card, ad };
+    enum class Kind { number, card, ad, form };
     // Buttons of the whole-number card after its ten digits; a card's other buttons are its choices
     // in order.
     static constexpr std::size_t delete_button = 10;
     static constexpr std::size_t ok_button = 11;
     static constexpr std::size_t cancel_button = 12;
 
-    enum class Key { digit, backspace, enter, escape };
+    // The form also takes the keys that move within it.
+    enum class Key { digit, backspace, enter, escape, tab, back_tab, left, right };
 
     // What a card's button says and does, whoever draws it.
     struct Button {
@@ -46,9 +50,12 @@ public:
         NumberEntry entry{-1};
         bool pinned = false;
         std::string cancel_label;  // the number card's way out, when not "Cancel"
+        // The sync server's form: what is typed, and who is told of a submit.
+        ServerForm form;
+        SyncServers::Submitted submitted;
 
         // By index as activate() takes them: the whole-number card's digits, Delete, OK and
-        // Cancel; any other card's choices, the first one primary.
+        // Cancel; the form's OK and Cancel; any other card's choices, the first one primary.
         std::vector<Button> buttons() const;
     };
 
@@ -59,6 +66,15 @@ public:
     // A card with the two answers as its choices (yes first, so Enter says yes and Escape no);
     // the answer waits in take_answers() under the id returned.
     int ask_yes_no(std::string_view question, std::string yes, std::string no);
+    // A card with every choice as a button (the last is the way out, which Escape presses); the
+    // answer waits under the id returned, its value the index chosen, confirmed but for the last.
+    int ask_choice(std::string_view question, const std::vector<std::string>& choices);
+    // The sync server's form, its words above the fields; OK closes it and hands what was typed
+    // to submitted.
+    void ask_server(const SyncServer& preset, std::string words, SyncServers::Submitted submitted);
+    // Changes what the open form holds (typing, the caret, the focus), when the top card is one;
+    // false when it is not.
+    bool edit_form(const std::function<void(ServerForm&)>& change);
     void card(std::string title, std::string text, std::vector<Choice> choices) override;
     // A card that stays on top of every other card, those opened later too, until unpin(): its
     // buttons act and leave it open. One at a time; a second replaces the first.

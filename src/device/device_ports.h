@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "device/reminder_notifier.h"
@@ -19,6 +20,9 @@ struct DevicePorts {
     std::unique_ptr<DebugLog> log;
     std::unique_ptr<ReminderNotifier> notifier;  // none: due reminders are cards
     std::unique_ptr<RecordFiles> record_files;   // none: no file goes out or comes in
+    // Keeps a sync server's password where the device keeps secrets. None: the device asks for no
+    // sync server.
+    std::function<bool(const SyncServer&)> keep_password;
     // None: the system's. Shared, so that a test can move it while the device runs.
     std::shared_ptr<Clock> clock;
 };

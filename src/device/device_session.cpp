@@ -41,9 +41,28 @@ public:
     int ask_yes_no(std::string_view question, std::string_view yes, std::string_view no) override {
         return cards_.ask_yes_no(question, std::string(yes), std::string(no));
     }
+    int ask_choice(std::string_view question, const std::vector<std::string>& choices) override {
+        return cards_.ask_choice(question, choices);
+    }
 
 private:
     CardStack& cards_;
+};
+
+// The form as a card; the password goes where the device keeps it.
+class CardServers final : public SyncServers {
+public:
+    CardServers(CardStack& cards, const std::function<bool(const SyncServer&)>& keep)
+        : cards_(cards), keep_(keep) {}
+    bool can_ask() const override { return static_cast<bool>(keep_); }
+    void ask(const SyncServer& preset, std::string words, Submitted submitted) override {
+        cards_.ask_server({preset.url, preset.user, {}}, std::move(words), std::move(submitted));
+    }
+    bool keep_password(const SyncServer& server) override { return keep_ && keep_(server); }
+
+private:
+    CardStack& cards_;
+    const std::function<bool(const SyncServer&)>& keep_;
 };
 
 std::uint64_t seed_or_random(std::optional<std::uint64_t> seed) {
@@ -126,9 +145,11 @@ private:
 
 struct DeviceSession::Services {
     Services(CardStack& cards, const std::filesystem::path& data_dir, ReminderNotifier* notifier,
-             Clock* own_clock, DebugLog* log, std::uint64_t seed)
+             Clock* own_clock, DebugLog* log, std::uint64_t seed,
+             const std::function<bool(const SyncServer&)>& keep_password)
         : clock(own_clock != nullptr ? *own_clock : system_clock),
           dialogs(cards),
+          servers(cards, keep_password),
           notifications(data_dir / FileNotifications::file_name, notifier, cards, teller(log)),
           facebook(cards, data_dir, teller(log)),
           ads(cards, clock),
@@ -146,6 +167,7 @@ struct DeviceSession::Services {
     SystemClock system_clock;
     Clock& clock;
     CardDialogs dialogs;
+    CardServers servers;
     DeviceNotifications notifications;
     SimulatedFacebook facebook;
     SimulatedAds ads;
@@ -160,7 +182,7 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
     : device_(std::move(device)),
       services_(std::make_unique<Services>(cards_, data_dir, device_.notifier.get(),
                                            device_.clock.get(), device_.log.get(),
-                                           seed_or_random(seed))),
+                                           seed_or_random(seed), device_.keep_password)),
       platform_{
           *device_.sound,
           device_.speech ? *device_.speech : static_cast<Speech&>(services_->no_speech),
@@ -174,6 +196,7 @@ DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& da
           services_->ads,
           device_.record_files ? *device_.record_files
                                : static_cast<RecordFiles&>(services_->no_files),
+          services_->servers,
           *device_.log,
           services_->random} {}
 
@@ -238,12 +261,18 @@ void DeviceSession::key(Key key) {
     using CardKey = CardStack::Key;
     if (const std::optional<int> d = digit_of(key)) {
         cards_.key(CardKey::digit, *d);
-    } else if (key == Key::backspace) {
-        cards_.key(CardKey::backspace);
-    } else if (key == Key::enter) {
-        cards_.key(CardKey::enter);
-    } else if (key == Key::escape) {
-        cards_.key(CardKey::escape);
+        return;
+    }
+    switch (key) {
+        case Key::backspace: cards_.key(CardKey::backspace); break;
+        case Key::enter: cards_.key(CardKey::enter); break;
+        case Key::escape: cards_.key(CardKey::escape); break;
+        // Only the form moves within itself.
+        case Key::tab: cards_.key(CardKey::tab); break;
+        case Key::back_tab: cards_.key(CardKey::back_tab); break;
+        case Key::left: cards_.key(CardKey::left); break;
+        case Key::right: cards_.key(CardKey::right); break;
+        default: break;
     }
 }
 

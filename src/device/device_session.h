@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,10 @@ public:
     void hand_in(ChosenFile file);
     // The window or page is in view again.
     void shown() { input_.shown = true; }
+    // Where a sync server's password is kept, for an adapter that learns it after the start.
+    void keep_passwords_with(std::function<bool(const SyncServer&)> keep) {
+        device_.keep_password = std::move(keep);
+    }
     // The user chose a folder to sync through.
     void sync_folder_chosen(std::string folder) { input_.sync_folder = std::move(folder); }
     // Clears and fills input with what came since the last call, the cards' answers first.

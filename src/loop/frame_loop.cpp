@@ -9,6 +9,7 @@
 #include "records/record_unavailable_control.h"
 #include "records/restore_offer_control.h"
 #include "save/device_id.h"
+#include "save/sync_account.h"
 
 namespace loop {
 
@@ -54,7 +55,10 @@ void FrameLoop::feed(const platform::DeviceInput& input) {
 
 void FrameLoop::sync_through(const std::string& folder) {
     shell::Shell& shell = runtime_.shell();
-    if (!shell.options.set_text(save::option::sync_folder, folder)) {
+    // One place at a time: a folder ends the sync through a server.
+    if (!shell.options.set_text(save::option::sync_folder, folder) ||
+        (!folder.empty() && save::set_sync_server(shell.options, std::string(), std::nullopt) !=
+                                save::ServerSetting::kept)) {
         shell.platform.dialogs.message_box(lang::tr("The options could not be saved."));
     }
     runtime_.sync_status().changed = true;
@@ -70,10 +74,10 @@ void FrameLoop::file(const platform::ChosenFile& file) {
     records::restore_record(runtime_.shell(), file);
 }
 
-void FrameLoop::sync_through_folders(RemoteMaker remote) {
+void FrameLoop::sync_through_folders(RemoteMaker remote, FolderMaker folder) {
     sync_ = std::make_unique<SyncDriver>(
         save_, runtime_.shell().options, runtime_.sync_status(), runtime_.shell().platform,
-        [dir = data_dir_]() { return device_id(dir); }, std::move(remote));
+        [dir = data_dir_]() { return device_id(dir); }, std::move(remote), std::move(folder));
 }
 
 std::string FrameLoop::device_id(const std::filesystem::path& data_dir) {

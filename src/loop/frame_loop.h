@@ -66,9 +66,9 @@ public:
 
     const platform::DisplayList& last_frame() const { return runtime_.last_frame(); }
     shell::Runtime& runtime() { return runtime_; }
-    // Syncs the record through the folder the options name, from now on: for the adapters that
-    // reach folders (the browser has none, and leaves the code out).
-    void sync_through_folders(RemoteMaker remote = {});
+    // Syncs the record through the folder or the server the options name, from now on; folder:
+    // how an adapter that reaches folders only in rounds (a browser) makes the place for one.
+    void sync_through_folders(RemoteMaker remote = {}, FolderMaker folder = {});
     // The sync, once it runs; none before.
     SyncDriver* sync() { return sync_.get(); }
     // The window or page came back into view.

@@ -1,5 +1,6 @@
 #include "loop/sync_driver.h"
 
+#include <string>
 #include <utility>
 
 #include "lang/catalogue.h"
@@ -8,37 +9,41 @@ namespace loop {
 
 SyncDriver::SyncDriver(save::SaveFile& save, save::Options& options, shell::SyncStatus& status,
                        platform::Platform& platform, std::function<std::string()> device,
-                       RemoteMaker remote)
+                       RemoteMaker remote, FolderMaker folder)
     : save_(save),
       options_(options),
       status_(status),
       platform_(platform),
       device_(std::move(device)),
-      make_remote_(std::move(remote)) {}
+      make_remote_(std::move(remote)),
+      make_folder_(std::move(folder)) {}
 
-save::RemotePlace* SyncDriver::remote_place() {
+save::RemoteCopy* SyncDriver::remote_place() {
     const std::string url = options_.text(save::option::sync_url, "");
     const std::string user = options_.text(save::option::sync_user, "");
-    if (url.empty() || !make_remote_) {
+    const std::string folder = options_.text(save::option::sync_folder, "");
+    std::string key;
+    if (!url.empty() && make_remote_) {
+        key = "url\n" + url + '\n' + user + '\n' + std::to_string(status_.account);
+    } else if (url.empty() && !folder.empty() && make_folder_) {
+        key = "folder\n" + folder;
+    } else {
         remote_.reset();
         remote_for_.clear();
         status_.where.clear();
         return nullptr;
     }
-    const std::string key = url + '\n' + user;
     if (!remote_ || remote_for_ != key) {
         remote_.reset();
-        if (auto transport = make_remote_(url, user)) {
-            remote_ = std::make_unique<save::RemotePlace>(std::move(transport));
-            status_.where = remote_->where();
-        }
+        remote_ = url.empty() ? make_folder_(folder) : make_remote_(url, user);
+        status_.where = remote_ && !url.empty() ? remote_->where() : std::string();
         remote_for_ = key;
     }
     return remote_.get();
 }
 
 void SyncDriver::tick() {
-    save::RemotePlace* remote = remote_place();
+    save::RemoteCopy* remote = remote_place();
     if (!remote && options_.text(save::option::sync_folder, "").empty()) {
         status_.problem.clear();
         return;
@@ -81,7 +86,7 @@ void SyncDriver::tick() {
 }
 
 bool SyncDriver::sync_now() {
-    save::RemotePlace* remote = remote_place();
+    save::RemoteCopy* remote = remote_place();
     const std::string folder = options_.text(save::option::sync_folder, "");
     if (!remote && folder.empty()) {
         return false;
@@ -139,6 +144,16 @@ void SyncDriver::say_problem(const std::error_code& ec) {
         case save::RemoteFault::untrusted:
             status_.problem = lang::tr(
                 "The sync server's certificate could not be verified; the app did not connect.");
+            break;
+        case save::RemoteFault::cross_origin:
+            status_.problem = lang::tr(
+                "The sync server does not answer this page: it must allow this page's origin "
+                "(the README shows how).");
+            break;
+        case save::RemoteFault::leave_needed:
+            status_.problem = lang::tr(
+                "The browser asks again before the app may use the sync folder: press Sync to "
+                "allow it.");
             break;
         case save::RemoteFault::unreachable:
         case save::RemoteFault::none:

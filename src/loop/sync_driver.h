@@ -15,9 +15,12 @@
 
 namespace loop {
 
-// Makes the transport to a WebDAV address for its user (the password is the adapter's to find).
-using RemoteMaker = std::function<std::unique_ptr<save::RemoteTransport>(const std::string& url,
-                                                                         const std::string& user)>;
+// Makes the place at a WebDAV address for its user (the password is the adapter's to find).
+using RemoteMaker = std::function<std::unique_ptr<save::RemoteCopy>(const std::string& url,
+                                                                    const std::string& user)>;
+// Makes the place for the folder the options name, where a folder is reached only in rounds (a
+// browser's); none: the folder is read and written on the frame loop.
+using FolderMaker = std::function<std::unique_ptr<save::RemoteCopy>(const std::string& folder)>;
 
 // Syncs the record through the folder or the WebDAV address the options name: at the start, after
 // each store, when the app comes back into view, every five minutes, and when asked. Between
@@ -28,9 +31,8 @@ class SyncDriver {
 public:
     SyncDriver(save::SaveFile& save, save::Options& options, shell::SyncStatus& status,
                platform::Platform& platform, std::function<std::string()> device,
-               RemoteMaker remote = {});
+               RemoteMaker remote = {}, FolderMaker folder = {});
 
-    // Virtual, so that a build that never makes one (the browser's) leaves the code out.
     virtual ~SyncDriver() = default;
     // After each frame.
     virtual void tick();
@@ -43,8 +45,9 @@ public:
     static constexpr double retry = 1.0 / (24 * 60);  // after a failed round with a server
 
 private:
-    // The place for the address the options name now; none without one.
-    save::RemotePlace* remote_place();
+    // The place reached in rounds for what the options name now: the address, or a folder where
+    // the adapter reaches folders so; none without either.
+    save::RemoteCopy* remote_place();
     void merge(save::SyncPlace& place, const std::string& where);
     void say_problem(const std::error_code& ec);
 
@@ -59,8 +62,9 @@ private:
     // What was said in this run, so that each is said once.
     std::set<std::string> said_;
     RemoteMaker make_remote_;
-    // The server's place, made for remote_for_ (the address and user).
-    std::unique_ptr<save::RemotePlace> remote_;
+    FolderMaker make_folder_;
+    // The place reached in rounds, made for remote_for_ (the address and user, or the folder).
+    std::unique_ptr<save::RemoteCopy> remote_;
     std::string remote_for_;
 };
 

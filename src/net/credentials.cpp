@@ -55,6 +55,17 @@ std::optional<std::string> Credentials::password(const std::string& url,
 
 bool Credentials::keep(const std::string& url, const std::string& user,
                        const std::string& password) const {
+    if (password.empty()) {
+        if (has_session_bus()) {
+            GError* error = nullptr;
+            secret_password_clear_sync(schema(), nullptr, &error, "url", url.c_str(), "user",
+                                       user.c_str(), nullptr);
+            if (error != nullptr) {
+                g_error_free(error);
+            }
+        }
+        return save::keep_password_in_file(data_dir_, url, user, password);
+    }
     if (has_session_bus()) {
         GError* error = nullptr;
         const gboolean stored = secret_password_store_sync(

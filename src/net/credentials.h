@@ -14,7 +14,7 @@ public:
     explicit Credentials(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
 
     std::optional<std::string> password(const std::string& url, const std::string& user) const;
-    // False when it could be kept nowhere.
+    // False when it could be kept nowhere. An empty password forgets what is kept for them.
     bool keep(const std::string& url, const std::string& user, const std::string& password) const;
 
 private:

@@ -113,6 +113,10 @@ public:
     // DialogAnswer, confirmed for yes.
     virtual int ask_yes_no(std::string_view question, std::string_view yes,
                            std::string_view no) = 0;
+    // Asks a question with two or more answers, the last one the way out; returns the request id.
+    // The answer arrives as a DialogAnswer whose value is the index of the one chosen, confirmed
+    // for all but the way out.
+    virtual int ask_choice(std::string_view question, const std::vector<std::string>& choices) = 0;
 };
 
 class Notifications {
@@ -239,6 +243,34 @@ public:
     virtual bool syncs_through_backups() const { return false; }
 };
 
+// A WebDAV server to sync the record through, as the user gives it.
+struct SyncServer {
+    std::string url;
+    std::string user;
+    std::string password;
+};
+
+// The form that asks for a sync server, and where its password is kept.
+class SyncServers {
+public:
+    using Submitted = std::function<void(const SyncServer& server)>;
+
+    virtual ~SyncServers() = default;
+    // Whether this device can ask for a server and keep its password.
+    virtual bool can_ask() const { return false; }
+    // Shows the form filled with the preset's address and user (never a password), words above
+    // its fields (what to give, or why the last try was refused); submitted is told what the user
+    // sent, and never hears of a form cancelled. By value: a device keeps both while the form is
+    // open.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param): this default has no form to keep them
+    virtual void ask(const SyncServer& /*preset*/, std::string /*words*/, Submitted /*submitted*/) {
+    }
+    // Keeps the password of the server's address and user where this device keeps secrets, never
+    // in the options or the record; false when it could not. An empty password forgets the one
+    // kept (sync turned off).
+    virtual bool keep_password(const SyncServer& /*server*/) { return false; }
+};
+
 class DebugLog {
 public:
     virtual ~DebugLog() = default;
@@ -260,6 +292,7 @@ struct Platform {
     FacebookClient& facebook;
     AdsClient& ads;
     RecordFiles& record_files;
+    SyncServers& sync_servers;
     DebugLog& log;
     Random& random;
 };

@@ -15,6 +15,7 @@
 #include "records/setting_control.h"
 #include "save/options.h"
 #include "save/record_copy.h"
+#include "save/sync_account.h"
 #include "shell/drawing.h"
 #include "shell/reminder_booking.h"
 #include "shell/runtime.h"
@@ -142,7 +143,7 @@ void OptionsControl::act(const Action& action) {
         case Act::toggle: toggle(action.option); break;
         case Act::languages: replace_with<LanguageControl>(); break;
         case Act::next_theme: next_theme(); break;
-        case Act::sync_folder: choose_sync_folder(); break;
+        case Act::sync_folder: choose_sync(); break;
         case Act::reminder_time: replace_with<ReminderTimeControl>(); break;
         case Act::back_up: back_up(); break;
         case Act::restore: shell_.platform.record_files.choose_file(); break;
@@ -222,12 +223,154 @@ void OptionsControl::next_theme() {
     }
 }
 
-void OptionsControl::choose_sync_folder() {
+namespace {
+
+constexpr std::string_view nothing_lost =
+    lang::mark("Nothing is lost: the app tries again in a minute.");
+
+// The form again, with why the address was refused above it, or the address kept with the password
+// where the device keeps it.
+void ask_server(shell::Shell& shell, const platform::SyncServer& preset, std::string_view words);
+
+void take_server(shell::Shell& shell, const platform::SyncServer& given) {
+    platform::SyncServer server = given;
+    // A pasted address often brings a blank or a line's end with it.
+    const std::size_t first = server.url.find_first_not_of(" \t");
+    const std::size_t last = server.url.find_last_not_of(" \t");
+    server.url = first == std::string::npos ? "" : server.url.substr(first, last - first + 1);
+    platform::Platform& p = shell.platform;
+    // The form again never shows a password written into the address.
+    platform::SyncServer again = server;
+    if (const std::string shown = save::shown_url(server.url); !shown.empty()) {
+        again.url = shown;
+    }
+    switch (save::set_sync_server(shell.options, server.url, server.user)) {
+        case save::ServerSetting::kept: break;
+        case save::ServerSetting::insecure:
+            ask_server(shell, again,
+                       lang::mark("The sync address must start with https:// (http:// only on this "
+                                  "device)."));
+            return;
+        case save::ServerSetting::has_login:
+            ask_server(shell, again,
+                       lang::mark("Give the address without a user name or password in it: each "
+                                  "has a field of its own."));
+            return;
+        case save::ServerSetting::not_stored: p.dialogs.message_box(lang::tr(not_stored)); return;
+    }
+    // Left empty, the password kept for the address and user stays as it was.
+    if (!server.password.empty() && !p.sync_servers.keep_password(server)) {
+        p.dialogs.message_box(
+            lang::tr("The password could not be kept here, so the app cannot sign in with it."));
+    }
+    shell::SyncStatus& status = shell.runtime.sync_status();
+    ++status.account;
+    status.changed = true;
+}
+
+void ask_server(shell::Shell& shell, const platform::SyncServer& preset, std::string_view words) {
+    shell.platform.sync_servers.ask(
+        {preset.url, preset.user, {}}, std::string(lang::tr(words)),
+        [&shell](const platform::SyncServer& server) { take_server(shell, server); });
+}
+
+constexpr std::string_view server_words = lang::mark(
+    "The address of a folder on your WebDAV server, your user name there and an app "
+    "password. Left empty, the password kept stays.");
+
+}  // namespace
+
+void OptionsControl::choose_sync() {
     platform::Platform& p = shell_.platform;
-    if (p.record_files.can_choose_folder()) {
-        p.record_files.choose_folder();
+    const bool folders = p.record_files.can_choose_folder();
+    const bool servers = p.sync_servers.can_ask();
+    if (!folders && !servers) {
+        tell_sync_commands();
         return;
     }
+    const std::string folder = shell_.options.text(save::option::sync_folder, "");
+    const std::string server = shell_.options.text(save::option::sync_url, "");
+    const std::string& problem = shell_.runtime.sync_status().problem;
+    std::string words;
+    if (!server.empty()) {
+        words = lang::fill(lang::tr("Your record syncs through the WebDAV server {1}."),
+                           {shell_.runtime.sync_status().where});
+    } else if (!folder.empty()) {
+        words = lang::fill(lang::tr("Your record syncs through {1}."), {folder});
+    } else {
+        words = folders ? std::string(lang::tr("Sync your record with your other devices through a "
+                                               "folder they share, or through a WebDAV server of "
+                                               "yours."))
+                        : std::string(lang::tr("Sync your record with your other devices through a "
+                                               "WebDAV server of yours."));
+        if (p.record_files.syncs_through_backups()) {
+            words += " ";
+            words += lang::tr(
+                "Or back up here and restore on your other device: the two records "
+                "merge.");
+        }
+    }
+    if (!problem.empty() && (!server.empty() || !folder.empty())) {
+        words = problem + " " + std::string(lang::tr(nothing_lost)) + "\n\n" + words;
+    }
+    sync_choices_.clear();
+    std::vector<std::string> labels;
+    const auto offer = [&](SyncChoice choice, std::string_view label) {
+        sync_choices_.push_back(choice);
+        labels.emplace_back(lang::tr(label));
+    };
+    if (folders) {
+        offer(SyncChoice::folder, lang::mark("A folder"));
+    }
+    if (servers) {
+        offer(SyncChoice::server, lang::mark("A WebDAV server"));
+    }
+    if (!server.empty() || !folder.empty()) {
+        offer(SyncChoice::off, lang::mark("Turn sync off"));
+    }
+    offer(SyncChoice::cancel, lang::mark("Cancel"));
+    sync_question_ = p.dialogs.ask_choice(words, labels);
+}
+
+void OptionsControl::dialog_answered(const platform::DialogAnswer& answer) {
+    if (answer.id != sync_question_ || sync_question_ == 0) {
+        return;
+    }
+    sync_question_ = 0;
+    const auto index = static_cast<std::size_t>(answer.value);
+    if (!answer.confirmed || index >= sync_choices_.size()) {
+        return;
+    }
+    platform::Platform& p = shell_.platform;
+    switch (sync_choices_[index]) {
+        case SyncChoice::folder: p.record_files.choose_folder(); break;
+        case SyncChoice::server:
+            ask_server(shell_,
+                       {shell_.options.text(save::option::sync_url, ""),
+                        shell_.options.text(save::option::sync_user, ""),
+                        {}},
+                       server_words);
+            break;
+        case SyncChoice::off:
+            // No password left behind for a sync that is off.
+            if (const std::string url = shell_.options.text(save::option::sync_url, "");
+                !url.empty()) {
+                p.sync_servers.keep_password(
+                    {url, shell_.options.text(save::option::sync_user, ""), {}});
+            }
+            if (!shell_.options.set_text(save::option::sync_folder, "") ||
+                save::set_sync_server(shell_.options, std::string(), std::nullopt) !=
+                    save::ServerSetting::kept) {
+                p.dialogs.message_box(lang::tr(not_stored));
+            }
+            shell_.runtime.sync_status().changed = true;
+            break;
+        case SyncChoice::cancel: break;
+    }
+}
+
+void OptionsControl::tell_sync_commands() {
+    platform::Platform& p = shell_.platform;
     const std::string folder = shell_.options.text(save::option::sync_folder, "");
     const std::string server = shell_.options.text(save::option::sync_url, "");
     const std::string& problem = shell_.runtime.sync_status().problem;
@@ -239,9 +382,7 @@ void OptionsControl::choose_sync_folder() {
                 "BW_SYNC_PASSWORD."),
             {shell_.runtime.sync_status().where});
         if (!problem.empty()) {
-            words = problem + " " +
-                    std::string(lang::tr("Nothing is lost: the app tries again in a minute.")) +
-                    "\n\n" + words;
+            words = problem + " " + std::string(lang::tr(nothing_lost)) + "\n\n" + words;
         }
         p.dialogs.message_box(words);
         return;

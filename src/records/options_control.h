@@ -34,6 +34,7 @@ public:
 
     std::string_view name() const override { return "options_control"; }
     void created() override;
+    void dialog_answered(const platform::DialogAnswer& answer) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
 
@@ -56,7 +57,11 @@ private:
     std::vector<Line> lines() const;
     void toggle(std::string_view option);
     void next_theme();
-    void choose_sync_folder();
+    // Asks where to sync through (a folder, a server, or nowhere); a device that offers neither
+    // says how to set one from the command line.
+    void choose_sync();
+    void tell_sync_commands();
+    enum class SyncChoice { folder, server, off, cancel };
     // What the Sync line says: the folder's name, Off, or that it could not be reached.
     std::string sync_state() const;
     void back_up();
@@ -66,6 +71,9 @@ private:
     void told(const platform::HandedFile& handed, std::string_view done, std::string_view failed);
     // When reminders come, where they cannot reach the user at any time; empty otherwise.
     std::string_view note() const;
+
+    int sync_question_ = 0;
+    std::vector<SyncChoice> sync_choices_;
 };
 
 }  // namespace records

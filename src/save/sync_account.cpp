@@ -89,6 +89,27 @@ bool allowed_url(const std::string& url) {
     return scheme == "https" || (scheme == "http" && loopback(host_name(p.host)));
 }
 
+ServerSetting set_sync_server(Options& options, const std::optional<std::string>& url,
+                              const std::optional<std::string>& user) {
+    if (url && !url->empty()) {
+        if (!allowed_url(*url)) {
+            return ServerSetting::insecure;
+        }
+        if (shown_url(*url) != *url) {
+            return ServerSetting::has_login;
+        }
+    }
+    bool kept = true;
+    if (url) {
+        kept = options.set_text(option::sync_url, *url) &&
+               (url->empty() || options.set_text(option::sync_folder, ""));
+    }
+    if (user) {
+        kept = kept && options.set_text(option::sync_user, *user);
+    }
+    return kept ? ServerSetting::kept : ServerSetting::not_stored;
+}
+
 std::optional<std::string> password_in_file(const std::filesystem::path& data_dir,
                                             const std::string& url, const std::string& user) {
     const std::optional<Kept> k = read_kept(data_dir / password_file_name);
@@ -100,6 +121,10 @@ std::optional<std::string> password_in_file(const std::filesystem::path& data_di
 
 bool keep_password_in_file(const std::filesystem::path& data_dir, const std::string& url,
                            const std::string& user, const std::string& password) {
+    if (password.empty()) {
+        forget_password_file(data_dir);
+        return true;
+    }
     if (url.find('\n') != std::string::npos || user.find('\n') != std::string::npos ||
         password.find('\n') != std::string::npos) {
         return false;

@@ -12,6 +12,9 @@ struct SyncStatus {
     std::string where;
     // The options screen chose a folder (or none): sync at once.
     bool changed = false;
+    // Moves on whenever the user gives a server's address anew, so that the next sync reaches it
+    // with the password just kept, even at the same address and user.
+    int account = 0;
 };
 
 }  // namespace shell

@@ -25,7 +25,9 @@
 #include "lang/language.h"
 #include "loop/frame_loop.h"
 #include "platform/web/page.h"
+#include "save/sync_account.h"
 #include "shell/runtime.h"
+#include "web_app/page_sync.h"
 
 namespace {
 
@@ -195,6 +197,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
     }
     if (hidden == 0) {
         run->page.cancel_alert();
+        run->loop.shown();
         woken();
     } else if (const auto alert = run->loop.alert()) {
         run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
@@ -212,6 +215,15 @@ int main() {
     tzset();
     read_catalogues();
     run = std::make_unique<Run>();
+    // Through the page's requests, between frames: the browser has no threads to wait on.
+    run->loop.sync_through_folders(web_app::page_server(platform::web::data_dir),
+                                   web_app::page_folder());
+    // The page keeps its data folder in its own storage: the password lies there, in its own
+    // private file, never in the options.
+    run->page.keep_passwords_with([](const platform::SyncServer& server) {
+        return save::keep_password_in_file(platform::web::data_dir, server.url, server.user,
+                                           server.password);
+    });
     // Once the app has chosen its language, which they speak.
     run->page.show_start_cards();
     run->page.on_input(woken);

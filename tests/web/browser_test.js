@@ -329,6 +329,8 @@ for (const visit of FIRST_VISITS) {
     }
     await firstVisitOver(page);
     const total = bytesServed() - served0;
+    assert.equal(await page.evaluate(() => performance.getEntriesByType("resource")
+      .some((r) => r.name.endsWith("/app/sync.js"))), false, "a page that does not sync never loads the sync's module");
     const figure = {
       first_frame_network_bytes: cold.bytes,
       first_visit_network_bytes: total,
@@ -1878,6 +1880,91 @@ test("the options back up and export as downloads and merge a picked file, shown
   }
 });
 
+test("the Sync line opens the WebDAV form: labelled fields with the browser's hints, refused for http:// elsewhere, kept for this machine", async () => {
+  const OPTIONS = [320, 631];
+  const PASSWORD = "app-pw-Kw7#x";
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    await load(page);
+    await adOutOfTheWay(page);
+    await tapAfterGuard(page, SETTINGS);
+    await tapAfterGuard(page, OPTIONS);
+    await guard(page);
+    // Through the page's mirror of the screen, as a screen reader presses it.
+    const treeTap = (name) => page.evaluate((n) =>
+      [...document.querySelectorAll("#tree button")].find((b) => b.textContent === n).click(), name);
+    await treeTap("Sync");
+    await page.waitForFunction(() => /WebDAV server of yours/.test(document.getElementById("cards").innerText));
+    await tapCard(page, "A WebDAV server");
+    await page.waitForSelector("#cards form.server-form");
+    const form = () => page.evaluate(() => {
+      const card = document.querySelector("#cards .card");
+      return {
+        dialog: [card.getAttribute("role"), card.getAttribute("aria-modal"),
+          document.getElementById(card.getAttribute("aria-labelledby")).textContent],
+        words: document.getElementById(card.getAttribute("aria-describedby")).textContent,
+        fields: [...card.querySelectorAll("form input")].map((e) => ({
+          label: e.labels[0].textContent, type: e.type, autocomplete: e.autocomplete,
+          inputmode: e.getAttribute("inputmode"), value: e.value })),
+        buttons: [...card.querySelectorAll("form button")].map((b) => `${b.type} ${b.textContent}`),
+      };
+    });
+    const field = (label, type, autocomplete, inputmode, value = "") =>
+      ({ label, type, autocomplete, inputmode, value });
+    const empty = await form();
+    assert.deepEqual(empty.dialog, ["dialog", "true", "Sync through a WebDAV server"]);
+    assert.deepEqual(empty.fields, [field("Address", "url", "url", "url"),
+      field("User name", "text", "username", "text"),
+      field("Password", "password", "current-password", "text")]);
+    assert.deepEqual(empty.buttons, ["submit OK", "button Cancel"]);
+    await page.waitForFunction(() => document.activeElement.id === "sync-url", { timeout: 5000 });
+
+    await page.keyboard.type("http://cloud.example.org/dav/");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type("anna");
+    await page.keyboard.press("Tab");
+    await page.keyboard.type(PASSWORD);
+    await shot(page, "45-sync-form.png");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => /must start with https/.test(document.getElementById("cards").innerText),
+      { timeout: 5000 });
+    const refused = await form();
+    assert.match(refused.words, /^The sync address must start with https:\/\/ \(http:\/\/ only on this device\)\.$/);
+    assert.deepEqual(refused.fields.map((f) => f.value), ["http://cloud.example.org/dav/", "anna", ""],
+      "the address and user come back, the password never");
+    assert.equal(await savedFile(page, "sync-password"), null);
+
+    await page.$eval("#sync-url", (e) => { e.value = "http://127.0.0.1:9/dav/"; });
+    await page.type("#sync-password", PASSWORD);
+    await tapCard(page, "OK");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    await persisted(page);
+    const options = await savedFile(page, "options.ini");
+    assert.match(options, /^Sync address=http:\/\/127\.0\.0\.1:9\/dav\/$/m, options);
+    assert.match(options, /^Sync user=anna$/m, options);
+    assert.equal(await savedFile(page, "sync-password"), `http://127.0.0.1:9/dav/\nanna\n${PASSWORD}\n`);
+    assert.equal(await page.evaluate(() => Module.FS.stat("/data/sync-password").mode & 0o777), 0o600);
+    for (const name of ["options.ini", "savedata.ini"]) {
+      assert.ok(!String(await savedFile(page, name)).includes(PASSWORD), `no password in ${name}`);
+    }
+
+    // Opened again: filled with what is kept, but for the password; Escape leaves it as it was.
+    await guard(page);
+    await treeTap("Sync");
+    await tapCard(page, "A WebDAV server");
+    await page.waitForSelector("#cards form.server-form");
+    assert.deepEqual((await form()).fields.map((f) => f.value), ["http://127.0.0.1:9/dav/", "anna", ""]);
+    await page.waitForFunction(() => document.activeElement.id === "sync-password", { timeout: 5000 });
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.getElementById("cards").hidden, { timeout: 5000 });
+    assert.equal(await savedFile(page, "sync-password"), `http://127.0.0.1:9/dav/\nanna\n${PASSWORD}\n`);
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
 // ---- the coach by ear and by touch ---------------------------------------------------------------
 
 test("a day is coached through the page's speech and vibration, in a voice of the page's language", async () => {
@@ -2140,6 +2227,269 @@ test("every picture the browser draws from its SVG looks as the window's", async
   worst.sort((a, b) => b[0] - a[0]);
   figures.pictures_worst_differing = { picture: worst[0][1], share: Number(worst[0][0].toFixed(5)) };
   assert.deepEqual(worst.filter(([d]) => d > 0.01).map(([d, p]) => `${p}: ${(d * 100).toFixed(2)} %`), []);
+});
+
+// ---- sync through a WebDAV server and through a picked folder ---------------------------------------
+
+const SYNC_OPTIONS = [320, 631];
+const SYNC_LINE = [320, 598];
+const APACHE = "/usr/sbin/apache2";
+const DAV_USER = "sam";
+const DAV_PASSWORD = "right-password";
+
+async function freePort() {
+  const probe = require("node:net").createServer();
+  await new Promise((resolve) => probe.listen(0, "127.0.0.1", resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+// Apache 2 with mod_dav on 127.0.0.1 with basic auth for one user, as tests/webdav_checks starts
+// it: /dav/ answers a page of `origin` (the CORS headers, OPTIONS without a password), /closed/
+// the same without them.
+async function startDav(origin) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "bw-dav-"));
+  fs.chmodSync(dir, 0o755); // Apache drops root for its own user, which must reach the folders
+  for (const d of ["dav", "closed", "run"]) fs.mkdirSync(path.join(dir, d));
+  execFileSync("htpasswd", ["-bc", path.join(dir, "users"), DAV_USER, DAV_PASSWORD], { stdio: "ignore" });
+  const port = await freePort();
+  const folder = (name, cors) => `<Directory ${dir}/${name}>
+  Dav On
+  AuthType Basic
+  AuthName sync
+  AuthUserFile ${dir}/users
+  <LimitExcept OPTIONS>
+    Require valid-user
+  </LimitExcept>
+${cors ? `  Header always set Access-Control-Allow-Origin "${origin}"
+  Header always set Access-Control-Allow-Methods "GET, PUT, PROPFIND, MKCOL, MOVE, DELETE, OPTIONS"
+  Header always set Access-Control-Allow-Headers "Authorization, Content-Type, Depth, Destination, Overwrite"
+  Header always set Access-Control-Expose-Headers "ETag"` : ""}
+</Directory>`;
+  fs.writeFileSync(path.join(dir, "httpd.conf"), `ServerRoot /usr/lib/apache2
+Listen 127.0.0.1:${port}
+ServerName 127.0.0.1
+PidFile ${dir}/run/httpd.pid
+ErrorLog ${dir}/run/error.log
+DefaultRuntimeDir ${dir}/run
+Mutex file:${dir}/run
+LoadModule mpm_event_module modules/mod_mpm_event.so
+LoadModule authn_core_module modules/mod_authn_core.so
+LoadModule authn_file_module modules/mod_authn_file.so
+LoadModule auth_basic_module modules/mod_auth_basic.so
+LoadModule authz_core_module modules/mod_authz_core.so
+LoadModule authz_user_module modules/mod_authz_user.so
+LoadModule dav_module modules/mod_dav.so
+LoadModule dav_fs_module modules/mod_dav_fs.so
+LoadModule headers_module modules/mod_headers.so
+User daemon
+Group daemon
+DocumentRoot ${dir}
+DavLockDB ${dir}/run/davlock
+${folder("dav", true)}
+${folder("closed", false)}
+`);
+  if (process.getuid?.() === 0) execFileSync("chown", ["-R", "daemon:", dir]);
+  execFileSync(APACHE, ["-f", path.join(dir, "httpd.conf"), "-k", "start"]);
+  const net = require("node:net");
+  for (let i = 0; ; ++i) {
+    const up = await new Promise((resolve) => {
+      const s = net.connect(port, "127.0.0.1", () => { s.destroy(); resolve(true); });
+      s.on("error", () => resolve(false));
+    });
+    if (up) break;
+    if (i > 100) throw new Error("apache did not start");
+    await sleep(50);
+  }
+  return {
+    url: (name) => `http://127.0.0.1:${port}/${name}/`,
+    dir,
+    async stop() {
+      const pidFile = path.join(dir, "run/httpd.pid");
+      if (fs.existsSync(pidFile)) process.kill(Number(fs.readFileSync(pidFile, "utf8")), "SIGTERM");
+      for (let i = 0; i < 100 && fs.existsSync(pidFile); ++i) await sleep(50);
+      fs.rmSync(dir, { recursive: true, force: true });
+    },
+  };
+}
+
+// The headless app on its own data folder, synced once through the server.
+function headlessSync(dataDir, url) {
+  const script = path.join(dataDir, "..", "sync.script");
+  fs.writeFileSync(script, "frames 2\nsync\nframes 2\n");
+  execFileSync(NATIVE, ["--headless", "--data-dir", dataDir, "--now", "2026-12-22T20:00:00",
+    "--sync-url", url, "--sync-user", DAV_USER, "--script", script],
+  { env: { ...process.env, BW_SYNC_PASSWORD: DAV_PASSWORD, TZ: "UTC" }, stdio: "pipe" });
+  return fs.readFileSync(path.join(dataDir, "savedata.ini"), "utf8");
+}
+
+// The page's data folder as the options' form leaves it: the address, the user, the password.
+async function syncSetUp(page, url, record, password = DAV_PASSWORD) {
+  await page.evaluate((u, user, p, text) => {
+    Module.FS.writeFile("/data/savedata.ini", text);
+    Module.FS.writeFile("/data/options.ini", `[Options]\nSync address=${u}\nSync user=${user}\n`);
+    Module.FS.writeFile("/data/sync-password", `${u}\n${user}\n${p}\n`);
+  }, url, DAV_USER, password, record);
+  await persisted(page);
+  await reload(page);
+}
+
+const datesOf = (ini) => [...(ini.split("[Date]")[1] || "").split("\n[")[0].matchAll(/^\d+=(.*)$/gm)]
+  .map((m) => m[1]).sort();
+const BROWSER_DAY = "[save1]\nDay=1\nTotal=9\nFirsttime=0\n[Date]\n0=21/12/2026\n[Dailytotal]\n0=9\n";
+const OTHER_DAY = "[save1]\nDay=1\nTotal=7\nFirsttime=0\n[Date]\n0=20/12/2026\n[Dailytotal]\n0=7\n";
+
+async function recordHolds(page, date) {
+  await page.waitForFunction((d) => {
+    try {
+      return new TextDecoder().decode(Module.FS.readFile("/data/savedata.ini")).includes(d);
+    } catch {
+      return false;
+    }
+  }, { timeout: 20000, polling: 100 }, date);
+}
+
+test("a browser page and a headless device sync one record through Apache; a failed sync says why (no CORS headers, a wrong password)", async (t) => {
+  if (!fs.existsSync(APACHE)) {
+    t.skip("no apache2");
+    return;
+  }
+  const dav = await startDav(base.replace(/\/$/, ""));
+  const device = fs.mkdtempSync(path.join(os.tmpdir(), "bw-device-"));
+  const context = await browser.createBrowserContext();
+  try {
+    const deviceData = path.join(device, "data");
+    fs.mkdirSync(deviceData);
+    fs.writeFileSync(path.join(deviceData, "savedata.ini"), OTHER_DAY);
+    headlessSync(deviceData, dav.url("dav"));
+
+    const page = await openPhone(context);
+    await load(page);
+    await syncSetUp(page, dav.url("dav"), BROWSER_DAY);
+    await recordHolds(page, "20/12/2026");
+    // The page's own file reaches the server too, and the device merges it.
+    let theirs = "";
+    for (let i = 0; i < 50 && !theirs.includes("21/12/2026"); ++i) {
+      await sleep(200);
+      theirs = headlessSync(deviceData, dav.url("dav"));
+    }
+    await persisted(page);
+    const mine = await savedFile(page);
+    assert.deepEqual(datesOf(theirs), ["20/12/2026", "21/12/2026"], theirs);
+    assert.deepEqual(datesOf(mine), datesOf(theirs), "the same days on both");
+    assert.equal(keyOf(mine, "Total"), "16");
+    assert.equal(keyOf(theirs, "Total"), keyOf(mine, "Total"));
+    const stored = fs.readdirSync(path.join(dav.dir, "dav/back-workout")).sort();
+    assert.equal(stored.filter((n) => /^back-workout-[0-9a-f]{16}\.ini$/.test(n)).length, 2, stored.join(" "));
+    assert.deepEqual(stored.filter((n) => n.startsWith(".")), [], "no upload left half-way");
+    assert.deepEqual(page.errors, []);
+    await page.close();
+
+    // A sync that fails says why on the options screen, and the record stays as it was. Without
+    // the CORS headers the browser lets the page read nothing. A browser that offers no folder, as
+    // on most phones, shows the message on the Sync line.
+    const failures = [
+      { folder: "closed", password: DAV_PASSWORD, says: /must allow this page's origin/, shot: "50-sync-cross-origin.png" },
+      { folder: "dav", password: "wrong", says: /refused the user name or password/ },
+    ];
+    for (const failure of failures) {
+      const failed = await openPhone(context, { beforeLoad: () => { delete window.showDirectoryPicker; } });
+      await load(failed);
+      await syncSetUp(failed, dav.url(failure.folder), BROWSER_DAY, failure.password);
+      await adOutOfTheWay(failed);
+      await tapAfterGuard(failed, SETTINGS);
+      await tapAfterGuard(failed, SYNC_OPTIONS);
+      await failed.waitForFunction(() => BW.stats.texts.includes("Not reached"), { timeout: 20000 });
+      await tapAfterGuard(failed, SYNC_LINE);
+      assert.match(await cardText(failed), failure.says, failure.folder);
+      if (failure.shot) await shot(failed, failure.shot);
+      assert.equal(await savedFile(failed), BROWSER_DAY, "the record as it was");
+      await failed.close();
+    }
+  } finally {
+    await context.close();
+    await dav.stop();
+    fs.rmSync(device, { recursive: true, force: true });
+  }
+});
+
+test("a folder picked in the browser holds another device's file: merged, the page's own file written beside it, and again after a reload", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    // The picker answered with a folder of the page's private file system.
+    const picked = async () => (await navigator.storage.getDirectory()).getDirectoryHandle("shared", { create: true });
+    const page = await openPhone(context, { beforeLoad: (f) => { window.showDirectoryPicker = eval(f); },
+      beforeLoadArgs: [picked.toString()] });
+    await load(page);
+    const put = (name, text) => page.evaluate(async (n, s) => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle("shared", { create: true });
+      const w = await (await dir.getFileHandle(n, { create: true })).createWritable();
+      await w.write(s);
+      await w.close();
+    }, name, text);
+    const folder = () => page.evaluate(async () => {
+      const dir = await (await navigator.storage.getDirectory()).getDirectoryHandle("shared", { create: true });
+      const out = {};
+      for await (const [name, h] of dir.entries()) out[name] = await (await h.getFile()).text();
+      return out;
+    });
+    await put("back-workout-00000000000000aa.ini", OTHER_DAY);
+    await put("notes.txt", "not the app's");
+    await page.evaluate((t) => Module.FS.writeFile("/data/savedata.ini", t), BROWSER_DAY);
+    await persisted(page);
+    await reload(page);
+
+    await adOutOfTheWay(page);
+    await tapAfterGuard(page, SETTINGS);
+    await tapAfterGuard(page, SYNC_OPTIONS);
+    await tapAfterGuard(page, SYNC_LINE);
+    await tapCard(page, "A folder");
+    await recordHolds(page, "20/12/2026");
+    await frames(page, 5);
+    await shot(page, "51-sync-folder-picked.png");
+    assert.deepEqual(datesOf(await savedFile(page)), ["20/12/2026", "21/12/2026"]);
+    let files = {};
+    for (let i = 0; i < 50 && Object.keys(files).length < 3; ++i) {
+      await sleep(100);
+      files = await folder();
+    }
+    const own = Object.keys(files).filter((n) => /^back-workout-[0-9a-f]{16}\.ini$/.test(n) &&
+      n !== "back-workout-00000000000000aa.ini");
+    assert.equal(own.length, 1, Object.keys(files).join(" "));
+    assert.deepEqual(datesOf(files[own[0]]), ["20/12/2026", "21/12/2026"], "the merged record, as the page's file");
+    assert.equal(files["back-workout-00000000000000aa.ini"], OTHER_DAY, "the other device's file untouched");
+    assert.equal(files["notes.txt"], "not the app's");
+
+    // The sync's module came after the first frame, and the worker keeps it for a start offline.
+    assert.ok(await page.evaluate(() => {
+      const first = performance.getEntriesByName("bw-first-frame")[0].startTime;
+      const module = performance.getEntriesByType("resource").find((r) => r.name.endsWith("/app/sync.js"));
+      return module && module.startTime >= first;
+    }), "app/sync.js is fetched after the first frame");
+    await page.waitForFunction(async () => {
+      const keys = await caches.keys();
+      for (const k of keys) if (await (await caches.open(k)).match("app/sync.js")) return true;
+      return false;
+    }, { timeout: 20000, polling: 200 });
+
+    // The folder's handle is kept: after a reload, offline, a new day of the other device comes in.
+    await put("back-workout-00000000000000aa.ini",
+      "[save1]\nDay=2\nTotal=15\nFirsttime=0\n[Date]\n0=20/12/2026\n1=22/12/2026\n[Dailytotal]\n0=7\n1=8\n");
+    await persisted(page);
+    serving = false;
+    await page.setOfflineMode(true);
+    try {
+      await reload(page);
+      await recordHolds(page, "22/12/2026");
+    } finally {
+      await page.setOfflineMode(false);
+      serving = true;
+    }
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
 });
 
 // ---- the start menu before the app is ready ------------------------------------------------------

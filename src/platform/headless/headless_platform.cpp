@@ -80,6 +80,18 @@ public:
                             quoted(yes) + " " + quoted(no));
         return id;
     }
+    int ask_choice(std::string_view question, const std::vector<std::string>& choices) override {
+        const int id = s_.next_dialog++;
+        OpenDialog d{id, std::string(question), 0, choices, -1, {}};
+        d.choice = true;
+        s_.open_dialogs.push_back(std::move(d));
+        std::string line = "choice " + std::to_string(id) + " " + quoted(question);
+        for (const std::string& c : choices) {
+            line += " " + headless::quoted(c);
+        }
+        s_.events.push_back(std::move(line));
+        return id;
+    }
 
 private:
     HeadlessState& s_;
@@ -221,6 +233,36 @@ private:
     std::filesystem::path folder_;
 };
 
+// The form as a dialog a script fills; the line it gives names the address and the user, and no
+// line ever holds a password.
+class RecordingServers final : public SyncServers {
+public:
+    RecordingServers(HeadlessState& s, std::function<bool(const SyncServer&)> keep)
+        : s_(s), keep_(std::move(keep)) {}
+    bool can_ask() const override { return static_cast<bool>(keep_); }
+    void ask(const SyncServer& preset, std::string words, Submitted submitted) override {
+        s_.events.push_back("server-form " + headless::quoted(words) +
+                            " url=" + headless::quoted(preset.url) +
+                            " user=" + headless::quoted(preset.user));
+        OpenDialog d{0, std::move(words), 0, {}, -1, {}};
+        d.form = true;
+        d.server = {preset.url, preset.user, {}};
+        d.submitted = std::move(submitted);
+        s_.open_dialogs.push_back(std::move(d));
+    }
+    bool keep_password(const SyncServer& server) override {
+        const bool kept = keep_ && keep_(server);
+        s_.events.push_back((server.password.empty() ? "password-forgotten " : "password-kept ") +
+                            headless::quoted(server.url) + " " + headless::quoted(server.user) +
+                            (kept ? " ok" : " failed"));
+        return kept;
+    }
+
+private:
+    HeadlessState& s_;
+    std::function<bool(const SyncServer&)> keep_;
+};
+
 class RecordingLog final : public DebugLog {
 public:
     explicit RecordingLog(HeadlessState& s) : s_(s) {}
@@ -254,7 +296,8 @@ private:
 
 struct HeadlessPlatform::Ports {
     Ports(HeadlessState& s, std::uint64_t seed, const std::filesystem::path& reminders_file,
-          const std::filesystem::path& documents_dir)
+          const std::filesystem::path& documents_dir,
+          std::function<bool(const SyncServer&)> keep_password)
         : sound(s),
           speech(s),
           vibrator(s),
@@ -266,6 +309,7 @@ struct HeadlessPlatform::Ports {
           facebook(s),
           ads(s),
           files(s, documents_dir),
+          servers(s, std::move(keep_password)),
           log(s),
           random(seed) {}
     RecordingSound sound;
@@ -279,6 +323,7 @@ struct HeadlessPlatform::Ports {
     RecordingFacebook facebook;
     RecordingAds ads;
     RecordingFiles files;
+    RecordingServers servers;
     RecordingLog log;
     base::UniformRandom random;
 };
@@ -286,11 +331,11 @@ struct HeadlessPlatform::Ports {
 HeadlessPlatform::HeadlessPlatform(const Options& options)
     : start_(options.now),
       ports_(std::make_unique<Ports>(state_, options.seed, options.reminders_file,
-                                     options.documents_dir)),
+                                     options.documents_dir, options.keep_password)),
       platform_{ports_->sound,    ports_->speech,        ports_->vibrator, ports_->clock,
                 ports_->dialogs,  ports_->notifications, ports_->links,    ports_->system,
-                ports_->facebook, ports_->ads,           ports_->files,    ports_->log,
-                ports_->random} {
+                ports_->facebook, ports_->ads,           ports_->files,    ports_->servers,
+                ports_->log,      ports_->random} {
     state_.now = options.now;
     state_.ios = options.ios;
     state_.language = options.language;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,8 @@ public:
         std::string language = "en";
         // The colour scheme the script's device is set to.
         Theme theme = Theme::light;
+        // Keeps a sync server's password; none: the script's device asks for no server.
+        std::function<bool(const SyncServer&)> keep_password = {};
     };
     explicit HeadlessPlatform(const Options& options);
     ~HeadlessPlatform();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "device/letterbox.h"
+#include "lang/catalogue.h"
 #include "platform/sdl/text_wrap.h"
 
 namespace platform::sdl {
@@ -38,6 +39,18 @@ constexpr float top_margin = 20;
 constexpr SDL_FRect ad_close{500, 30, 110, 60};
 // The least room between a button's label and its edges.
 constexpr float label_margin = 14;
+// A card with more choices than fit a row stands them one under the other.
+constexpr std::size_t row_choices = 2;
+constexpr float column_gap = 14;
+// The form's fields: a label, then a box to type in.
+constexpr float field_label_gap = 6;
+constexpr float field_height = 56;
+constexpr float field_gap = 16;
+constexpr float field_margin = 12;
+constexpr float caret_width = 2;
+
+constexpr std::array<std::string_view, ServerForm::field_count> field_labels{
+    lang::mark("Address"), lang::mark("User name"), lang::mark("Password")};
 
 constexpr SDL_Color backdrop{0, 0, 0, 140};
 constexpr SDL_Color ad_fill{34, 36, 46, 255};
@@ -114,11 +127,19 @@ Overlays::Layout Overlays::layout(const CardStack::Card& card) const {
     const auto text_h =
         static_cast<float>(static_cast<double>(out.text_lines.size()) * r.line_skip(Face::ui));
 
+    const bool column = card.kind == Kind::card && buttons.size() > row_choices;
+    const auto label_h = static_cast<float>(r.line_skip(Face::ui));
     float height = padding + title_h + (title_h > 0 ? gap : 0) + text_h + gap;
     if (card.kind == Kind::number) {
         height += entry_height + gap + 4 * key_height + 3 * key_gap + gap;
     }
-    height += button_height + padding;
+    if (card.kind == Kind::form) {
+        height += ServerForm::field_count * (label_h + field_label_gap + field_height + field_gap) +
+                  gap - field_gap;
+    }
+    height += column ? static_cast<float>(buttons.size()) * (button_height + column_gap) -
+                           column_gap + padding
+                     : button_height + padding;
     const float top = std::max(top_margin, (layout_height - height) / 2);
     out.card = {card_left, top, card_width, height};
 
@@ -155,8 +176,27 @@ Overlays::Layout Overlays::layout(const CardStack::Card& card) const {
         out.buttons.at(cancel_code) = row[1];
         return out;
     }
+    if (card.kind == Kind::form) {
+        for (std::size_t i = 0; i < ServerForm::field_count; ++i) {
+            Field f;
+            f.label = lang::tr(field_labels.at(i));
+            f.label_y = y;
+            y += label_h + field_label_gap;
+            f.box = {card_left + padding, y, text_width, field_height};
+            y += field_height + field_gap;
+            out.fields.push_back(std::move(f));
+        }
+        y += gap - field_gap;
+    }
     for (const CardStack::Button& b : buttons) {
         out.buttons.push_back({{}, b});
+    }
+    if (column) {
+        for (Button& b : out.buttons) {
+            b.rect = {card_left + padding, y, text_width, button_height};
+            y += button_height + column_gap;
+        }
+        return out;
     }
     place_row(out.buttons, y);
     return out;
@@ -168,12 +208,73 @@ void Overlays::press(Point at) {
         return;
     }
     const Layout l = layout(*top);
+    for (std::size_t i = 0; i < l.fields.size(); ++i) {
+        if (inside(l.fields[i].box, at)) {
+            stack_.edit_form([i](ServerForm& f) { f.focus(static_cast<ServerForm::Field>(i)); });
+            return;
+        }
+    }
     for (std::size_t i = 0; i < l.buttons.size(); ++i) {
         const Button& b = l.buttons[i];
         if (b.button.enabled && !b.button.label.empty() && inside(b.rect, at)) {
             stack_.activate(i);
             return;
         }
+    }
+}
+
+void Overlays::draw_field(const Field& field, const ServerForm& form,
+                          ServerForm::Field which) const {
+    Renderer& r = *renderer_;
+    const Colours& c = r.colours();
+    const bool focused = form.focused() == which;
+    r.text(Face::ui, {field.box.x, field.label_y}, Align::left, sdl_colour(c.card_text),
+           field.label);
+    r.fill_rect(field.box, sdl_colour(c.entry));
+    r.outline_rect(field.box, sdl_colour(focused ? c.card_primary : c.card_edge),
+                   focused ? 3.0F : 2.0F);
+    // The password as dots; each dot stands for one character, so the caret counts the same.
+    const std::string& typed = form.text(which);
+    const bool hidden = which == ServerForm::Field::password;
+    const std::string shown = hidden ? ServerForm::dots(typed) : typed;
+    std::size_t caret = focused ? form.caret() : 0;
+    if (hidden) {
+        caret = ServerForm::dots(typed.substr(0, caret)).size();
+    }
+    // What does not fit scrolls off at the left, so that the caret stays in view.
+    const double room = field.box.w - 2 * field_margin;
+    std::size_t start = 0;
+    const auto next_char = [&shown](std::size_t i) {
+        ++i;
+        while (i < shown.size() && (static_cast<unsigned char>(shown[i]) & 0xC0U) == 0x80U) {
+            ++i;
+        }
+        return i;
+    };
+    while (start < caret &&
+           r.text_width(Face::ui, std::string_view(shown).substr(start, caret - start)) > room) {
+        start = next_char(start);
+    }
+    std::size_t end = caret;
+    while (end < shown.size() &&
+           r.text_width(Face::ui, std::string_view(shown).substr(start, next_char(end) - start)) <=
+               room) {
+        end = next_char(end);
+    }
+    const std::string_view visible = std::string_view(shown).substr(start, end - start);
+    const double ty = field.box.y + (field.box.h - r.line_skip(Face::ui)) / 2;
+    const double tx = field.box.x + field_margin;
+    if (!visible.empty()) {
+        r.text(Face::ui, {tx, ty}, Align::left, sdl_colour(c.card_text), visible);
+    }
+    if (focused) {
+        const double before =
+            caret > start
+                ? r.text_width(Face::ui, std::string_view(shown).substr(start, caret - start))
+                : 0;
+        r.fill_rect({static_cast<float>(tx + before), static_cast<float>(ty), caret_width,
+                     static_cast<float>(r.line_skip(Face::ui))},
+                    sdl_colour(c.card_text));
     }
 }
 
@@ -221,6 +322,9 @@ void Overlays::draw() {
             }
             r.text(Face::ui_bold, {centre_x, ty}, Align::centre, sdl_colour(c.card_text),
                    top.entry.text());
+        }
+        for (std::size_t i = 0; i < l.fields.size(); ++i) {
+            draw_field(l.fields[i], top.form, static_cast<ServerForm::Field>(i));
         }
     }
     for (const Button& placed : l.buttons) {

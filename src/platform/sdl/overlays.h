@@ -31,7 +31,8 @@ public:
     // Moves on whenever what the cards show may have changed.
     std::uint64_t revision() const { return stack_.version(); }
 
-    // In layout units: presses the top card's button there, if any.
+    // In layout units: presses the top card's button there, if any, or puts the caret in the form's
+    // field there.
     void press(Point at);
 
     void draw();
@@ -41,6 +42,12 @@ public:
         SDL_FRect rect{};
         CardStack::Button button;
     };
+    // A field of the sync server's form: its label above its box.
+    struct Field {
+        std::string label;
+        float label_y = 0;
+        SDL_FRect box{};
+    };
     struct Layout {
         SDL_FRect card{};
         std::vector<std::string> title_lines;
@@ -48,6 +55,7 @@ public:
         float title_y = 0;
         float text_y = 0;
         SDL_FRect entry{};
+        std::vector<Field> fields;  // the form's, by ServerForm::Field
         std::vector<Button> buttons;
     };
     Layout layout(const CardStack::Card& card) const;
@@ -55,6 +63,7 @@ public:
 private:
     float fitting_width(const CardStack::Button& b, float least) const;
     void place_row(std::vector<Button>& row, float y) const;
+    void draw_field(const Field& field, const ServerForm& form, ServerForm::Field which) const;
 
     CardStack& stack_;
     Renderer* renderer_ = nullptr;

@@ -82,6 +82,10 @@ bool save_screenshot(const DisplayList& frame, const std::vector<OpenDialog>& di
                     cards.ask_whole_number(d.text, d.preset);
                 } else if (d.is_yes_no()) {
                     cards.ask_yes_no(d.text, d.answers.front(), d.answers.back());
+                } else if (d.choice) {
+                    cards.ask_choice(d.text, d.answers);
+                } else if (d.form) {
+                    cards.ask_server(d.server, d.text, {});
                 } else {
                     cards.card({}, d.text, {});
                 }

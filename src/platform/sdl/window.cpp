@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "device/device_session.h"
 #include "device/letterbox.h"
@@ -78,6 +79,7 @@ DevicePorts window_ports(const WindowOptions& options, DesktopFiles*& files) {
     files = desktop.get();
     ports.record_files = std::move(desktop);
     ports.clock = options.clock;
+    ports.keep_password = options.keep_password;
     return ports;
 }
 
@@ -151,9 +153,15 @@ struct Window::State {
                 break;
             }
             case SDL_KEYDOWN:
+                if (form_key(e.key)) {
+                    break;
+                }
                 if (const std::optional<Key> key = key_of(e.key)) {
                     device.key(*key);
                 }
+                break;
+            case SDL_TEXTINPUT:
+                device.cards().edit_form([&e](ServerForm& f) { f.type(e.text.text); });
                 break;
             case SDL_DROPFILE:
                 if (e.drop.file != nullptr) {
@@ -162,6 +170,50 @@ struct Window::State {
                 }
                 break;
             default: break;
+        }
+    }
+
+    // The keys the form takes beyond the app's own: pasting, and the caret's moves. False when no
+    // form is open or the key is not one of these.
+    bool form_key(const SDL_KeyboardEvent& k) {
+        const CardStack::Card* top = device.cards().top();
+        if (top == nullptr || top->kind != CardStack::Kind::form) {
+            return false;
+        }
+        const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        if ((ctrl && k.keysym.sym == SDLK_v) ||
+            (k.keysym.sym == SDLK_INSERT && (k.keysym.mod & KMOD_SHIFT) != 0)) {
+            if (SDL_HasClipboardText() == SDL_TRUE) {
+                char* text = SDL_GetClipboardText();
+                if (text != nullptr) {
+                    const std::string pasted(text);
+                    SDL_free(text);
+                    device.cards().edit_form([&pasted](ServerForm& f) { f.type(pasted); });
+                }
+            }
+            return true;
+        }
+        switch (k.keysym.sym) {
+            case SDLK_DELETE:
+                device.cards().edit_form([](ServerForm& f) { f.erase_forward(); });
+                break;
+            case SDLK_HOME: device.cards().edit_form([](ServerForm& f) { f.home(); }); break;
+            case SDLK_END: device.cards().edit_form([](ServerForm& f) { f.end(); }); break;
+            default: return false;
+        }
+        return true;
+    }
+
+    // Text comes in only while the form is open, so that no input method pops up elsewhere.
+    void follow_text_input() {
+        const CardStack::Card* top = device.cards().top();
+        const bool wanted = top != nullptr && top->kind == CardStack::Kind::form;
+        if (wanted != (SDL_IsTextInputActive() == SDL_TRUE)) {
+            if (wanted) {
+                SDL_StartTextInput();
+            } else {
+                SDL_StopTextInput();
+            }
         }
     }
 
@@ -196,8 +248,10 @@ bool Window::poll(DeviceInput& input) {
         SDL_RaiseWindow(s.window.get());
     }
     SDL_Event e;
+    s.follow_text_input();
     while (SDL_PollEvent(&e) != 0) {
         s.handle(e);
+        s.follow_text_input();
     }
     s.files->poll();
     s.device.take_input(input);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct WindowOptions {
     std::filesystem::path documents_dir;
     // None: the system's clock. A test's, to move time on without waiting.
     std::shared_ptr<Clock> clock;
+    // Keeps the password of a sync server the user gives; none: the window asks for no server.
+    std::function<bool(const SyncServer&)> keep_password = {};
 };
 
 class Window {

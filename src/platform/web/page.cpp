@@ -67,6 +67,13 @@ EM_JS(void, bw_js_tree_button,
                         UTF8ToString(language));
       });
 EM_JS(void, bw_js_tree_end, (), { BW.treeEnd(); });
+// A field of the submitted form (0 the address, 1 the user, 2 the password) into out; returns its
+// whole length in bytes.
+EM_JS(int, bw_js_form_field, (int field, char* out, int size), {
+    const value = BW.formField(field);
+    stringToUTF8(value, out, size);
+    return lengthBytesUTF8(value);
+});
 
 constexpr const char* storage_refused_title = lang::mark("Your record cannot be kept here").data();
 constexpr const char* storage_refused_text =
@@ -316,6 +323,32 @@ void Page::card_button(std::size_t index) {
     state_->after_card();
 }
 
+void Page::card_form_submitted() {
+    woken();
+    State& s = *state_;
+    for (std::size_t i = 0; i < ServerForm::field_count; ++i) {
+        std::string value(256, '\0');
+        const int size = static_cast<int>(value.size());
+        int length = bw_js_form_field(static_cast<int>(i), value.data(), size);
+        if (length >= size) {
+            value.resize(static_cast<std::size_t>(length) + 1);
+            length = bw_js_form_field(static_cast<int>(i), value.data(), length + 1);
+        }
+        value.resize(static_cast<std::size_t>(length));
+        s.cards.edit_form(
+            [i, &value](ServerForm& f) { f.set(static_cast<ServerForm::Field>(i), value); });
+    }
+    if (const CardStack::Card* top = s.cards.top();
+        top != nullptr && top->kind == CardStack::Kind::form) {
+        s.cards.activate(0);
+    }
+    s.after_card();
+}
+
+void Page::keep_passwords_with(std::function<bool(const SyncServer&)> keep) {
+    state_->device.keep_passwords_with(std::move(keep));
+}
+
 void Page::card_key(int key, int digit) {
     woken();
     if (key < 0 || key > static_cast<int>(CardStack::Key::escape)) {
@@ -341,6 +374,16 @@ void Page::file_chosen(int how) {
     std::filesystem::remove(chosen_file, ec);
     std::filesystem::remove(chosen_name, ec);
     state_->device.hand_in(std::move(file));
+}
+
+void Page::folder_chosen() {
+    woken();
+    std::string name = base::read_file(chosen_folder, max_name).text;
+    std::error_code ec;
+    std::filesystem::remove(chosen_folder, ec);
+    if (!name.empty()) {
+        state_->device.sync_folder_chosen(std::move(name));
+    }
 }
 
 void Page::storage_failed() {
@@ -416,6 +459,12 @@ EMSCRIPTEN_KEEPALIVE void bw_card_button(int index) {
     }
 }
 
+EMSCRIPTEN_KEEPALIVE void bw_card_form_submitted() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->card_form_submitted();
+    }
+}
+
 // key: 0 a digit, 1 backspace, 2 enter, 3 escape.
 EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
     if (platform::web::current != nullptr) {
@@ -426,6 +475,12 @@ EMSCRIPTEN_KEEPALIVE void bw_card_key(int key, int digit) {
 EMSCRIPTEN_KEEPALIVE void bw_file_chosen(int how) {
     if (platform::web::current != nullptr) {
         platform::web::current->file_chosen(how);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void bw_sync_folder_chosen() {
+    if (platform::web::current != nullptr) {
+        platform::web::current->folder_chosen();
     }
 }
 

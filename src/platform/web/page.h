@@ -23,6 +23,8 @@ inline constexpr const char* data_dir = "/data";
 // Where the page puts a file the user picked to restore from, outside the data folder.
 inline constexpr const char* chosen_file = "/picked/file";
 inline constexpr const char* chosen_name = "/picked/name";
+// Where the page puts the name of a folder the user picked to sync through.
+inline constexpr const char* chosen_folder = "/sync/chosen";
 
 // What the live screens offer, for the page's tree of elements over the canvas that screen readers
 // read and keyboards reach.
@@ -96,11 +98,17 @@ public:
     void resize(double width, double height, double pixel_ratio);
     void invalidate();
     void card_button(std::size_t index);
+    // The page's form was submitted: its fields are read from it, then OK is pressed.
+    void card_form_submitted();
+    // Where the sync server's password goes.
+    void keep_passwords_with(std::function<bool(const SyncServer&)> keep);
     void card_key(int key, int digit);
     // The page put a file the user picked at chosen_file and its name at chosen_name; how: 0 the
     // whole file, 1 only its name as it is too large to be a record, 2 only its name as the
     // browser would not read it.
     void file_chosen(int how);
+    // The page put the name of the folder the user picked at chosen_folder, and keeps its handle.
+    void folder_chosen();
     void storage_failed();
     void storage_recovered();
     // This tab holds the record now, the tab that held it having let it go; the page has read

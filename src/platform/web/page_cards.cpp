@@ -2,7 +2,12 @@
 
 #include <emscripten.h>
 
+#include <array>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "lang/catalogue.h"
 
 namespace platform::web {
 
@@ -15,7 +20,12 @@ EM_JS(void, bw_js_card_entry, (const char* text, int selected),
       { BW.cardEntry(UTF8ToString(text), selected != 0); });
 EM_JS(void, bw_js_card_button, (int index, const char* label, int enabled, int primary),
       { BW.cardButton(index, UTF8ToString(label), enabled != 0, primary != 0); });
+EM_JS(void, bw_js_card_field, (int index, const char* label, const char* value, int focused),
+      { BW.cardField(index, UTF8ToString(label), UTF8ToString(value), focused != 0); });
 EM_JS(void, bw_js_card_end, (), { BW.cardEnd(); });
+
+constexpr std::array<std::string_view, ServerForm::field_count> field_labels{
+    lang::mark("Address"), lang::mark("User name"), lang::mark("Password")};
 
 }  // namespace
 
@@ -32,6 +42,16 @@ void PageCards::show(const CardStack& cards) {
     bw_js_card_begin(static_cast<int>(top->kind), top->title.c_str(), top->text.c_str());
     if (top->kind == CardStack::Kind::number) {
         bw_js_card_entry(top->entry.text().c_str(), top->entry.preset_selected() ? 1 : 0);
+    }
+    if (top->kind == CardStack::Kind::form) {
+        // Never the password: the page's own field keeps what the user types there.
+        for (std::size_t i = 0; i < ServerForm::field_count; ++i) {
+            const auto field = static_cast<ServerForm::Field>(i);
+            const std::string value =
+                field == ServerForm::Field::password ? std::string() : top->form.text(field);
+            bw_js_card_field(static_cast<int>(i), std::string(lang::tr(field_labels.at(i))).c_str(),
+                             value.c_str(), top->form.focused() == field ? 1 : 0);
+        }
     }
     const std::vector<CardStack::Button> buttons = top->buttons();
     for (std::size_t i = 0; i < buttons.size(); ++i) {

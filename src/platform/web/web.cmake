@@ -5,7 +5,8 @@ set(BW_WEB_SITE_DIR ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the static s
 
 bw_layer(bw_web platform/web)
 target_link_libraries(bw_web PUBLIC bw_device bw_ports PRIVATE bw_lang)
-add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp)
+add_executable(back-workout-web ${CMAKE_SOURCE_DIR}/src/web_app/web_main.cpp
+  ${CMAKE_SOURCE_DIR}/src/web_app/page_sync.cpp)
 target_link_libraries(back-workout-web PRIVATE bw_loop bw_web bw_shell bw_warnings)
 set_target_properties(back-workout-web PROPERTIES OUTPUT_NAME back-workout SUFFIX .js)
 # The smaller of emscripten's allocators: the app allocates little once a screen is up, and the
@@ -20,6 +21,7 @@ target_link_options(back-workout-web PRIVATE
 include(${CMAKE_SOURCE_DIR}/assets/assets.cmake)
 
 find_program(BW_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(BW_PNGQUANT pngquant REQUIRED)
 # The artwork's text is shaped as the pictures' renderer shapes it.
 find_program(BW_HB_SHAPE hb-shape)
 if(NOT BW_HB_SHAPE)
@@ -47,7 +49,7 @@ add_custom_command(
     --page ${CMAKE_CURRENT_LIST_DIR}/page --app $<TARGET_FILE_DIR:back-workout-web>
     --assets ${BW_ASSET_DIR} --svg ${CMAKE_SOURCE_DIR}/assets/svg --hb-shape ${BW_HB_SHAPE}
     --icon ${CMAKE_SOURCE_DIR}/assets/svg/icon/0.svg
-    --rsvg ${BW_RSVG_CONVERT} --out ${BW_WEB_SITE_DIR}
+    --rsvg ${BW_RSVG_CONVERT} --pngquant ${BW_PNGQUANT} --out ${BW_WEB_SITE_DIR}
   COMMAND ${CMAKE_COMMAND} -E touch ${BW_WEB_STAMP}
   DEPENDS back-workout-web bw_assets ${BW_ASSET_STAMP} ${BW_WEB_PAGE_FILES}
     ${CMAKE_SOURCE_DIR}/scripts/make_site.py ${CMAKE_SOURCE_DIR}/scripts/site_artwork.py

@@ -39,6 +39,10 @@ EM_JS(void, bw_js_log, (const char* line), { console.log(UTF8ToString(line)); })
 EM_JS(void, bw_js_hand_over, (const char* name, const char* data, int size),
       { BW.handOver(UTF8ToString(name), HEAPU8.slice(data, data + size)); });
 EM_JS(void, bw_js_choose_file, (), { BW.chooseFile(); });
+// A folder to sync through, where the browser offers one (the File System Access API); the page
+// keeps its handle and hands in its name through bw_sync_folder_chosen.
+EM_JS(int, bw_js_can_choose_folder, (), { return BW.canChooseFolder() ? 1 : 0; });
+EM_JS(void, bw_js_choose_folder, (), { BW.chooseFolder(); });
 // A reminder's line in the reminders file is what the service worker knows it by.
 EM_JS(int, bw_js_show_reminder,
       (const char* title, const char* text, const char* tag, const char* line), {
@@ -112,6 +116,9 @@ public:
     void choose_file() override { bw_js_choose_file(); }
     // The data folder lives in the browser's storage.
     bool paths_reachable() const override { return false; }
+    bool can_choose_folder() const override { return bw_js_can_choose_folder() != 0; }
+    void choose_folder() override { bw_js_choose_folder(); }
+    // Elsewhere: a browser that offers no folder.
     bool syncs_through_backups() const override { return true; }
 };
 

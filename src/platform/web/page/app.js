@@ -6,7 +6,7 @@
 import { loadAllFaces, palette } from "./app/assets.js";
 import { banner, bannerBox, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
   from "./app/canvas.js";
-import { cardBegin, cardButton, cardEnd, cardEntry, cardHide } from "./app/cards.js";
+import { cardBegin, cardButton, cardEnd, cardEntry, cardField, cardHide, formField } from "./app/cards.js";
 import { canVibrate, click, cue, isIos, keepAwake, keepStorage, languages, openLink, prepareAudio,
   reduceMotion, speak, unlockAudio, vibrate } from "./app/device.js";
 import { app, canvas, cardsEl, invalidate, prefersDark, stats, view } from "./app/page.js";
@@ -28,6 +28,7 @@ function afterFirstFrame() {
   import("./app/offline.js").then((m) => m.afterFirstFrame())
     .catch((e) => console.warn("offline copy:", e));
   recordFiles();
+  firstFrameDrawn();
   import("./app/alerts.js").then((m) => { alerts = m; }).catch((e) => console.warn("alerts:", e));
 }
 
@@ -50,6 +51,29 @@ function recordFiles() {
 const handOver = (name, bytes) =>
   recordFiles().then((m) => m.handOver(name, bytes), (e) => console.warn("files:", e));
 const chooseFile = () => recordFiles().then((m) => m.chooseFile(), (e) => console.warn("files:", e));
+
+// The sync's module comes only to a page that syncs (the app asks for a round) or picks a folder,
+// and never before the first frame. A round that cannot load it (offline before it was ever
+// fetched) ends as a server out of reach, and is tried again later.
+let firstFrameDrawn;
+const drawnOnce = new Promise((resolve) => { firstFrameDrawn = resolve; });
+let sync = null;
+function syncModule() {
+  sync ??= drawnOnce.then(() => import("./app/sync.js")).catch((e) => {
+    sync = null;
+    throw e;
+  });
+  return sync;
+}
+const UNREACHABLE = 1;
+const syncRound = (id, ...args) => syncModule().then((m) => m.round(id, ...args), (e) => {
+  console.warn("sync:", e);
+  app._bw_sync_listed(id, UNREACHABLE);
+});
+const syncFetch = (id, name) => syncModule().then((m) => m.fetchFile(id, name));
+const syncSend = (id, name) => syncModule().then((m) => m.send(id, name));
+const canChooseFolder = () => typeof window.showDirectoryPicker === "function";
+const chooseFolder = () => syncModule().then((m) => m.chooseFolder(), (e) => console.warn("sync:", e));
 
 // A drawn frame costs the browser more than the page's own work: it paints the canvas and hands
 // it on after the task that drew it. A message posted at the end of that task arrives once that
@@ -172,9 +196,9 @@ function started() {
 const BW = {
   stats, view, setView, beginFrame, text, image, banner, bannerBox, focus: focusRing, endFrame, frameDone, started, click, openLink,
   cue, speak, vibrate, isIos, reduceMotion, prefersDark, canVibrate, keepAwake, keepStorage, languages, persist, persistSoon,
-  mountData, cardBegin, cardEntry, cardButton, cardEnd, cardHide, treeBegin, pageWords, treeText, treeButton,
+  mountData, cardBegin, cardEntry, cardButton, cardField, cardEnd, cardHide, formField, treeBegin, pageWords, treeText, treeButton,
   treeEnd, storageState, retryLock, persistedNow, keptAside, handOver, chooseFile,
-  showReminder, reminderReach, alertIn, cancelAlert,
+  showReminder, reminderReach, alertIn, cancelAlert, syncRound, syncFetch, syncSend, canChooseFolder, chooseFolder,
   canAskReminders: () => canNotify() && Notification.permission !== "denied", askReminders,
 };
 window.BW = BW;

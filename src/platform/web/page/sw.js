@@ -10,9 +10,10 @@ const CACHE = "back-workout-" + VERSION;
 const FILES = @FILES@;
 const LANGUAGE_FILES = @LANGUAGE_FILES@;
 const known = (code) => Object.hasOwn(LANGUAGE_FILES, code);
-// As make_site.py leaves them out of FILES: the languages' files, and the dark theme's pictures,
-// which are carried over to a new build in the same way.
-const LANGUAGE_FILE = /\/(images\/dark\/|images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$)/;
+// As make_site.py leaves them out of FILES: the languages' files, the dark theme's pictures and
+// the sync's module (only a page that syncs loads it), which are carried over to a new build in
+// the same way.
+const LANGUAGE_FILE = /\/(images\/dark\/|images\/[^/]+\.[A-Za-z_]+\/|lang\/|fonts\/[^/]*-more\.woff2$|app\/sync\.js$)/;
 
 const oldCaches = () =>
   caches.keys().then((keys) => keys.filter((k) => k.startsWith("back-workout-") && k !== CACHE));
@@ -101,7 +102,9 @@ self.addEventListener("fetch", (event) => {
     caches.open(CACHE).then((cache) => cache.match(key, { ignoreSearch: true }).then((hit) => {
       if (hit) return hit;
       return fetch(request).then((response) => {
-        if (response.ok && /\/(images|lang|fonts)\//.test(url.pathname)) cache.put(key, response.clone());
+        if (response.ok && (/\/(images|lang|fonts)\//.test(url.pathname) || LANGUAGE_FILE.test(url.pathname))) {
+          cache.put(key, response.clone());
+        }
         return response;
       });
     })));

@@ -1,5 +1,6 @@
-// The cards (questions, messages, the number entry, the interstitial) as the page's own elements
-// over the canvas, built as the app hands them over.
+// The cards (questions, messages, the number entry, the interstitial, the sync server's form) as
+// the page's own elements over the canvas, built as the app hands them over. The form's own code
+// (form.js) loads when a form first opens.
 
 import { unlockAudio } from "./device.js";
 import { app, cardsEl } from "./page.js";
@@ -15,7 +16,10 @@ cardsEl.addEventListener("pointerdown", (e) => {
 });
 
 export function cardBegin(kind, title, textValue) {
-  building = { kind, title, text: textValue, entry: null, buttons: [] };
+  building = { kind, title, text: textValue, entry: null, buttons: [], fields: [] };
+}
+export function cardField(index, label, value, focused) {
+  building.fields[index] = { label, value, focused };
 }
 export function cardEntry(value, selected) { building.entry = { value, selected }; }
 export function cardButton(index, label, enabled, primary) {
@@ -39,14 +43,40 @@ function makeButton(b) {
   return el;
 }
 
-const NUMBER = 0, AD = 2;
+const NUMBER = 0, AD = 2, FORM = 3;
+
+// The form's fields as the page's form holds them when submitted, for the app to read; empty
+// again once it has.
+let submitted = ["", "", ""];
+export function formField(index) {
+  const value = submitted[index] ?? "";
+  submitted[index] = "";
+  return value;
+}
+// Each card shown has its number, so that a form whose code comes in late is built only while it
+// is still the card to show.
+let shownCard = 0;
 
 export function cardEnd() {
   const c = building;
   building = null;
+  const card = ++shownCard;
+  if (c.kind === FORM) {
+    // Nothing of the card before it stays to be pressed while the form's code comes.
+    showCard(document.createElement("div"), null);
+    import("./form.js").then((m) => {
+      if (card !== shownCard) return;
+      const el = m.buildForm(c, makeButton, (values) => {
+        submitted = values;
+        app._bw_card_form_submitted();
+      });
+      showCard(el, el.querySelector("input[data-focused]"));
+    }).catch((e) => console.warn("form:", e));
+    return;
+  }
   const hadFocus = cardsEl.contains(document.activeElement) ? document.activeElement.textContent : null;
-  cardsEl.replaceChildren();
-  let focus = null;
+  let focus;
+  let shown;
   if (c.kind === AD) {
     const ad = document.createElement("div");
     ad.className = "ad";
@@ -61,7 +91,7 @@ export function cardEnd() {
     }
     focus = makeButton(c.buttons[0]);
     ad.append(focus);
-    cardsEl.append(ad);
+    shown = ad;
   } else {
     const card = document.createElement("div");
     card.className = "card";
@@ -102,11 +132,16 @@ export function cardEnd() {
       for (const b of c.buttons) row.append(makeButton(b));
     }
     card.append(row);
-    cardsEl.append(card);
+    shown = card;
     const all = [...card.querySelectorAll("button")];
     focus = all.find((b) => b.textContent === hadFocus && !b.disabled) ||
             all.find((b) => b.classList.contains("primary") && !b.disabled) || null;
   }
+  showCard(shown, focus);
+}
+
+function showCard(el, focus) {
+  cardsEl.replaceChildren(el);
   cardsEl.hidden = false;
   treeReachable(false);
   // Focusing lays the page out at once; after the frame, it costs the frame nothing.
@@ -114,6 +149,7 @@ export function cardEnd() {
 }
 
 export function cardHide() {
+  ++shownCard;
   downOn = null;
   cardsEl.replaceChildren();
   cardsEl.hidden = true;
