@@ -8,6 +8,7 @@ send to a browser that accepts them."""
 import argparse
 import gzip
 import hashlib
+import html
 import json
 import re
 import logging
@@ -202,6 +203,102 @@ def start_language_script(out: Path) -> str:
 </script>"""
 
 
+# The start menu as the page paints it before the app has drawn (first_paint.js): each picture
+# centred where menu/start_control draws it, with the name of its button (none for the icon), the
+# title and the ad strip as the canvas draws them (app/canvas.js). The browser test compares the
+# two paints pixel by pixel, so a change to the one shows as a change to the other.
+FIRST_PAINT_PICTURES = (("icon", 320, 450, None), ("training", 320, 640, "Today's Training"),
+                        ("fullversion", 320, 710, "Full Version"), ("record", 320, 780, "Records"),
+                        ("moreapps", 140, 850, "More Apps"), ("setting", 320, 850, "Settings"),
+                        ("fb_icon", 500, 850, "Our Page"))
+FIRST_PAINT_TITLE = ("Quendra Back Workout", 230)
+FIRST_PAINT_WORDS = ("Main menu", "Ad (simulated)")
+BANNER = {"y": 905, "h": 50, "size": 26}
+
+
+def catalogue_pairs(path: Path) -> dict:
+    """A CODE.cat's pairs of English text and translation (make_catalogues.py's layout)."""
+    parts = path.read_bytes().decode("utf-8").split("\0")
+    return dict(zip(parts[0::2], parts[1::2]))
+
+
+def svg_size(path: Path) -> tuple:
+    m = re.search(r'<svg\b[^>]*?\bwidth="([\d.]+)"[^>]*?\bheight="([\d.]+)"', path.read_text())
+    if not m:
+        raise SystemExit(f"make_site: {path} has no width and height")
+    return float(m.group(1)), float(m.group(2))
+
+
+def first_paint(out: Path, page: Path, palette: Path) -> str:
+    """The start menu's markup, drawn from the first bytes, with the script that puts it in the
+    user's language and theme, lays it out as the canvas is laid out, and keeps a press made
+    before the app is ready."""
+    listed = (out / "fonts" / "fonts.txt").read_text().splitlines()
+    fonts = {w[0]: w[1:] for w in map(str.split, listed) if len(w) >= 3}
+    metrics = json.loads((out / "fonts" / "metrics.json").read_text())
+
+    def lines(name: str, size: float) -> dict:
+        m = metrics[fonts[name][0]]
+        return {"ascent": m["ascent"] / m["units"] * size,
+                "skip": (m["ascent"] - m["descent"] + m["gap"]) / m["units"] * size}
+
+    title_file, title_size = fonts["font_title"][0], float(fonts["font_title"][1])
+    words_en = [p[3] for p in FIRST_PAINT_PICTURES if p[3]] + list(FIRST_PAINT_WORDS)
+    words = {}
+    for code in LANGUAGES:
+        cat = out / "lang" / f"{code}.cat"
+        pairs = catalogue_pairs(cat) if cat.is_file() else {}
+        words[code] = [pairs.get(w) or w for w in words_en]
+    own = {code: [p[0] for p in FIRST_PAINT_PICTURES
+                  if (out / "images" / f"{p[0]}.{code}" / "0.svg").is_file()] for code in LANGUAGES}
+    ink = {"light": palette_colour(palette, "light", "ink", "#000000"),
+           "dark": palette_colour(palette, "dark", "ink", "#f1f5f9")}
+    data = {"words": words, "own": own, "ink": ink,
+            "title": {"y": FIRST_PAINT_TITLE[1], **lines("font_title", title_size)},
+            "banner": {**BANNER, **lines("font_text", BANNER["size"])}}
+    # A region of its own, by the heading: the app's tree is the page's main, empty until it comes.
+    parts = ['<div id="first" class="first">',
+             '<div class="first-layout" role="region" aria-labelledby="first-heading">',
+             f'<h1 id="first-heading" class="unseen" data-word="{len(words_en) - 2}">'
+             f'{html.escape(FIRST_PAINT_WORDS[0])}</h1>',
+             f'<p class="unseen">{html.escape(FIRST_PAINT_TITLE[0])}</p>',
+             '<svg class="first-title" viewBox="0 0 640 960" aria-hidden="true">'
+             f'<text x="320" y="{FIRST_PAINT_TITLE[1] + data["title"]["ascent"]:.3f}">'
+             f'{html.escape(FIRST_PAINT_TITLE[0])}</text></svg>']
+    word = 0
+    for name, x, y, label in FIRST_PAINT_PICTURES:
+        w, h = svg_size(out / "images" / name / "0.svg")
+        # One box for each: the language's and the dark theme's pictures are the same size.
+        for other in [out / "images" / f"{name}.{code}" / "0.svg" for code in LANGUAGES] + \
+                [out / "images" / "dark" / name / "0.svg"]:
+            if other.is_file() and svg_size(other) != (w, h):
+                raise SystemExit(f"make_site: {other} is not the size of {name}/0.svg")
+        box = f'style="left:{x - w / 2:g}px;top:{y - h / 2:g}px;width:{w:g}px;height:{h:g}px"'
+        if label is None:
+            parts.append(f'<img class="first-picture" data-picture="{name}" alt="" {box}>')
+            continue
+        parts.append(f'<button type="button" class="first-picture" data-x="{x}" data-y="{y}" {box}>'
+                     f'<img data-picture="{name}" data-word="{word}" alt="{html.escape(label)}">'
+                     '</button>')
+        word += 1
+    parts += ['</div>', '<div class="first-strip" aria-hidden="true"><svg viewBox="0 0 640 50">'
+              '<rect x="1" y="1" width="638" height="48" fill="rgb(255, 224, 130)" '
+              'stroke="rgb(196, 160, 60)" stroke-width="2"/>'
+              f'<text x="320" data-word="{len(words_en) - 1}">'
+              f'{html.escape(FIRST_PAINT_WORDS[1])}</text>'
+              '</svg></div>', '</div>']
+    # Every visit carries the script: without its comment lines.
+    script = "\n".join(line for line in (page / "first_paint.js").read_text().splitlines()
+                       if not line.lstrip().startswith("//")) + "\n"
+    # No word of a catalogue ends the script early.
+    text = json.dumps(data, ensure_ascii=False, separators=(",", ":")).replace("</", "<\\/")
+    script = script.replace("@FIRST_PAINT@", text)
+    style = ('<style>@font-face { font-family: "bw-first-title"; font-display: block; '
+             f'src: url("fonts/{title_file}") format("woff2"); }}\n'
+             f'.first-title {{ font-size: {title_size:g}px; }}</style>')
+    return "\n".join([style] + parts + [f"<script>\n{script}</script>"])
+
+
 def language_files(out: Path, files: list) -> dict:
     """What each language needs beyond the files every visit keeps: its pictures with words (in
     English those of which the others have their own), its catalogue, and the faces' extra
@@ -240,13 +337,16 @@ def make_icons(rsvg: str, pngquant: str, icon: Path, background: str, out: Path)
             raise SystemExit(f"pngquant failed on {png}")
 
 
-def background_of(palette: Path, theme: str = "light") -> str:
-    prefix = [] if theme == "light" else [theme]
-    for line in palette.read_text().splitlines():
-        words = line.split()
-        if words[:len(prefix) + 1] == prefix + ["background"] and len(words) == len(prefix) + 4:
-            return "#" + "".join(f"{int(c):02x}" for c in words[-3:])
-    return "#f3f5f7"
+def palette_colour(palette: Path, theme: str = "light", name: str = "background",
+                   default: str = "#f3f5f7") -> str:
+    """A colour of palette.txt in a theme, as #RRGGBB: the light one where the dark one is not
+    given."""
+    for prefix in ([] if theme == "light" else [theme], []):
+        for line in palette.read_text().splitlines():
+            words = line.split()
+            if words[:len(prefix) + 1] == prefix + [name] and len(words) == len(prefix) + 4:
+                return "#" + "".join(f"{int(c):02x}" for c in words[-3:])
+    return default
 
 
 def write_compressed(out: Path) -> None:
@@ -280,19 +380,20 @@ def main() -> None:
     for f in sorted(args.page.iterdir()):
         if f.is_dir():
             shutil.copytree(f, out / f.name)  # app/, the page script's modules
-        elif f.name != "sw.js":
+        elif f.name not in ("sw.js", "first_paint.js"):  # the worker's and the page's templates
             shutil.copy2(f, out / f.name)
     for name in ("back-workout.js", "back-workout.wasm"):
         shutil.copy2(args.app / name, out / name)
     copy_assets(args.assets, args.svg, args.hb_shape, out)
-    background = background_of(args.assets / "palette.txt")
+    background = palette_colour(args.assets / "palette.txt")
     make_icons(args.rsvg, args.pngquant, args.icon, background, out)
 
     page = out / "index.html"
-    page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)))
+    page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)).replace(
+        "@FIRST_PAINT@", first_paint(out, args.page, args.assets / "palette.txt")))
     style = out / "app.css"
     style.write_text(style.read_text().replace("@DARK_BACKGROUND@",
-                                               background_of(args.assets / "palette.txt", "dark")))
+                                               palette_colour(args.assets / "palette.txt", "dark")))
     manifest = out / "manifest.webmanifest"
     manifest.write_text(manifest.read_text().replace("@BACKGROUND@", background))
 

@@ -19,6 +19,11 @@ module.exports = [
     languageOptions: { sourceType: "module", globals: { ...globals.browser } },
   },
   {
+    // The page's first script, a classic one in the page itself (make_site.py).
+    files: ["src/platform/web/page/first_paint.js"],
+    languageOptions: { sourceType: "script", globals: { ...globals.browser } },
+  },
+  {
     files: ["src/platform/web/page/sw.js"],
     languageOptions: { sourceType: "script", globals: { ...globals.serviceworker } },
   },

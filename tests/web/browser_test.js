@@ -106,8 +106,10 @@ async function openPhone(context, options = {}) {
   return page;
 }
 
+// The first frame drawn, and the start menu painted before it gone, so that a touch is the canvas's.
 async function started(page) {
-  await page.waitForFunction(() => typeof BW !== "undefined" && BW.stats.firstFrame !== null, { timeout: 15000 })
+  await page.waitForFunction(() => typeof BW !== "undefined" && BW.stats.firstFrame !== null &&
+    !document.getElementById("first"), { timeout: 15000 })
     .catch(async (e) => {
       console.log("state:", page.errors, await page.evaluate(() => JSON.stringify({
         url: location.href, stats: typeof BW !== "undefined" && BW.stats })));
@@ -2487,5 +2489,241 @@ test("a folder picked in the browser holds another device's file: merged, the pa
     assert.deepEqual(page.errors, []);
   } finally {
     await context.close();
+  }
+});
+
+// ---- the start menu before the app is ready ------------------------------------------------------
+
+// Holds back the requests whose path matches, until released: those that match the pattern given
+// to the release, or all.
+async function holdBack(page, pattern) {
+  const held = [];
+  const released = [];
+  const holding = (where) => pattern.test(where) && !released.some((r) => r.test(where));
+  await page.setRequestInterception(true);
+  page.on("request", (r) => {
+    if (holding(new URL(r.url()).pathname)) held.push(r);
+    else r.continue();
+  });
+  return (which = pattern) => {
+    released.push(which);
+    for (const r of held.filter((h) => !holding(new URL(h.url()).pathname))) {
+      held.splice(held.indexOf(r), 1);
+      r.continue();
+    }
+  };
+}
+
+// The share of the screenshots' pixels that match no pixel next to them in the other, both ways.
+async function differing(page, pngA, pngB) {
+  return page.evaluate(async (a, b) => {
+    const pixels = async (png) => {
+      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${png}`)).blob());
+      const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const g = c.getContext("2d");
+      g.drawImage(bitmap, 0, 0);
+      return { w: bitmap.width, h: bitmap.height, data: g.getImageData(0, 0, bitmap.width, bitmap.height).data };
+    };
+    const [p, q] = [await pixels(a), await pixels(b)];
+    const { w, h } = p;
+    const near = (s, t, x, y) => {
+      const i = (y * w + x) * 4;
+      for (let v = Math.max(y - 1, 0); v <= Math.min(y + 1, h - 1); ++v) {
+        for (let u = Math.max(x - 1, 0); u <= Math.min(x + 1, w - 1); ++u) {
+          const j = (v * w + u) * 4;
+          if (Math.abs(s[i] - t[j]) <= 48 && Math.abs(s[i + 1] - t[j + 1]) <= 48 &&
+              Math.abs(s[i + 2] - t[j + 2]) <= 48) return true;
+        }
+      }
+      return false;
+    };
+    let n = 0;
+    for (let y = 0; y < h; ++y) {
+      for (let x = 0; x < w; ++x) if (!near(p.data, q.data, x, y) || !near(q.data, p.data, x, y)) n++;
+    }
+    return n / (w * h);
+  }, pngA, pngB);
+}
+
+// What the start menu offers a screen reader: its headings and buttons, by name.
+async function offered(page) {
+  const found = [];
+  const walk = (node) => {
+    if (node.role === "heading" || node.role === "button") found.push(`${node.role}: ${node.name}`);
+    for (const child of node.children || []) walk(child);
+  };
+  walk(await page.accessibility.snapshot());
+  return found;
+}
+
+const FIRST_PAINTS = [
+  { language: "en", tags: ["en-GB"], viewport: PHONE, heading: "Main menu" },
+  { language: "de", tags: ["de-DE", "de"], viewport: { ...PHONE, width: 844, height: 390 }, heading: "Hauptmenü" },
+  { language: "ru", tags: ["ru"], viewport: PHONE, heading: "Главное меню", keys: true },
+];
+figures.first_paint_differing = {};
+
+for (const visit of FIRST_PAINTS) {
+  test(`before the app is ready the start menu is there in ${visit.language}, a press on it is kept, and the canvas takes its place unchanged`, async () => {
+    const context = await browser.createBrowserContext();
+    try {
+      const page = await openPhone(context, {
+        viewport: visit.viewport,
+        beforeLoad: (tags) => Object.defineProperty(navigator, "languages", { get: () => tags }),
+        beforeLoadArgs: [visit.tags],
+      });
+      // The app's code, and the face the ad strip takes once it has come, so that the first frame
+      // is the one drawn over the paint.
+      const release = await holdBack(page, /^\/(back-workout\.wasm|fonts\/Lato-Regular(-more)?\.woff2)$/);
+      await page.goto(base, { waitUntil: "domcontentloaded" });
+      await page.waitForFunction(() => [...document.querySelectorAll("#first img")]
+        .every((img) => img.complete && img.naturalWidth > 0) && document.fonts.check('46px "bw-first-title"'),
+      { timeout: 15000 });
+      assert.equal(await page.evaluate(() => BW.stats.started), null, "the app has not started");
+      const paint = await page.evaluate(() => ({
+        lang: document.getElementById("first").lang,
+        pictures: [...document.querySelectorAll("#first img")].map((img) => new URL(img.src).pathname),
+      }));
+      assert.equal(paint.lang, visit.language);
+      const own = (p) => /^\/images\/(training|record|setting)\./.test(p);
+      assert.deepEqual(paint.pictures.filter(own).map((p) => p.includes(`.${visit.language}/`)),
+        visit.language === "en" ? [] : [true, true, true], paint.pictures.join(" "));
+      const before = await offered(page);
+      assert.equal(before[0], `heading: ${visit.heading}`);
+      const html = await page.screenshot({ encoding: "base64" });
+      await shot(page, `60-first-paint-${visit.language}.png`);
+
+      assert.deepEqual(await axeViolations(page), [], "axe on the painted start menu");
+
+      // Records, pressed while the app is on its way, by touch or from the keyboard: the button
+      // says it waits.
+      if (visit.keys) {
+        for (let i = 0; i < 3; ++i) await page.keyboard.press("Tab");
+        assert.equal(await page.evaluate(() => document.activeElement.querySelector("img")?.dataset.picture), "record");
+        await page.keyboard.press("Enter");
+      } else {
+        const at = await page.evaluate(() => {
+          const r = document.querySelector("#first .first-layout").getBoundingClientRect();
+          return { x: r.left, y: r.top, scale: r.width / 640 };
+        });
+        await page.touchscreen.tap(at.x + START_RECORDS[0] * at.scale, at.y + START_RECORDS[1] * at.scale);
+      }
+      assert.equal(await page.evaluate(() => document.querySelector("#first .waiting img").dataset.picture), "record");
+      assert.equal(await page.evaluate(() => document.getElementById("first").getAttribute("aria-busy")), "true");
+      // The waiting button, and the focus the tree would take over, are no part of what the canvas
+      // is compared with.
+      await page.evaluate(() => {
+        document.querySelector("#first .waiting").classList.remove("waiting");
+        document.activeElement.blur();
+      });
+
+      release(/\.wasm$/);
+      await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
+        { timeout: 15000 });
+      const canvas = await page.screenshot({ encoding: "base64" });
+      release();
+      await shot(page, `61-first-frame-${visit.language}.png`);
+      const share = await differing(page, html, canvas);
+      figures.first_paint_differing[visit.language] = Number(share.toFixed(5));
+      assert.ok(share < 0.002, `${(share * 100).toFixed(3)} % of the pixels differ`);
+      // The tree says what the paint said.
+      assert.deepEqual(await offered(page), before);
+
+      // The press kept is the app's once its start menu takes presses.
+      await page.waitForFunction((h) => document.querySelector("#tree h1")?.textContent !== h,
+        { timeout: 5000 }, visit.heading);
+      assert.ok(await page.evaluate(() => BW.stats.texts.length > 0));
+      await shot(page, `62-kept-press-${visit.language}.png`);
+      assert.deepEqual(page.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+}
+
+test("while the canvas waits for its face the paint stays, but the tree alone is read and focused, where the paint's focus was", async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await openPhone(context);
+    const release = await holdBack(page, /^\/(back-workout\.wasm|fonts\/Lato-Bold\.woff2)$/);
+    await page.goto(base, { waitUntil: "domcontentloaded" });
+    await page.waitForSelector("#first button");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Tab");
+    release(/\.wasm$/);
+    await page.waitForFunction(() => BW.stats.started !== null && document.querySelector("#tree button"),
+      { timeout: 15000 });
+    assert.equal(await page.evaluate(() => BW.stats.firstFrame), null, "no whole frame without the face");
+    assert.ok(await page.evaluate(() => document.getElementById("first").inert));
+    await page.waitForFunction(() => document.activeElement.parentElement?.id === "tree" &&
+      document.activeElement.textContent === "Full Version", { timeout: 5000 });
+    const menus = (await offered(page)).filter((s) => s === "heading: Main menu");
+    assert.equal(menus.length, 1, (await offered(page)).join(" | "));
+    for (let i = 0; i < 7; ++i) {
+      await page.keyboard.press("Tab");
+      assert.equal(await page.evaluate(() => Boolean(document.activeElement.closest("#first"))), false);
+    }
+    release();
+    await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
+      { timeout: 15000 });
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// ---- Lighthouse ----------------------------------------------------------------------------------
+
+// Lighthouse's mobile run (a mid-range phone on a slow network, simulated) of a first visit, in a
+// browser of its own. Its times are printed and kept in figures.json, never asserted: they hang on
+// the machine. What it finds of the page itself that no timing changes is asserted.
+const LIGHTHOUSE_MS = 120000;
+
+async function lighthouseRun(url) {
+  const { default: lighthouse } = await import("lighthouse");
+  const launcher = await import("chrome-launcher");
+  const flags = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--disable-dev-shm-usage"];
+  if (process.getuid?.() === 0) flags.push("--no-sandbox");
+  const chrome = await launcher.launch({ chromePath: chromiumPath(), chromeFlags: flags, logLevel: "silent" });
+  let timer;
+  try {
+    const run = lighthouse(url, { port: chrome.port, output: "json", logLevel: "error",
+      onlyCategories: ["performance", "seo"] });
+    const late = new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error(`no answer in ${LIGHTHOUSE_MS / 1000} s`)), LIGHTHOUSE_MS);
+    });
+    return (await Promise.race([run, late])).lhr;
+  } finally {
+    clearTimeout(timer);
+    await chrome.kill();
+  }
+}
+
+test("Lighthouse's mobile run: the largest contentful paint and the performance score, printed", async () => {
+  let lhr;
+  try {
+    lhr = await lighthouseRun(base);
+  } catch (e) {
+    console.log(`Lighthouse did not run: ${e.stack || e}`);
+    return;
+  }
+  const audit = (id) => lhr.audits[id] || {};
+  const lcp = audit("largest-contentful-paint").numericValue;
+  const score = lhr.categories.performance?.score;
+  figures.lighthouse = {
+    largest_contentful_paint_ms: lcp === undefined ? null : Math.round(lcp),
+    first_contentful_paint_ms: Math.round(audit("first-contentful-paint").numericValue ?? NaN) || null,
+    performance: typeof score === "number" ? Math.round(score * 100) : null,
+    runtime_error: lhr.runtimeError?.code ?? null,
+  };
+  console.log(`Lighthouse (mobile): largest contentful paint ${lcp === undefined ? "none" : `${(lcp / 1000).toFixed(2)} s`}, ` +
+    `performance ${figures.lighthouse.performance ?? "none"}` +
+    (lhr.runtimeError ? ` (${lhr.runtimeError.code}: ${lhr.runtimeError.message})` : ""));
+  if (lhr.runtimeError) return; // Lighthouse's own trouble, said above
+  // The page's own faults, whatever the timing.
+  assert.notEqual(lcp, undefined, "the page has a largest contentful paint (the painted start menu)");
+  for (const id of ["meta-description", "document-title", "viewport", "http-status-code"]) {
+    if (lhr.audits[id]) assert.equal(lhr.audits[id].score, 1, `${id}: ${lhr.audits[id].title}`);
   }
 });
