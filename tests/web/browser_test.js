@@ -2708,6 +2708,9 @@ test("Lighthouse's mobile run: the largest contentful paint and the performance 
     console.log(`Lighthouse did not run: ${e.stack || e}`);
     return;
   }
+  // The whole report beside the screenshots, for what led to the figures (the LCP's element, its
+  // phases, the requests in its way).
+  fs.writeFileSync(path.join(OUT, "lighthouse.json"), JSON.stringify(lhr));
   const audit = (id) => lhr.audits[id] || {};
   const lcp = audit("largest-contentful-paint").numericValue;
   const score = lhr.categories.performance?.score;
