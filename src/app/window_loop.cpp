@@ -47,7 +47,7 @@ int run_window(const platform::sdl::WindowOptions& options) {
         loop.feed(input);
         const bool changed = loop.step();
         window.present(loop.last_frame(), changed);
-        window.wait_for_next_frame();
+        window.wait_for_next_frame(loop.frames_until_due());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -244,13 +245,30 @@ void Window::cancel_alert() {
     state_->device.cancel_alert();
 }
 
-void Window::wait_for_next_frame() {
+void Window::wait_for_next_frame(std::optional<long long> due) {
     State& s = *state_;
+    constexpr long long most_frames = DeviceSession::frames_per_second;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t next = s.device.frame_done(SDL_GetPerformanceCounter());
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (next > now) {
-        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+    if (const std::optional<long long> reminder = s.device.frames_until_due()) {
+        due = due ? std::min(*due, *reminder) : *reminder;
+    }
+    std::uint64_t until = s.device.frame_time(std::min(due.value_or(most_frames), most_frames));
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= until || s.closed) {
+            return;
+        }
+        const auto millis = static_cast<int>((until - now) * 1000 / frequency + 1);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, millis) == 0) {
+            continue;
+        }
+        s.handle(e);
+        // A pointer that moves changes nothing; anything else is looked at in the next frame.
+        if (e.type != SDL_MOUSEMOTION) {
+            until = std::min(until, next);
+        }
     }
 }
 

@@ -219,6 +219,14 @@ double Page::next_frame_millis() const {
     return static_cast<double>(state_->next_frame) / micros_per_milli;
 }
 
+double Page::frame_millis(long long frames) const {
+    return static_cast<double>(state_->device.frame_time(frames)) / micros_per_milli;
+}
+
+std::optional<long long> Page::reminder_due() const {
+    return state_->device.frames_until_due();
+}
+
 bool Page::hidden() const {
     return bw_js_hidden() != 0;
 }
