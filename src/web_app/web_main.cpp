@@ -144,7 +144,10 @@ EM_BOOL animation_frame(double millis, void* /*user*/) {
 }
 
 void on_display() {
-    run->asleep = false;
+    Run& r = *run;
+    r.asleep = false;
+    const auto next = static_cast<double>(r.loop.runtime().frame_number());
+    bw_js_frames(next, next);
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
 }
 

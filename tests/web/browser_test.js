@@ -142,15 +142,19 @@ async function guard(page) {
   await advance(page, GUARD_MS);
 }
 
-// Waits until the app has run n more frames, moving the page's clock on by as many.
+// Waits until the app has run n more frames, moving the page's clock on by as many; frames it
+// sleeps through, as nothing is due in them, count as run.
 async function frames(page, n) {
-  const start = await page.evaluate((k) => {
-    const before = BW.stats.frameTimes.length;
+  const start = await page.evaluate(async (k) => {
+    // What the browser hands the page before its next display frame (a resize, the system's
+    // theme) wakes the app first.
+    await new Promise((r) => { requestAnimationFrame(() => r()); setTimeout(r, 100); });
+    const before = BW.stats.frame;
     BW.clock?.advance(k * 1000 / 30);
     return before;
   }, n);
-  await page.waitForFunction((s, k) => BW.stats.frameTimes.length >= s + k, { timeout: 15000 },
-    start, n);
+  await page.waitForFunction((s, k) => BW.stats.frame >= s + k || BW.stats.dueFrame >= s + k,
+    { timeout: 15000 }, start, n);
 }
 
 // A touch on a screen that ignores presses for its first frames.
@@ -1529,10 +1533,20 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "TaskDuration").value;
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
+  // Each timer and animation frame the page asks for is a wake of its thread.
+  await page.evaluate(() => {
+    window.wakes = 0;
+    for (const name of ["setTimeout", "requestAnimationFrame"]) {
+      const ask = window[name];
+      window[name] = (...args) => (++window.wakes, ask(...args));
+    }
+  });
   // What the idle page costs is measured in real time; its 20 s more are on its clock.
   const [busy0, t0] = [await busy(), Date.now()];
   await sleep(5000);
-  figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
+  const seconds = (Date.now() - t0) / 1000;
+  figures.idle_start_menu_core_share = Number(((await busy() - busy0) / seconds).toFixed(4));
+  figures.idle_start_menu_wakes_per_s = Number((await page.evaluate(() => window.wakes) / seconds).toFixed(2));
   await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
