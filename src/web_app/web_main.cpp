@@ -12,6 +12,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
@@ -131,7 +132,8 @@ void sleep() {
     if (!r.due) {
         return;
     }
-    const double delay = r.page.frame_millis(*r.due) - emscripten_get_now();
+    // Whole milliseconds, rounded up: a browser drops the fraction, which would wake it early.
+    const double delay = std::ceil(r.page.frame_millis(*r.due) - emscripten_get_now());
     r.timer = emscripten_set_timeout(on_timer, std::clamp(delay, 0.0, most_sleep_millis), nullptr);
 }
 

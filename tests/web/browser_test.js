@@ -1535,10 +1535,10 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
   // Each timer and animation frame the page asks for is a wake of its thread.
   await page.evaluate(() => {
-    window.wakes = 0;
-    for (const name of ["setTimeout", "requestAnimationFrame"]) {
+    window.wakes = { setTimeout: 0, requestAnimationFrame: 0 };
+    for (const name of Object.keys(window.wakes)) {
       const ask = window[name];
-      window[name] = (...args) => (++window.wakes, ask(...args));
+      window[name] = (...args) => (++window.wakes[name], ask(...args));
     }
   });
   // What the idle page costs is measured in real time; its 20 s more are on its clock.
@@ -1546,7 +1546,9 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   await sleep(5000);
   const seconds = (Date.now() - t0) / 1000;
   figures.idle_start_menu_core_share = Number(((await busy() - busy0) / seconds).toFixed(4));
-  figures.idle_start_menu_wakes_per_s = Number((await page.evaluate(() => window.wakes) / seconds).toFixed(2));
+  const wakes = await page.evaluate(() => window.wakes);
+  figures.idle_start_menu_wakes_per_s = Object.fromEntries(Object.entries(wakes)
+    .map(([name, n]) => [name, Number((n / seconds).toFixed(2))]));
   await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");

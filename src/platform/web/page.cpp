@@ -232,7 +232,9 @@ bool Page::hidden() const {
 }
 
 std::uint64_t Page::frames_owed() const {
-    return state_->device.frames_owed(state_->now);
+    // As of the time the frame may start early at, so that a wake a little before the frame due
+    // runs that frame, not the one before it.
+    return state_->device.frames_owed(state_->now + early_micros);
 }
 
 void Page::ran_unseen(std::uint64_t frames) {
