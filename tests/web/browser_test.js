@@ -467,6 +467,9 @@ async function playStep(page, seen = null) {
 }
 
 test("a whole day is pressed through with the rests skipped", async () => {
+  // On the slow phone's processor, where a slow frame shows.
+  const cdp = await phone.createCDPSession();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: SLOW_CPU });
   const [before, drawnBefore] = await phone.evaluate(() => [BW.stats.frameTimes.length, BW.stats.drawnFrameTimes.length]);
   const seen = new Set();
   let sets = 0;
@@ -478,8 +481,10 @@ test("a whole day is pressed through with the rests skipped", async () => {
   assert.ok(seen.has("You're done for today!"), "the day came to its end");
   assert.ok(sets >= 3, "three sets were done");
   await frames(phone, 5);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  await cdp.detach();
   const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
-  figures.day = frameFigures(times);
+  figures.day = { cpu_slowed: SLOW_CPU, ...frameFigures(times) };
   figures.day.drawn_with_painting = frameFigures(await phone.evaluate((b) => BW.stats.drawnFrameTimes.slice(b), drawnBefore));
   figures.day.slow_frames = await phone.evaluate((b) => BW.stats.slowFrames.filter((f) => f.frame > b), before);
   const ini = await savedFile(phone);
