@@ -19,7 +19,8 @@ namespace loop {
 
 // The app as an adapter drives it: the save file with its alerts, and the runtime with every scene
 // wired, advanced one logic frame at a time. The adapter owns its events and its presenting; it
-// hands presses, keys and dialog answers in, calls step() 30 times a second and draws last_frame()
+// hands presses, keys and dialog answers in, calls step() for each of the 30 frames a second in
+// which something is due (frames_until_due; the others catch_up skips) and draws last_frame()
 // when step() says the picture changed.
 class FrameLoop {
 public:

@@ -1723,6 +1723,8 @@ test("with the system dark the page is dark from its first paint, as the headles
 
     // The system turns light with the page open: the next frames are light.
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    // Once the page has heard of it, which wakes the app at rest.
+    await page.waitForFunction(() => !BW.prefersDark(), { timeout: 5000 });
     await frames(page, 3);
     assert.deepEqual(await pixel(), light);
     assert.equal((await state()).theme, "light");
