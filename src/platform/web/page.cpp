@@ -336,6 +336,7 @@ void Page::card_key(int key, int digit) {
 }
 
 void Page::file_chosen(int how) {
+    woken();  // the next frame asks about it
     ChosenFile file;
     std::error_code ec;
     file.name = base::read_file(chosen_name, max_name).text;
