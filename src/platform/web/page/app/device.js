@@ -179,7 +179,10 @@ export function keepStorage() {
   if (storageAsked || !navigator.storage || !navigator.storage.persist) return;
   storageAsked = true;
   stats.persistAsked = true;
-  navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  // Asked after the frame that booked the day: the browser takes a moment to answer the call.
+  setTimeout(() => {
+    navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  });
 }
 
 export const canVibrate = () => typeof navigator.vibrate === "function";
