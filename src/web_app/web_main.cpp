@@ -98,8 +98,9 @@ bool frame_at(double millis) {
     if (!r.page.frame_due(millis)) {
         return true;  // no work in a display refresh with no frame due
     }
-    // Back in sight, the frames of the time away run first, unseen, so that a rest has kept the
-    // wall clock's time; the rest of them in the next display frames.
+    // The frames of the time asleep or out of sight come first, skipped where nothing is due in
+    // them and else run unseen, so that a rest has kept the wall clock's time; what the budget
+    // leaves of them in the next display frames.
     if (const std::uint64_t owed = r.page.frames_owed(); owed > 0) {
         const double until = emscripten_get_now() + catch_up_millis;
         r.page.ran_unseen(static_cast<std::uint64_t>(r.loop.catch_up(
