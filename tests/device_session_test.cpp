@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -99,24 +100,50 @@ TEST_F(DeviceSessionTest, AnOpenCardTakesEveryPressAndKeyTheAppGetsTheRestInOrde
     EXPECT_TRUE(input_.events.empty());
 }
 
-TEST_F(DeviceSessionTest, DueRemindersBecomeCardsAtTheStartAndOnceASecond) {
-    const double now = base::system_now();
-    platform::ReminderFile file(dir_.path() / platform::FileNotifications::file_name);
-    ASSERT_TRUE(file.add({now - 1, "Back Workout", "Time to Workout!", "t"}));
-    session_.poll_reminders();
-    ASSERT_EQ(session_.cards().count(), 1U);
-    EXPECT_EQ(session_.cards().top()->text, "Time to Workout!");
+// A clock the test moves.
+struct SetClock final : platform::Clock {
+    double at = 20000;
+    double now() const override { return at; }
+    platform::CalendarDate local_date(double /*date_time*/) const override { return {1, 1, 2024}; }
+};
 
-    // One scheduled through the port comes due; it shows at the next second's poll, not before.
-    session_.platform().notifications.schedule(now - 1, "Back Workout", "Again", "t");
-    for (int frame = 1; frame < DeviceSession::frames_per_second; ++frame) {
-        session_.poll_reminders();
-    }
-    EXPECT_EQ(session_.cards().count(), 1U);
-    session_.poll_reminders();
-    ASSERT_EQ(session_.cards().count(), 2U);
-    EXPECT_EQ(session_.cards().top()->text, "Again");
+TEST(DeviceSessionReminders, DueOnesBecomeCardsAtTheStartWhenBookedOnesFallDueAndOnceASecond) {
+    constexpr double second = 1.0 / 86400;
+    test_support::TestFolder dir{"bw-device-reminders-"};
+    auto clock = std::make_shared<SetClock>();
+    platform::DevicePorts ports = quiet_device();
+    ports.clock = clock;
+    platform::ReminderFile file(dir.path() / platform::FileNotifications::file_name);
+    ASSERT_TRUE(file.add({clock->at - 1, "Back Workout", "Time to Workout!", "t"}));
+    DeviceSession session(std::move(ports), dir.path(), 1);
+    session.poll_reminders();
+    ASSERT_EQ(session.cards().count(), 1U);
+    EXPECT_EQ(session.cards().top()->text, "Time to Workout!");
+    EXPECT_EQ(session.frames_until_due(), std::nullopt) << "nothing booked: nothing to wake for";
+
+    // One booked through the port wakes the adapter when it falls due and shows at that poll.
+    session.platform().notifications.schedule(clock->at + 2 * second, "Back Workout", "Again", "t");
+    EXPECT_EQ(session.frames_until_due(), 2 * DeviceSession::frames_per_second);
+    clock->at += 1.5 * second;
+    session.poll_reminders();
+    EXPECT_EQ(session.cards().count(), 1U);
+    EXPECT_EQ(session.frames_until_due(), DeviceSession::frames_per_second / 2);
+    clock->at += 0.5 * second;
+    session.poll_reminders();
+    ASSERT_EQ(session.cards().count(), 2U);
+    EXPECT_EQ(session.cards().top()->text, "Again");
     EXPECT_TRUE(file.load().empty());
+    EXPECT_EQ(session.frames_until_due(), std::nullopt);
+
+    // One another process puts in the file is read at the first poll a second after the last.
+    ASSERT_TRUE(file.add({clock->at - second, "Back Workout", "Put back", "t"}));
+    clock->at += 0.5 * second;
+    session.poll_reminders();
+    EXPECT_EQ(session.cards().count(), 2U);
+    clock->at += 0.5 * second;
+    session.poll_reminders();
+    ASSERT_EQ(session.cards().count(), 3U);
+    EXPECT_EQ(session.cards().top()->text, "Put back");
 }
 
 TEST(DeviceSessionNotifier, ARunningAppShowsDueRemindersAsNotificationsAndCardsOnlyWhenTheyFail) {

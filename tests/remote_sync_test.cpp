@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +137,27 @@ TEST_F(RemoteSyncTest, FramesGoOnWhileTheServerHoldsAndTheRoundIsMergedAfter) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_NE(own_on_server().find("1/12/2026"), std::string::npos);
+}
+
+// What lets an adapter sleep between frames: a round that runs is looked at a few times a second,
+// and once all is done the next is due in five minutes.
+TEST_F(RemoteSyncTest, TheNextRoundIsDueInFiveMinutesAndOneThatRunsIsLookedAtOften) {
+    constexpr int fps = 30;
+    server_.closed = true;
+    loop_->step();
+    loop::SyncDriver& sync = *loop_->sync();
+    EXPECT_EQ(sync.frames_until_due(fps), fps / 4);
+    server_.open();
+    ASSERT_TRUE(stepped_until_merged());
+    std::optional<long long> due;
+    for (int i = 0; i < 3000 && (due = sync.frames_until_due(fps)) && *due < fps; ++i) {
+        loop_->step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(due);
+    EXPECT_NEAR(static_cast<double>(*due), 5 * 60 * fps, 1);
+    headless_.advance_clock(5.0 / (24 * 60));
+    EXPECT_EQ(sync.frames_until_due(fps), 1);
 }
 
 TEST_F(RemoteSyncTest, AServerAwayIsSaidAndTheRecordKeptUntilItIsBack) {

@@ -20,4 +20,12 @@ void AdControl::update() {
     }
 }
 
+std::optional<long long> AdControl::frames_to_change() const {
+    constexpr long long poll_frames = 6;
+    if (inter_) {
+        return std::nullopt;
+    }
+    return poll_frames;
+}
+
 }  // namespace agents

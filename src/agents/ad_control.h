@@ -16,6 +16,9 @@ public:
 
     void created() override;
     void update() override;
+    // Until the interstitial is shown, the client is asked a few times a second whether it is
+    // ready.
+    std::optional<long long> frames_to_change() const override;
 
     // Once the interstitial has been shown: a run shows one at most.
     bool inter() const { return inter_; }

@@ -30,8 +30,9 @@ int run_window(const platform::sdl::WindowOptions& given) {
         if (!window.poll(input)) {
             return loop.finish(std::cerr) ? 0 : 1;
         }
-        // After the machine slept or the loop stalled, the frames of the time that passed run
-        // first, unseen, so that a rest keeps the wall clock's time.
+        // The frames the window slept through (nothing was due in them), or that passed while
+        // the machine slept or the loop stalled, come first: skipped where nothing is due, else
+        // run unseen, so that a rest keeps the wall clock's time.
         if (const std::uint64_t owed = window.frames_owed(); owed > 0) {
             const auto until = std::chrono::steady_clock::now() + catch_up_budget;
             window.ran_unseen(
@@ -51,7 +52,7 @@ int run_window(const platform::sdl::WindowOptions& given) {
         loop.feed(input);
         const bool changed = loop.step();
         window.present(loop.last_frame(), changed);
-        window.wait_for_next_frame();
+        window.wait_for_next_frame(loop.frames_until_due());
     }
 }
 

@@ -3,6 +3,8 @@
 #include "lang/catalogue.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -109,8 +111,12 @@ public:
     void schedule(double fire_time, std::string_view title, std::string_view text,
                   std::string_view tag) override {
         file_.schedule(fire_time, title, text, tag);
+        booked_ = std::min(booked_, fire_time);
     }
-    void cancel_all() override { file_.cancel_all(); }
+    void cancel_all() override {
+        file_.cancel_all();
+        booked_ = never;
+    }
     Reach reach() const override { return notifier_ ? notifier_->reach() : Reach::in_app; }
     bool can_ask() const override { return notifier_ && notifier_->can_ask(); }
     void ask(const Answered& answered) override {
@@ -134,9 +140,21 @@ public:
                       }}});
     }
     ReminderFile& file() { return file_.file(); }
+    // The earliest fire time in the file as its last reading left it, or booked since.
+    double next_due() const { return booked_; }
+    // Reads the file for it afresh, after due ones were taken out.
+    void reread_next_due() {
+        booked_ = never;
+        for (const Reminder& r : file().load()) {
+            booked_ = std::min(booked_, r.fire_time);
+        }
+    }
+
+    static constexpr double never = std::numeric_limits<double>::infinity();
 
 private:
     FileNotifications file_;
+    double booked_ = never;
     ReminderNotifier* notifier_;
     CardStack& cards_;
 };
@@ -175,6 +193,7 @@ struct DeviceSession::Services {
     std::optional<FramePacer> pacer;
     std::uint64_t next_frame = 0;
     std::optional<Reminder> alert;
+    std::optional<double> last_poll;  // a date-time of the clock
 };
 
 DeviceSession::DeviceSession(DevicePorts device, const std::filesystem::path& data_dir,
@@ -209,9 +228,9 @@ bool DeviceSession::banner_shown() const {
 // The tag the app's own notifications of a moment (the rest's end) go under, apart from the
 // reminders'.
 constexpr std::string_view alert_tag = "rest_over";
+constexpr double seconds_per_day = 86400;
 
 void DeviceSession::alert_in(long long frames, std::string title) {
-    constexpr double seconds_per_day = 86400;
     const double at =
         services_->clock.now() + static_cast<double>(frames) / frames_per_second / seconds_per_day;
     services_->alert = Reminder{at, std::move(title), {}, std::string(alert_tag)};
@@ -222,9 +241,13 @@ void DeviceSession::cancel_alert() {
 }
 
 void DeviceSession::poll_reminders() {
-    if (reminder_polls_++ % frames_per_second != 0) {
+    Services& s = *services_;
+    const double now = s.clock.now();
+    const bool due = now >= s.notifications.next_due() || (s.alert && s.alert->fire_time <= now);
+    if (s.last_poll && !due && now >= *s.last_poll && now - *s.last_poll < 1 / seconds_per_day) {
         return;
     }
+    s.last_poll = now;
     // Out of sight nothing else would tell the user; with no notifier it goes unsaid, as the app
     // shows what happened the moment it is back.
     if (std::optional<Reminder>& a = services_->alert;
@@ -239,6 +262,33 @@ void DeviceSession::poll_reminders() {
             cards_.card(std::move(r.title), std::move(r.text), {});
         }
     }
+    services_->notifications.reread_next_due();
+}
+
+std::optional<long long> DeviceSession::frames_until_due() const {
+    const Services& s = *services_;
+    double at = s.notifications.next_due();
+    if (s.alert) {
+        at = std::min(at, s.alert->fire_time);
+    }
+    if (at == DeviceNotifications::never) {
+        return std::nullopt;
+    }
+    // Less a hair, so that a date-time's rounding does not add a frame.
+    constexpr double hair = 1e-3;
+    const double frames =
+        std::ceil((at - s.clock.now()) * seconds_per_day * frames_per_second - hair);
+    // A reminder weeks away is looked at again in a day.
+    constexpr double most = seconds_per_day * frames_per_second;
+    return static_cast<long long>(std::clamp(frames, 1.0, most));
+}
+
+std::uint64_t DeviceSession::frame_time(long long frames) const {
+    const Services& s = *services_;
+    if (!s.pacer || frames <= 1) {
+        return s.next_frame;
+    }
+    return s.pacer->after(static_cast<std::uint64_t>(frames - 1));
 }
 
 bool DeviceSession::take_opened() {

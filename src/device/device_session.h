@@ -40,9 +40,13 @@ public:
     bool banner_shown() const;
 
     // Shows the reminders that have come due, through the device's notifier or, where it has none
-    // or it fails, as cards: at the first call, then at every frames_per_second-th. An adapter
-    // calls it as it starts and once a frame.
+    // or it fails, as cards: at the first call, then when one booked here comes due, and at most
+    // once a second besides, for those another process puts back in the file. An adapter calls it
+    // as it starts and at each frame it runs.
     void poll_reminders();
+    // Frames from now until a reminder booked here, or the alert, comes due; nothing when none
+    // is booked. An adapter that sleeps between frames wakes then.
+    std::optional<long long> frames_until_due() const;
     // Whether the user opened a reminder's notification since the last call: the adapter brings
     // its window to the front.
     bool take_opened();
@@ -77,6 +81,8 @@ public:
     // Call when a frame is done; returns when the next one is due. After a stall it starts over
     // from now rather than running the missed frames.
     std::uint64_t frame_done(std::uint64_t now);
+    // When the frame `frames` from now is due (1: the next one), in the adapter's counter.
+    std::uint64_t frame_time(long long frames) const;
     // Frames due by now beyond the next one: the app owes them after a time out of sight or a
     // stall, and the adapter runs them unseen (a few at a time, so that it answers meanwhile),
     // telling ran_unseen how many.
@@ -97,7 +103,6 @@ private:
     std::unique_ptr<Services> services_;
     Platform platform_;
     DeviceInput input_;
-    long long reminder_polls_ = 0;
 };
 
 }  // namespace platform

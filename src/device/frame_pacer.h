@@ -30,6 +30,9 @@ public:
         return deadline;
     }
 
+    // When the frame `frames` on from the one next() last returned is due (0: that one).
+    std::uint64_t after(std::uint64_t frames) const { return at(frames_ + frames); }
+
     // Frames run without next(), when catching up.
     void skip(std::uint64_t frames) { frames_ += frames; }
 

@@ -93,14 +93,26 @@ void FrameLoop::run_unseen(long long frames) {
 }
 
 long long FrameLoop::catch_up(long long owed, const std::function<bool()>& out_of_time) {
-    constexpr long long chunk = 30;
     long long ran = 0;
     while (ran < owed && !out_of_time()) {
-        const long long n = std::min(chunk, owed - ran);
-        run_unseen(n);
-        ran += n;
+        // The frames before the next due one did nothing; only that one runs.
+        ran += runtime_.skip(owed - ran);
+        if (ran < owed) {
+            run_unseen(1);
+            ++ran;
+        }
     }
     return ran;
+}
+
+std::optional<long long> FrameLoop::frames_until_due() {
+    std::optional<long long> due = runtime_.frames_until_due();
+    if (sync_) {
+        if (const std::optional<long long> sync = sync_->frames_until_due(frames_per_second)) {
+            due = due ? std::min(*due, *sync) : *sync;
+        }
+    }
+    return due;
 }
 
 std::optional<shell::ScreenDescription::Alert> FrameLoop::alert() const {

@@ -19,7 +19,8 @@ namespace loop {
 
 // The app as an adapter drives it: the save file with its alerts, and the runtime with every scene
 // wired, advanced one logic frame at a time. The adapter owns its events and its presenting; it
-// hands presses, keys and dialog answers in, calls step() 30 times a second and draws last_frame()
+// hands presses, keys and dialog answers in, calls step() for each of the 30 frames a second in
+// which something is due (frames_until_due; the others catch_up skips) and draws last_frame()
 // when step() says the picture changed.
 class FrameLoop {
 public:
@@ -46,9 +47,14 @@ public:
     // Runs frames the app owes the wall clock, undrawn and quiet (see Runtime::frame), as a device
     // does that comes back into sight; the next step() draws.
     void run_unseen(long long frames);
-    // Runs up to `owed` frames unseen, a second's worth at a time, until out_of_time() says the
-    // budget of this display frame is spent; returns how many ran.
+    // Runs up to `owed` frames unseen until out_of_time() says the budget of this display frame
+    // is spent, skipping those in which nothing is due; returns how many ran or were skipped.
     long long catch_up(long long owed, const std::function<bool()>& out_of_time);
+    // Frames from now until the next one that must run (1: the next one): a screen's timer or
+    // change, or the sync's next round. Nothing when only input can change what the app does or
+    // draws. An adapter may sleep until then; the frames it slept through are owed, and
+    // catch_up skips them.
+    std::optional<long long> frames_until_due();
     // What the live screens would tell a user who is not looking, and when (see
     // shell::ScreenDescription::Alert): a device going out of sight schedules it.
     std::optional<shell::ScreenDescription::Alert> alert() const;
@@ -79,6 +85,9 @@ public:
     }
     // The user chose a folder to sync through (empty: none); kept in the options.
     void sync_through(const std::string& folder);
+
+    // The frames a second the adapters run the app at; its timers count them.
+    static constexpr int frames_per_second = 30;
 
 private:
     static std::string device_id(const std::filesystem::path& data_dir);

@@ -1,5 +1,7 @@
 #include "loop/sync_driver.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -83,6 +85,28 @@ void SyncDriver::tick() {
             remote->poke();
         }
     }
+}
+
+std::optional<long long> SyncDriver::frames_until_due(int fps) {
+    save::RemoteCopy* remote = remote_place();
+    if (!remote && options_.text(save::option::sync_folder, "").empty()) {
+        return std::nullopt;
+    }
+    if (due_ || status_.changed || save_.stores() != stores_seen_) {
+        return 1;
+    }
+    // A server's round ends on its worker: looked at a few times a second meanwhile.
+    if (remote && remote->busy()) {
+        return std::max(1, fps / 4);
+    }
+    constexpr double seconds_per_day = 86400;
+    const bool failed = remote && remote->last_error();
+    const double now = platform_.clock.now();
+    if (now < last_) {
+        return 1;
+    }
+    const double wait = (last_ + (failed ? retry : every) - now) * seconds_per_day * fps;
+    return std::max(1LL, static_cast<long long>(std::ceil(wait)));
 }
 
 bool SyncDriver::sync_now() {

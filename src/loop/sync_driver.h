@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -36,6 +37,9 @@ public:
     virtual ~SyncDriver() = default;
     // After each frame.
     virtual void tick();
+    // Frames from now until a tick has something to do (1: the next), at fps frames a second;
+    // nothing when no folder or address is set.
+    virtual std::optional<long long> frames_until_due(int fps);
     // The window or page is in view again.
     virtual void shown() { due_ = true; }
     // At once, whatever is due, waiting for a server; false when no folder or address is set.

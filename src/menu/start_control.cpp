@@ -18,7 +18,12 @@ constexpr Point icon_at{shell::layout::centre_x, 450};
 // frame; long rests mean few changes of the picture, so an idle menu is cheap to show.
 constexpr std::array<long long, shell::icon_frame_count> icon_frame_ticks{90, 4, 4, 4, 30, 4, 4, 4};
 
-int icon_frame_at(long long age) {
+struct IconFrame {
+    int frame = 0;
+    long long left = 1;  // frames of it still to come after this one's, this one counted
+};
+
+IconFrame icon_frame_at(long long age) {
     long long cycle = 0;
     for (const long long t : icon_frame_ticks) {
         cycle += t;
@@ -26,11 +31,11 @@ int icon_frame_at(long long age) {
     long long t = age % cycle;
     for (std::size_t i = 0; i < icon_frame_ticks.size(); ++i) {
         if (t < icon_frame_ticks[i]) {
-            return static_cast<int>(i);
+            return {static_cast<int>(i), icon_frame_ticks[i] - t};
         }
         t -= icon_frame_ticks[i];
     }
-    return 0;
+    return {};
 }
 }  // namespace
 
@@ -92,10 +97,20 @@ shell::ScreenDescription StartControl::description() const {
 void StartControl::drawn(Canvas& canvas) const {
     shell::draw_title_header(canvas, shell_.globals);
     const long long age = shell_.runtime.frame_number() - created_frame_;
-    canvas.image("icon", shell_.platform.system.reduce_motion() ? 0 : icon_frame_at(age), icon_at);
+    canvas.image("icon", shell_.platform.system.reduce_motion() ? 0 : icon_frame_at(age).frame,
+                 icon_at);
     for (int i : draw_order_) {
         buttons_.at(static_cast<std::size_t>(i)).button.draw(canvas);
     }
+}
+
+std::optional<long long> StartControl::frames_to_change() const {
+    if (shell_.platform.system.reduce_motion()) {
+        return std::nullopt;
+    }
+    // The picture of the frame drawn last stays until its ticks are out.
+    const long long drawn = shell_.runtime.frame_number() - 1 - created_frame_;
+    return drawn < 0 ? 1 : icon_frame_at(drawn).left;
 }
 
 }  // namespace menu

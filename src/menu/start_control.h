@@ -20,6 +20,8 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    // When the icon's animation shows its next picture.
+    std::optional<long long> frames_to_change() const override;
     shell::ScreenDescription description() const override;
 
 private:

@@ -22,6 +22,8 @@ public:
     void created() override;
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
+    // Its streak and weeks follow the day, so it looks at the clock once a minute.
+    std::optional<long long> frames_to_change() const override { return 60 * 30; }
     shell::ScreenDescription description() const override;
 
     enum class Action { back, previous_month, next_month };

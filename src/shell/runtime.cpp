@@ -100,6 +100,7 @@ void Runtime::remove(Screen& screen) {
     }
     screen.dead_ = true;
     screen.due_ = {-1, -1};
+    handled_ = true;
     focus_.forget(screen);
     screen.destroyed();
 }
@@ -226,6 +227,7 @@ void Runtime::erase_dead() {
 void Runtime::frame(bool seen) {
     unseen_ = !seen;
     timers_run_ = true;
+    handled_ = false;
     fire_due_timers();
     deliver_inputs();
     for (std::size_t i = 0; i < screens_.size(); ++i) {
@@ -251,6 +253,7 @@ void Runtime::fire_due_timers() {
             auto& due = s.due_.at(static_cast<std::size_t>(n));
             if (s.alive() && due == frame_) {
                 due = -1;
+                handled_ = true;
                 s.fire_timer(n);
             }
         }
@@ -258,6 +261,9 @@ void Runtime::fire_due_timers() {
 }
 
 void Runtime::deliver_inputs() {
+    if (!inputs_.empty() || !answers_.empty()) {
+        handled_ = true;
+    }
     while (!inputs_.empty()) {
         const auto input = inputs_.front();
         inputs_.pop_front();
@@ -273,6 +279,7 @@ void Runtime::deliver_inputs() {
         to_every_live_screen([&answer](Screen& s) { s.dialog_answered(answer); });
     }
     for (const platform::GraphResult& result : platform_.facebook.take_results()) {
+        handled_ = true;
         to_every_live_screen([&result](Screen& s) { s.graph_answered(result); });
     }
 }
@@ -315,6 +322,39 @@ void Runtime::apply_pending_scene() {
         }
         open_scene(*next);
     }
+}
+
+std::optional<long long> Runtime::frames_until_due() const {
+    if (handled_ || pending_scene_ || pending_restart_ || pending_rebuild_ || !inputs_.empty() ||
+        !answers_.empty()) {
+        return 1;
+    }
+    std::optional<long long> soonest;
+    const auto earlier = [&soonest](long long frames) {
+        frames = std::max(frames, 1LL);
+        soonest = soonest ? std::min(*soonest, frames) : frames;
+    };
+    for (const auto& s : screens_) {
+        if (!s->alive()) {
+            continue;
+        }
+        for (const long long due : s->due_) {
+            if (due >= 0) {
+                earlier(due - frame_ + 1);  // frame_ is the next frame's number
+            }
+        }
+        if (const std::optional<long long> change = s->frames_to_change()) {
+            earlier(*change);
+        }
+    }
+    return soonest;
+}
+
+long long Runtime::skip(long long frames) {
+    const std::optional<long long> due = frames_until_due();
+    const long long n = std::max(0LL, due ? std::min(frames, *due - 1) : frames);
+    frame_ += n;
+    return n;
 }
 
 std::vector<const Screen*> Runtime::live_screens() const {

@@ -92,6 +92,13 @@ public:
     // One frame. Unseen, it runs as any other but draws nothing, and the coach stays quiet: a
     // frame the app owes the wall clock after it was out of sight, run late.
     void frame(bool seen = true);
+    // Frames from now until the next that must run (1: the next one): a screen's timer, a change
+    // a screen reports (see Screen::frames_to_change), or, after a frame that handled something,
+    // the next one. Nothing when only input can change what the app does or draws.
+    std::optional<long long> frames_until_due() const;
+    // Counts up to `frames` frames on without running them, stopping short of the next due one;
+    // returns how many it skipped. Skipped frames are as frames that did nothing.
+    long long skip(long long frames);
     // The run ends: every live screen writes what it still owes (see Screen::run_ends).
     void end_run();
     bool unseen() const { return unseen_; }
@@ -130,6 +137,7 @@ private:
         S& ref = *screen;
         ref.persistent_ = persistent;
         screens_.push_back(std::move(screen));
+        handled_ = true;
         ref.created();
         return ref;
     }
@@ -176,6 +184,9 @@ private:
     long long frame_ = 0;
     bool timers_run_ = false;
     bool unseen_ = false;
+    // The last frame fired a timer, delivered input or switched screens: the next one runs too,
+    // for what its handlers set going (a graph request's result, a screen made meanwhile).
+    bool handled_ = true;
 #ifdef NDEBUG
     bool strict_images_ = false;
 #else

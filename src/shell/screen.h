@@ -49,6 +49,12 @@ public:
     virtual void run_ends() {}
     virtual void dialog_answered(const DialogAnswer& /*answer*/) {}
     virtual void graph_answered(const GraphResult& /*result*/) {}
+    // Frames from now until what the screen draws or does changes by itself, not by one of its
+    // timers, a press, a key or an answer: 1 is the next frame. Nothing when only those change
+    // it. The adapters sleep through the frames before, which the runtime then skips without
+    // running them: a screen whose drawing follows the frame's number, or whose update() polls
+    // something, says here when it next needs a frame.
+    virtual std::optional<long long> frames_to_change() const { return std::nullopt; }
 
     // What the screen offers to a keyboard, a screen reader or a script. By default: no buttons,
     // the texts it draws in reading order, and the first of them as its summary.

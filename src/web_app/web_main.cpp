@@ -1,15 +1,18 @@
-// back-workout in a browser: the app's frame loop on the page's canvas. While the picture changes,
-// a step runs whenever an animation frame finds a frame due. Once a frame has changed nothing, the
-// page leaves the display's frames and wakes on a timer a few times a second, to run the frames
-// that have come due since, each as of its own time: a page at rest has the browser make no
-// display frames and barely wakes. The app gets its 30 frames a second either way (its timers
-// count them); a change that comes while it waits is shown up to a few frames late, an animation
-// brings the display's frames back, and so does anything handed in (a touch, a key) at once.
+// back-workout in a browser: the app's frame loop on the page's canvas. While frames come due one
+// after the other (a screen handles something, an animation runs), a step runs whenever an
+// animation frame finds a frame due. Once the next frame due is further off (an icon that moves
+// every few seconds, a countdown's next second), the page leaves the display's frames and sleeps
+// on a timer until that frame's time; with nothing due at all (a screen at rest) it sets none, and
+// only input wakes it. The app gets its 30 frames a second either way (its timers count them): the
+// frames slept through are owed, and skipped, as nothing happens in them. Anything handed in (a
+// touch, a key, a picture that came) brings the display's frames back at once.
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
@@ -31,13 +34,8 @@
 
 namespace {
 
-// Frames without a change before the loop leaves the display's frames for a timer.
-constexpr int still_frames_for_timer = 1;
-// Frames run at each wake-up while the loop waits on its timer.
-constexpr int frames_per_wake = 4;
-constexpr double frame_millis = 1000.0 / 30;
-// A frame this close to its time runs now rather than at the next wake-up.
-constexpr double early_millis = 4;
+// The longest a timer sleeps; a browser takes a longer one for none at all.
+constexpr double most_sleep_millis = 24.0 * 60 * 60 * 1000;
 // How long a display frame may spend on the frames the app owes after the page was out of sight,
 // so that it answers a touch while it catches up.
 constexpr double catch_up_millis = 8;
@@ -47,8 +45,9 @@ struct Run {
     loop::FrameLoop loop{platform::web::data_dir, page.platform()};
     platform::DeviceInput input;
     platform::web::PageTree tree;
-    int still = 0;
-    std::optional<long> timer;  // the timeout that runs the next frame, while on a timer
+    std::optional<long long> due = 1;  // frames from now until the next one that must run
+    bool asleep = false;               // off the display's frames, on a timer or on input
+    std::optional<long> timer;         // the timeout that runs the next frame, while asleep
 };
 
 std::unique_ptr<Run> run;
@@ -88,15 +87,22 @@ void describe(const shell::Runtime& runtime, platform::web::PageTree& tree) {
     }
 }
 
+// For the browser test: the app's frame count and the frame it sleeps until (-1: until input).
+EM_JS(void, bw_js_frames, (double frame, double due), {
+    BW.stats.frame = frame;
+    BW.stats.dueFrame = due < 0 ? Infinity : due;
+});
+
 // Runs the frame that is due at millis, if one is; true when the app should go on with the
-// display's frames (the picture changed, or no frame was due).
+// display's frames (the next frame is due next, or no frame was due).
 bool frame_at(double millis) {
     Run& r = *run;
     if (!r.page.frame_due(millis)) {
         return true;  // no work in a display refresh with no frame due
     }
-    // Back in sight, the frames of the time away run first, unseen, so that a rest has kept the
-    // wall clock's time; the rest of them in the next display frames.
+    // The frames of the time asleep or out of sight come first, skipped where nothing is due in
+    // them and else run unseen, so that a rest has kept the wall clock's time; what the budget
+    // leaves of them in the next display frames.
     if (const std::uint64_t owed = r.page.frames_owed(); owed > 0) {
         const double until = emscripten_get_now() + catch_up_millis;
         r.page.ran_unseen(static_cast<std::uint64_t>(r.loop.catch_up(
@@ -110,63 +116,75 @@ bool frame_at(double millis) {
         describe(r.loop.runtime(), r.tree);
         r.page.describe(r.tree);
     }
-    const bool drew = r.page.present(r.loop.last_frame(), changed);
-    r.still = changed || drew ? 0 : r.still + 1;
-    return r.still < still_frames_for_timer;
+    r.page.present(r.loop.last_frame(), changed);
+    r.due = r.loop.frames_until_due();
+    if (const std::optional<long long> reminder = r.page.reminder_due()) {
+        r.due = r.due ? std::min(*r.due, *reminder) : *reminder;
+    }
+    const long long next = r.loop.runtime().frame_number();
+    bw_js_frames(static_cast<double>(next), r.due ? static_cast<double>(next + *r.due - 1) : -1);
+    return r.due && *r.due <= 1;
 }
 
 void on_timer(void* user);
 
-void wait() {
-    const double at = run->page.next_frame_millis() + (frames_per_wake - 1) * frame_millis;
-    const double delay = at - emscripten_get_now();
-    run->timer = emscripten_set_timeout(on_timer, delay > 0 ? delay : 0, nullptr);
+// Off the display's frames until the next due frame's time, or until input.
+void sleep() {
+    Run& r = *run;
+    r.asleep = true;
+    if (!r.due) {
+        return;
+    }
+    // Whole milliseconds, rounded up: a browser drops the fraction, which would wake it early.
+    const double delay = std::ceil(r.page.frame_millis(*r.due) - emscripten_get_now());
+    r.timer = emscripten_set_timeout(on_timer, std::clamp(delay, 0.0, most_sleep_millis), nullptr);
 }
 
 EM_BOOL animation_frame(double millis, void* /*user*/) {
     if (frame_at(millis)) {
         return EM_TRUE;
     }
-    wait();
+    sleep();
     return EM_FALSE;
 }
 
 void on_display() {
-    run->still = 0;
+    Run& r = *run;
+    r.asleep = false;
+    const auto next = static_cast<double>(r.loop.runtime().frame_number());
+    bw_js_frames(next, next);
     emscripten_request_animation_frame_loop(animation_frame, nullptr);
 }
 
 void on_timer(void* /*user*/) {
     Run& r = *run;
     r.timer.reset();
-    // Out of sight the app runs no frames, as it gets no animation frames there.
+    r.asleep = false;
+    // Out of sight the app runs no frames, as it gets no animation frames there; back in sight it
+    // catches up.
     if (r.page.hidden()) {
         on_display();
         return;
     }
-    // Every frame due by now, so that none is lost. A picture that changes now and then (an icon
-    // that moves every few seconds, a countdown) is drawn from here; one that changed in more than
-    // one of them is an animation, which the display's frames take over.
-    const double now = emscripten_get_now();
-    int changed = 0;
-    while (r.page.next_frame_millis() <= now + early_millis) {
-        changed += frame_at(r.page.next_frame_millis()) ? 1 : 0;
-    }
-    if (changed > 1) {
+    // The due frame is drawn from here; the display's frames take over if the next is due next.
+    if (frame_at(emscripten_get_now())) {
         on_display();
     } else {
-        wait();
+        sleep();
     }
 }
 
-// Something came in while the loop waits on its timer: the display's frames take over at once.
+// Something came in while the loop sleeps: the display's frames take over at once.
 void woken() {
     Run& r = *run;
+    if (!r.asleep) {
+        return;
+    }
     if (r.timer) {
         emscripten_clear_timeout(*r.timer);
         r.timer.reset();
-        on_display();
     }
+    on_display();
 }
 
 // The catalogues the page has put into the file system so far (lang/CODE.cat): the one the app
@@ -206,6 +224,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bw_catalogues_arrived() {
     read_catalogues();
+    if (run) {
+        woken();  // the next frame draws in it
+    }
 }
 
 // Runs once the page script has loaded the data folder; the browser keeps the app alive after.

@@ -144,15 +144,19 @@ async function guard(page) {
   await advance(page, GUARD_MS);
 }
 
-// Waits until the app has run n more frames, moving the page's clock on by as many.
+// Waits until the app has run n more frames, moving the page's clock on by as many; frames it
+// sleeps through, as nothing is due in them, count as run.
 async function frames(page, n) {
-  const start = await page.evaluate((k) => {
-    const before = BW.stats.frameTimes.length;
+  const start = await page.evaluate(async (k) => {
+    // What the browser hands the page before its next display frame (a resize, the system's
+    // theme) wakes the app first.
+    await new Promise((r) => { requestAnimationFrame(() => r()); setTimeout(r, 100); });
+    const before = BW.stats.frame;
     BW.clock?.advance(k * 1000 / 30);
     return before;
   }, n);
-  await page.waitForFunction((s, k) => BW.stats.frameTimes.length >= s + k, { timeout: 15000 },
-    start, n);
+  await page.waitForFunction((s, k) => BW.stats.frame >= s + k || BW.stats.dueFrame >= s + k,
+    { timeout: 15000 }, start, n);
 }
 
 // A touch on a screen that ignores presses for its first frames.
@@ -467,6 +471,9 @@ async function playStep(page, seen = null) {
 }
 
 test("a whole day is pressed through with the rests skipped", async () => {
+  // On the slow phone's processor, where a slow frame shows.
+  const cdp = await phone.createCDPSession();
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: SLOW_CPU });
   const [before, drawnBefore] = await phone.evaluate(() => [BW.stats.frameTimes.length, BW.stats.drawnFrameTimes.length]);
   const seen = new Set();
   let sets = 0;
@@ -478,8 +485,10 @@ test("a whole day is pressed through with the rests skipped", async () => {
   assert.ok(seen.has("You're done for today!"), "the day came to its end");
   assert.ok(sets >= 3, "three sets were done");
   await frames(phone, 5);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
+  await cdp.detach();
   const times = await phone.evaluate((b) => BW.stats.frameTimes.slice(b), before);
-  figures.day = frameFigures(times);
+  figures.day = { cpu_slowed: SLOW_CPU, ...frameFigures(times) };
   figures.day.drawn_with_painting = frameFigures(await phone.evaluate((b) => BW.stats.drawnFrameTimes.slice(b), drawnBefore));
   figures.day.slow_frames = await phone.evaluate((b) => BW.stats.slowFrames.filter((f) => f.frame > b), before);
   const ini = await savedFile(phone);
@@ -1533,10 +1542,22 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   const busy = async () => (await cdp.send("Performance.getMetrics")).metrics
     .find((m) => m.name === "TaskDuration").value;
   const updates = await page.evaluate(() => BW.stats.treeUpdates);
+  // Each timer and animation frame the page asks for is a wake of its thread.
+  await page.evaluate(() => {
+    window.wakes = { setTimeout: 0, requestAnimationFrame: 0 };
+    for (const name of Object.keys(window.wakes)) {
+      const ask = window[name];
+      window[name] = (...args) => (++window.wakes[name], ask(...args));
+    }
+  });
   // What the idle page costs is measured in real time; its 20 s more are on its clock.
   const [busy0, t0] = [await busy(), Date.now()];
   await sleep(5000);
-  figures.idle_start_menu_core_share = Number(((await busy() - busy0) / ((Date.now() - t0) / 1000)).toFixed(4));
+  const seconds = (Date.now() - t0) / 1000;
+  figures.idle_start_menu_core_share = Number(((await busy() - busy0) / seconds).toFixed(4));
+  const wakes = await page.evaluate(() => window.wakes);
+  figures.idle_start_menu_wakes_per_s = Object.fromEntries(Object.entries(wakes)
+    .map(([name, n]) => [name, Number((n / seconds).toFixed(2))]));
   await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
@@ -1706,6 +1727,8 @@ test("with the system dark the page is dark from its first paint, as the headles
 
     // The system turns light with the page open: the next frames are light.
     await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+    // Once the page has heard of it, which wakes the app at rest.
+    await page.waitForFunction(() => !BW.prefersDark(), { timeout: 5000 });
     await frames(page, 3);
     assert.deepEqual(await pixel(), light);
     assert.equal((await state()).theme, "light");

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "device/device_session.h"
 #include "device/letterbox.h"
@@ -73,6 +76,56 @@ bool needs_redraw(Uint8 event) {
     }
 }
 
+// Whether the renderer draws through a GL that the processor emulates (no graphics card, a
+// virtual display). Such a GL holds tens of megabytes for its compiler and copies of every
+// texture, and spends more time than SDL's own software renderer does drawing into the window's
+// shared memory.
+bool emulated_gl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
+        std::string_view(info.name).find("opengl") == std::string_view::npos ||
+        SDL_GL_GetCurrentContext() == nullptr) {
+        return false;
+    }
+    constexpr unsigned gl_renderer = 0x1F01;
+    using GetString = const unsigned char* (*)(unsigned);
+    auto* get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get_string != nullptr ? get_string(gl_renderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    const std::string_view said(reinterpret_cast<const char*>(name));
+    for (const std::string_view software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (said.find(software) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// No render node (nor a card of the driver that makes none): no graphics card the GL could
+// drive, so it would be an emulated one.
+bool no_graphics_card() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidiactl", ec)) {
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+SDL_Window* open_window() {
+    int w = 0;
+    int h = 0;
+    window_size(w, h);
+    return SDL_CreateWindow("Back Workout", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
 DevicePorts window_ports(const WindowOptions& options, DesktopFiles*& files) {
     DevicePorts ports = sdl_device(options.assets_dir);
     auto desktop = std::make_unique<DesktopFiles>(options.documents_dir);
@@ -89,16 +142,28 @@ struct Window::State {
     explicit State(const WindowOptions& options)
         : device(window_ports(options, files), options.data_dir, options.seed) {
         files->attach(device);
-        int w = 0;
-        int h = 0;
-        window_size(w, h);
-        window.reset(SDL_CreateWindow("Back Workout", SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, w, h,
-                                      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        const bool emulated = no_graphics_card();
+        if (emulated) {
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        }
+        window.reset(open_window());
         if (!window) {
             throw sdl_error("cannot open the window");
         }
-        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+        if (!emulated) {
+            renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED));
+        }
+        if (renderer && emulated_gl(renderer.get())) {
+            // A window of its own, without GL, whose pixels go to the display through shared
+            // memory; closing the GL one lets its library go.
+            renderer.reset();
+            window.reset();
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            window.reset(open_window());
+            if (!window) {
+                throw sdl_error("cannot open the window");
+            }
+        }
         if (!renderer) {
             renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
         }
@@ -298,13 +363,30 @@ void Window::cancel_alert() {
     state_->device.cancel_alert();
 }
 
-void Window::wait_for_next_frame() {
+void Window::wait_for_next_frame(std::optional<long long> due) {
     State& s = *state_;
+    constexpr long long most_frames = DeviceSession::frames_per_second;
     const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t next = s.device.frame_done(SDL_GetPerformanceCounter());
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (next > now) {
-        SDL_Delay(static_cast<Uint32>((next - now) * 1000 / frequency));
+    if (const std::optional<long long> reminder = s.device.frames_until_due()) {
+        due = due ? std::min(*due, *reminder) : *reminder;
+    }
+    std::uint64_t until = s.device.frame_time(std::min(due.value_or(most_frames), most_frames));
+    for (;;) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        if (now >= until || s.closed) {
+            return;
+        }
+        const auto millis = static_cast<int>((until - now) * 1000 / frequency + 1);
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, millis) == 0) {
+            continue;
+        }
+        s.handle(e);
+        // A pointer that moves changes nothing; anything else is looked at in the next frame.
+        if (e.type != SDL_MOUSEMOTION) {
+            until = std::min(until, next);
+        }
     }
 }
 

@@ -44,8 +44,11 @@ public:
     // something on screen would change: the frame, a card, the banner or the window itself. Returns
     // whether it presented.
     bool present(const DisplayList& frame, bool frame_changed);
-    // Sleeps until the next frame is due.
-    void wait_for_next_frame();
+    // Sleeps until the frame `due` frames on (1: the next one) is due, or a reminder is, but a
+    // second at most: the desktop's theme, a notification opened and reminders another process
+    // puts back are looked at then. Nothing due: only input wakes it. Input cuts the sleep short
+    // to the next frame's time; the frames slept through are owed (see frames_owed).
+    void wait_for_next_frame(std::optional<long long> due);
 
     // Minimised or hidden: the user does not see it.
     bool out_of_sight() const;

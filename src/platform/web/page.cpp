@@ -226,12 +226,22 @@ double Page::next_frame_millis() const {
     return static_cast<double>(state_->next_frame) / micros_per_milli;
 }
 
+double Page::frame_millis(long long frames) const {
+    return static_cast<double>(state_->device.frame_time(frames)) / micros_per_milli;
+}
+
+std::optional<long long> Page::reminder_due() const {
+    return state_->device.frames_until_due();
+}
+
 bool Page::hidden() const {
     return bw_js_hidden() != 0;
 }
 
 std::uint64_t Page::frames_owed() const {
-    return state_->device.frames_owed(state_->now);
+    // As of the time the frame may start early at, so that a wake a little before the frame due
+    // runs that frame, not the one before it.
+    return state_->device.frames_owed(state_->now + early_micros);
 }
 
 void Page::ran_unseen(std::uint64_t frames) {
@@ -359,6 +369,7 @@ void Page::card_key(int key, int digit) {
 }
 
 void Page::file_chosen(int how) {
+    woken();  // the next frame asks about it
     ChosenFile file;
     std::error_code ec;
     file.name = base::read_file(chosen_name, max_name).text;

@@ -75,6 +75,10 @@ public:
     bool present(const DisplayList& frame, bool frame_changed);
     // When the next frame is due, on the page's clock (milliseconds); valid after a frame.
     double next_frame_millis() const;
+    // When the frame `frames` on is due (1: the next one), on the same clock; valid after a frame.
+    double frame_millis(long long frames) const;
+    // Frames from now until a reminder booked here comes due; nothing when none is.
+    std::optional<long long> reminder_due() const;
     // Whether the page is out of sight, where the browser gives it no animation frames.
     bool hidden() const;
     // Frames owed to the wall clock after the page was out of sight (see DeviceSession), as of

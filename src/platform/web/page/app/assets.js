@@ -5,6 +5,7 @@ import { app, BANNER, ctx, DATA_DIR, invalidate } from "./page.js";
 import { applyTheme, palettes, theme } from "./page.js";
 
 const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
+const TITLE_FACE = 1;
 export const fonts = []; // by the app's Font order: { family, size, ascent, skip }
 export const images = new Map(); // "name/frame" -> { img, ready, failed }
 
@@ -103,6 +104,9 @@ const fontsLoaded = Promise.all([
     }
   }
   fontsReady = true;
+  // The start menu's first frame waits for its title's face: it is set up now, while the app's
+  // code compiles, rather than once that frame asks for it. (The ad strip's words do not wait.)
+  if (fonts[TITLE_FACE]) loadFace(fonts[TITLE_FACE].regular);
   invalidate();
 }).catch((e) => console.warn("fonts:", e));
 

@@ -1,12 +1,15 @@
 // What the app asks of the device: the click and the workout's cues, its voice and vibrations,
 // links, the wake lock, the storage kept, and what the user prefers (motion, languages).
 
-import { stats } from "./page.js";
+import { stats, app } from "./page.js";
 
 // Asked for by every frame of an animated screen: kept here, not looked up each time.
 const motion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
 let reducedMotion = motion !== null && motion.matches;
-motion?.addEventListener?.("change", (e) => { reducedMotion = e.matches; });
+motion?.addEventListener?.("change", (e) => {
+  reducedMotion = e.matches;
+  if (app) app._bw_invalidate(); // a menu at rest wakes to start or stop its icon
+});
 export const reduceMotion = () => reducedMotion;
 
 export const languages = () =>
@@ -176,7 +179,10 @@ export function keepStorage() {
   if (storageAsked || !navigator.storage || !navigator.storage.persist) return;
   storageAsked = true;
   stats.persistAsked = true;
-  navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  // Asked after the frame that booked the day: the browser takes a moment to answer the call.
+  setTimeout(() => {
+    navigator.storage.persist().then((kept) => { stats.storagePersisted = kept; }).catch(() => {});
+  });
 }
 
 export const canVibrate = () => typeof navigator.vibrate === "function";

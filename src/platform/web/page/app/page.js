@@ -18,11 +18,12 @@ export const colours = {};
 // frameTimes: the page's own work for each frame; drawnFrameTimes: each drawn frame with the
 // browser's painting of it. firstPictures: what the frames up to the first complete one drew;
 // placeholders: the pictures drawn as boxes, for want of their file; firstTouchMs: what the first
-// touch cost the page's thread before the app had the press.
+// touch cost the page's thread before the app had the press; frame: the app's frame count, with
+// the frames it slept through; dueFrame: the frame it sleeps until (Infinity: until input).
 export const stats = { started: null, firstFrame: null, frameTimes: [], drawnFrameTimes: [], drawn: 0, storageKept: false,
                        firstPictures: new Set(), slowFrames: [], placeholders: new Set(),
                        texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [], alerts: [],
-                       firstTouchMs: null };
+                       firstTouchMs: null, frame: 0, dueFrame: 0 };
 
 // The app's module (back-workout.js), from the moment it mounts the data folder.
 export let app = null;

@@ -90,9 +90,17 @@ function fileOf(FS, key, value) {
            time: sound ? v.timestamp.getTime() : 0 };
 }
 
+// The records read as files of the folder, those that are none left out.
+const filesOf = (FS, records) => records.map(([key, value]) => fileOf(FS, key, value)).filter((f) => f);
+
 // Reads every record of the store; calls back with the files found, all keys, and the error
 // that stopped the reading, if one did. Throws when the store cannot even be asked.
 function readStore(FS, callback) {
+  readRecords((records, keys, err) => callback(filesOf(FS, records), keys, err));
+}
+
+// The same, before the folder is there: with the records as they are (key and value).
+function readRecords(callback) {
   const files = [];
   const keys = new Set();
   const open = indexedDbOf().open(DATA_DIR, DB_VERSION);
@@ -123,8 +131,7 @@ function readStore(FS, callback) {
         return;
       }
       keys.add(String(c.key));
-      const file = fileOf(FS, c.key, c.value);
-      if (file) files.push(file);
+      files.push([c.key, c.value]);
       c.continue();
     };
   };
@@ -189,16 +196,18 @@ export function mountData(module) {
   FS.mkdir(DATA_DIR);
   let dataReady;
   loadStartCatalogue(module, new Promise((resolve) => { dataReady = resolve; }));
-  if (!indexedDbOf()) {
+  if (!reading) {
     dataReady();
     return; // the folder lives in memory only, and the app says so
   }
   module.addRunDependency("bw-data");
-  let done = false;
-  let elsewhere = false;
-  const finish = (state) => {
-    if (done) return;
-    done = true;
+  reading.then(({ state, elsewhere, records, keys, err }) => {
+    if (state === "read") {
+      if (err) console.warn("the record could not be read from IndexedDB:", err);
+      // What can be read is shown all the same.
+      const whole = loadFiles(FS, filesOf(FS, records), keys);
+      state = err || !whole ? "unreadable" : "kept";
+    }
     dataReady();
     // A folder that could not be read is never written back: that would erase the record. Nor
     // is one that another tab keeps: each would store its own copy over the other's.
@@ -206,38 +215,51 @@ export function mountData(module) {
     storage.kept = storage.state === "kept";
     stats.storageKept = storage.kept;
     module.removeRunDependency("bw-data");
-  };
-  const read = () => {
-    const timer = setTimeout(() => finish("refused"), STORAGE_WAIT_MS);
-    try {
-      readStore(FS, (files, keys, err) => {
-        clearTimeout(timer);
-        if (done) return; // the app has started without the store
-        if (err) console.warn("the record could not be read from IndexedDB:", err);
-        // What can be read is shown all the same.
-        const whole = loadFiles(FS, files, keys);
-        finish(err || !whole ? "unreadable" : "kept");
-      });
-    } catch (e) {
-      clearTimeout(timer);
-      finish("refused");
-    }
-  };
-  if (!navigator.locks) {
-    read();
-    return;
+  });
+  if (navigator.locks) {
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "visible") retryLock();
+    });
   }
-  // One tab at a time keeps the record; this page holds the lock for as long as it lives. A tab
-  // that finds it held waits for it, and takes the record over once the other lets it go.
-  navigator.locks.request(RECORD_LOCK, { ifAvailable: true }, (lock) => {
-    elsewhere = !lock;
-    lockHeld = !!lock;
-    read();
-    if (!lock) retryLock();
-    return lock ? new Promise(() => {}) : undefined;
-  }).catch(read);
-  document.addEventListener("visibilitychange", () => {
-    if (document.visibilityState === "visible") retryLock();
+}
+
+// The store is read as soon as the page runs, while the app's code compiles: the records, and
+// whether this tab holds the record (state "read"), or "refused" when the store does not answer.
+function readEarly() {
+  if (!indexedDbOf()) return null;
+  return new Promise((resolve) => {
+    let done = false;
+    let elsewhere = false;
+    const finish = (state, records = [], keys = new Set(), err = null) => {
+      if (done) return; // the app has started without the store
+      done = true;
+      resolve({ state, elsewhere, records, keys, err });
+    };
+    const read = () => {
+      const timer = setTimeout(() => finish("refused"), STORAGE_WAIT_MS);
+      try {
+        readRecords((records, keys, err) => {
+          clearTimeout(timer);
+          finish("read", records, keys, err);
+        });
+      } catch (e) {
+        clearTimeout(timer);
+        finish("refused");
+      }
+    };
+    if (!navigator.locks) {
+      read();
+      return;
+    }
+    // One tab at a time keeps the record; this page holds the lock for as long as it lives. A tab
+    // that finds it held waits for it, and takes the record over once the other lets it go.
+    navigator.locks.request(RECORD_LOCK, { ifAvailable: true }, (lock) => {
+      elsewhere = !lock;
+      lockHeld = !!lock;
+      read();
+      if (!lock) retryLock();
+      return lock ? new Promise(() => {}) : undefined;
+    }).catch(read);
   });
 }
 
@@ -379,3 +401,6 @@ export const storageState = () => storage.state;
 
 // For takeover.js.
 export { loadFiles, readStore, storage };
+
+// Last, once everything it uses is declared.
+const reading = readEarly();
