@@ -135,24 +135,32 @@ def first_modules(out: Path, entry: str = "app.js") -> list:
 
 
 def preload_links(out: Path) -> str:
-    """What the first frame needs, asked for as the page arrives instead of a round trip or two
-    later, when the scripts that use it have run: the app's code, the page script's modules (each
-    of which would otherwise be asked for only once the one importing it has come), the face of
-    the start menu's one text (the others come after the first frame), the small files that say
-    how to draw, and the start menu's pictures and catalogue in the user's language."""
-    fonts = sorted({line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
-                    if len(line.split()) >= 2 and line.split()[0] in FIRST_SCREEN_FACES})
-    # The scripts fetch in CORS mode, with credentials for this origin only: "anonymous".
-    links = ['<link rel="preload" href="back-workout.wasm" as="fetch" crossorigin>']
-    links += [f'<link rel="modulepreload" href="{m}">' for m in first_modules(out)]
-    links += [f'<link rel="preload" href="{f}" as="fetch" crossorigin>'
-              for f in ("palette.txt", "fonts/fonts.txt", "fonts/metrics.json")]
-    links += [f'<link rel="preload" href="fonts/{f}" as="font" type="font/woff2" crossorigin>'
-              for f in fonts if (out / "fonts" / f).is_file()]
+    """What the painted start menu needs, asked for as the page arrives: its pictures and
+    catalogue in the user's language, and the face of its one text."""
+    links = [f'<link rel="preload" href="fonts/{f}" as="font" type="font/woff2" crossorigin>'
+             for f in first_faces(out)]
     for picture in FIRST_SCREEN:
         if not (out / "images" / f"{picture}.svg").is_file():
             raise SystemExit(f"make_site: the start menu's picture {picture} is not in the artwork")
     return "\n".join([start_language_script(out)] + links)
+
+
+def first_faces(out: Path) -> list:
+    return [f for f in sorted({line.split()[1]
+                               for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
+                               if len(line.split()) >= 2 and line.split()[0] in FIRST_SCREEN_FACES})
+            if (out / "fonts" / f).is_file()]
+
+
+def app_code(out: Path) -> str:
+    """What the app's first frame needs besides, asked for all at once when the page starts the
+    app (index.html): its code, the page script's modules (each of which would otherwise be asked
+    for only once the one importing it has come) and the small files that say how to draw. The
+    scripts fetch in CORS mode, with credentials for this origin only: "anonymous"."""
+    files = [["back-workout.wasm", "fetch"], ["back-workout.js", "script"]]
+    files += [[m, "module"] for m in first_modules(out)]
+    files += [[f, "fetch"] for f in ("palette.txt", "fonts/fonts.txt", "fonts/metrics.json")]
+    return json.dumps(files, separators=(",", ":"))
 
 
 # The app's languages, as app/assets.js names them (LANGUAGES).
@@ -390,6 +398,7 @@ def main() -> None:
 
     page = out / "index.html"
     page.write_text(page.read_text().replace("@PRELOAD@", preload_links(out)).replace(
+        "@APP_CODE@", app_code(out)).replace(
         "@FIRST_PAINT@", first_paint(out, args.page, args.assets / "palette.txt")))
     style = out / "app.css"
     style.write_text(style.read_text().replace("@DARK_BACKGROUND@",

@@ -263,6 +263,11 @@ async function slowPhone(context, languages = null) {
   const page = await openPhone(context, {
     beforeLoad: (tags) => {
       performance.setResourceTimingBufferSize(1000);
+      // The largest paint as this browser saw it (Lighthouse's figure is a simulation of it).
+      window.bwLargestPaint = null;
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.bwLargestPaint = e.startTime;
+      }).observe({ type: "largest-contentful-paint", buffered: true });
       if (tags) Object.defineProperty(navigator, "languages", { get: () => tags });
     },
     beforeLoadArgs: [languages],
@@ -283,7 +288,8 @@ async function firstFrame(page) {
     const at = performance.getEntriesByName("bw-first-frame")[0].startTime;
     const [nav] = performance.getEntriesByType("navigation");
     const before = performance.getEntriesByType("resource").filter((r) => r.responseEnd <= at);
-    return { ms: at, bytes: nav.transferSize + before.reduce((n, r) => n + r.transferSize, 0),
+    return { ms: at, largestPaint: window.bwLargestPaint,
+             bytes: nav.transferSize + before.reduce((n, r) => n + r.transferSize, 0),
              files: before.map((r) => new URL(r.name).pathname) };
   });
 }
@@ -339,6 +345,7 @@ for (const visit of FIRST_VISITS) {
       first_frame_network_bytes: cold.bytes,
       first_visit_network_bytes: total,
       first_frame_ms: Number(cold.ms.toFixed(1)),
+      largest_contentful_paint_ms: cold.largestPaint === null ? null : Number(cold.largestPaint.toFixed(1)),
       first_frame_files: cold.files,
     };
     await shot(page, `00-slow-phone-start-${visit.language}.png`);
@@ -2602,7 +2609,8 @@ for (const visit of FIRST_PAINTS) {
       await page.waitForFunction(() => [...document.querySelectorAll("#first img")]
         .every((img) => img.complete && img.naturalWidth > 0) && document.fonts.check('46px "bw-first-title"'),
       { timeout: 15000 });
-      assert.equal(await page.evaluate(() => BW.stats.started), null, "the app has not started");
+      // The page asks for the app's script once this paint is up: it may not have come yet.
+      assert.equal(await page.evaluate(() => window.BW?.stats.started ?? null), null, "the app has not started");
       const paint = await page.evaluate(() => ({
         lang: document.getElementById("first").lang,
         pictures: [...document.querySelectorAll("#first img")].map((img) => new URL(img.src).pathname),
@@ -2641,7 +2649,7 @@ for (const visit of FIRST_PAINTS) {
       });
 
       release(/\.wasm$/);
-      await page.waitForFunction(() => BW.stats.firstFrame !== null && !document.getElementById("first"),
+      await page.waitForFunction(() => (window.BW?.stats.firstFrame ?? null) !== null && !document.getElementById("first"),
         { timeout: 15000 });
       const canvas = await page.screenshot({ encoding: "base64" });
       release();
@@ -2674,7 +2682,8 @@ test("while the canvas waits for its face the paint stays, but the tree alone is
     await page.keyboard.press("Tab");
     await page.keyboard.press("Tab");
     release(/\.wasm$/);
-    await page.waitForFunction(() => BW.stats.started !== null && document.querySelector("#tree button"),
+    // The app's script is asked for only once the painted menu is up: BW may not be there yet.
+    await page.waitForFunction(() => (window.BW?.stats.started ?? null) !== null && document.querySelector("#tree button"),
       { timeout: 15000 });
     assert.equal(await page.evaluate(() => BW.stats.firstFrame), null, "no whole frame without the face");
     assert.ok(await page.evaluate(() => document.getElementById("first").inert));
