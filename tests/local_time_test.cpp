@@ -86,12 +86,12 @@ TEST(LocalTime, AWorkoutBookedBeforeTheClocksGoOnKeepsItsLocalTime) {
     const std::filesystem::path& dir = folder.path();
     std::ofstream(dir / "savedata.ini") << "[save1]\nFirsttime=0\nProgress=111\n";
     // Start, three sets with the rests skipped, then the completion screen books the day in the
-    // frame after it opens.
+    // frame after it opens and the reminder in the frame after that.
     const auto run = test_support::run_headless(
         dir, "2027-03-27T09:00:00",
         "frames 15\npress 320 640\nframes 1\npress 320 750\n"
         "frames 15\npress 320 850\nframes 15\npress 320 850\nframes 15\npress 320 850\n"
-        "frames 15\npress 320 850\nframes 15\npress 320 850\nframes 2\nevents\nglobals\n");
+        "frames 15\npress 320 850\nframes 15\npress 320 850\nframes 3\nevents\nglobals\n");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("global nextworkout 2027-03-28T09:00:"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("notify 2027-03-29T09:00:"), std::string::npos) << run.out;

@@ -52,20 +52,29 @@ constexpr std::array<Band, 3> bands{{
 
 void FeedbackControl::created() {
     arm_guard(0);
-    // The day is booked by timer 1, at the start of the next frame: its writes then never hold up
-    // the frame that first shows this screen.
+    // The day is booked by timer 1, at the start of the next frame, and its reminder by timer 1
+    // again, a frame later: their writes then never hold up the frame that first shows this
+    // screen, nor make one frame of both.
     set_timer(1, 1);
     finished_at_ = shell_.platform.clock.now();
     Coach(shell_).day_done();
 }
 
 void FeedbackControl::timer(int n) {
-    if (n == 1) {
-        book_day();
+    if (n == 1 && !booked_) {
+        book_record();
+        set_timer(1, 1);
+    } else if (n == 1) {
+        book_reminder();
     }
 }
 
 void FeedbackControl::book_day() {
+    book_record();
+    book_reminder();
+}
+
+void FeedbackControl::book_record() {
     if (booked_) {
         return;
     }
@@ -89,7 +98,15 @@ void FeedbackControl::book_day() {
     }
     g.daysfollowed = save::saved_count(entry.next_count);
     p.system.keep_storage();
+}
 
+void FeedbackControl::book_reminder() {
+    if (reminder_booked_) {
+        return;
+    }
+    reminder_booked_ = true;
+    platform::Platform& p = shell_.platform;
+    const double now = finished_at_;
     save::Options& options = shell_.options;
     if (!options.flag(save::option::reminders)) {
         return;

@@ -27,11 +27,15 @@ public:
 private:
     shell::ControlList<plan::FeedbackRating> controls() const override;
     void act(const plan::FeedbackRating& rating) override;
+    // Both, whichever comes first: a rating, the run's end, or the frames after this one opened.
     void book_day();
+    void book_record();
+    void book_reminder();
 
     std::string date_;  // the day's date text, as logged
     double finished_at_ = 0;
     bool booked_ = false;
+    bool reminder_booked_ = false;
 };
 
 }  // namespace workout
