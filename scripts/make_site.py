@@ -145,10 +145,15 @@ def preload_links(out: Path) -> str:
     return "\n".join([start_language_script(out)] + links)
 
 
+def faces(out: Path) -> dict:
+    """fonts.txt: each face's name, then its file and size."""
+    listed = (out / "fonts" / "fonts.txt").read_text().splitlines()
+    return {w[0]: w[1:] for w in map(str.split, listed) if len(w) >= 2}
+
+
 def first_faces(out: Path) -> list:
-    return [f for f in sorted({line.split()[1]
-                               for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
-                               if len(line.split()) >= 2 and line.split()[0] in FIRST_SCREEN_FACES})
+    return [f for f in sorted({words[0] for name, words in faces(out).items()
+                               if name in FIRST_SCREEN_FACES})
             if (out / "fonts" / f).is_file()]
 
 
@@ -241,8 +246,7 @@ def first_paint(out: Path, page: Path, palette: Path) -> str:
     """The start menu's markup, drawn from the first bytes, with the script that puts it in the
     user's language and theme, lays it out as the canvas is laid out, and keeps a press made
     before the app is ready."""
-    listed = (out / "fonts" / "fonts.txt").read_text().splitlines()
-    fonts = {w[0]: w[1:] for w in map(str.split, listed) if len(w) >= 3}
+    fonts = faces(out)
     metrics = json.loads((out / "fonts" / "metrics.json").read_text())
 
     def lines(name: str, size: float) -> dict:
@@ -314,8 +318,7 @@ def language_files(out: Path, files: list) -> dict:
     more = re.compile("[\u0100-\u0130\u0132-\u0151\u0154-\u017f\u0400-\u045f]")
     # The big face draws the counts alone, digits in every language: its extra letters are never
     # drawn, so no language keeps them.
-    big = next((line.split()[1] for line in (out / "fonts" / "fonts.txt").read_text().splitlines()
-                if line.split()[:1] == ["font_big"]), None)
+    big = faces(out).get("font_big", [None])[0]
     big_more = f"fonts/{big[:-len('.woff2')]}-more.woff2" if big else None
     extra_fonts = [f for f in files if re.match(r"fonts/.*-more\.woff2$", f) and f != big_more]
     worded = {m.group(1) for f in files if (m := re.match(r"images/([^/.]+)\.[A-Za-z_]+/", f))}

@@ -120,13 +120,11 @@ def choice(w, h, label, marked, size):
 
 def choice_box(w, h, marked):
     """A choice whose words are drawn over it (a language in its own name): marked filled."""
+    if not marked:
+        return option_row(w, h)
     svg = Svg(w, h)
-    if marked:
-        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s"/>'
-                % (w - 4, h - 4, c("primary")))
-    else:
-        svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s" stroke="%s" '
-                'stroke-width="2"/>' % (w - 4, h - 4, c("surface"), c("outline")))
+    svg.add('<rect x="2" y="2" width="%s" height="%s" rx="16" fill="%s"/>'
+            % (w - 4, h - 4, c("primary")))
     return svg
 
 

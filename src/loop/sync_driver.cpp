@@ -51,9 +51,8 @@ void SyncDriver::tick() {
         return;
     }
     const double now = platform_.clock.now();
-    const bool failed = remote && remote->last_error();
     if (std::exchange(status_.changed, false) || save_.stores() != stores_seen_ ||
-        now - last_ >= (failed ? retry : every) || now < last_) {
+        now - last_ >= between_rounds(remote) || now < last_) {
         due_ = true;
     }
     if (!remote) {
@@ -100,13 +99,16 @@ std::optional<long long> SyncDriver::frames_until_due(int fps) {
         return std::max(1, fps / 4);
     }
     constexpr double seconds_per_day = 86400;
-    const bool failed = remote && remote->last_error();
     const double now = platform_.clock.now();
     if (now < last_) {
         return 1;
     }
-    const double wait = (last_ + (failed ? retry : every) - now) * seconds_per_day * fps;
+    const double wait = (last_ + between_rounds(remote) - now) * seconds_per_day * fps;
     return std::max(1LL, static_cast<long long>(std::ceil(wait)));
+}
+
+double SyncDriver::between_rounds(const save::RemoteCopy* remote) {
+    return remote != nullptr && remote->last_error() ? retry : every;
 }
 
 bool SyncDriver::sync_now() {

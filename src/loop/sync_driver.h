@@ -52,6 +52,8 @@ private:
     // The place reached in rounds for what the options name now: the address, or a folder where
     // the adapter reaches folders so; none without either.
     save::RemoteCopy* remote_place();
+    // How long after a round the next is due: sooner after a server's failed one.
+    static double between_rounds(const save::RemoteCopy* remote);
     void merge(save::SyncPlace& place, const std::string& where);
     void say_problem(const std::error_code& ec);
 
