@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -18,8 +19,10 @@
 
 namespace {
 
-void check(bool ok) {
+// Says which law broke, so that a crash found far away can be read without a debugger.
+void check(bool ok, int line = __builtin_LINE()) {
     if (!ok) {
+        std::fprintf(stderr, "the law at line %d broke\n", line);
         std::abort();
     }
 }

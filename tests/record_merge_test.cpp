@@ -220,6 +220,20 @@ std::vector<Case> cases() {
                        // The other's level is newer by its next training day.
                        "111"});
     }
+    {
+        // A hand-edited origin names the index of the next day, which holds the same date and
+        // reps: two days of the log that read as one unless each is known apart.
+        const std::string twice =
+            "[save1]\nTotal=60\nDay=2\nProgress=112\n[Date]\n0=20/12/2026\n1=20/12/2026\n"
+            "[Dailytotal]\n0=30\n1=30\n[Origin]\n0=- 1\n";
+        out.push_back({"a day given twice",
+                       legacy({{"19/12/2026", 20}}, 20, 111),
+                       twice,
+                       {{"19/12/2026", "20"}, {"20/12/2026", "30"}, {"20/12/2026", "30"}},
+                       "80",
+                       // Only the other names its next training day, so its level is the newer.
+                       "111"});
+    }
     return out;
 }
 

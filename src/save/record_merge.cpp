@@ -22,6 +22,8 @@ namespace {
 
 // No larger key is read as a day of the log; a file of 8 MiB holds far fewer days than this.
 constexpr long long max_days = 1'000'000;
+// An index of a day from before origins; beyond the log's keys for the days a file gives twice.
+constexpr long long max_origin_index = 1'000'000'000;
 // Day is held here, as the app's own reader holds it.
 constexpr double max_day_count = 1e9;
 
@@ -93,7 +95,7 @@ std::optional<Origin> origin_of(const std::optional<std::string>& text) {
     const std::string_view rest = t.substr(first + 1);
     if (device == mk::before_origins) {
         const std::optional<long long> index = whole_of(rest);
-        if (!index || *index >= max_days) {
+        if (!index || *index >= max_origin_index) {
             return std::nullopt;
         }
         return Origin{std::string(device), *index, 0};
@@ -203,6 +205,7 @@ State read_state(const IniDocument& doc) {
     const long long n = in_log;
     s.days.reserve(static_cast<std::size_t>(n));
     std::unordered_set<std::string> seen;
+    long long spare = n;
     for (long long i = 0; i < n; ++i) {
         const std::string key = keys::log_key(i);
         Day d;
@@ -211,10 +214,15 @@ State read_state(const IniDocument& doc) {
         const std::optional<Origin> origin = origin_of(doc.get(mk::origin_section, key));
         d.had_origin = origin.has_value();
         d.origin = origin.value_or(Origin{std::string(mk::before_origins), i, 0});
-        // A device's number given twice (a hand-edited file) names one workout.
+        // A device's number given twice (a hand-edited file) names one workout. The day keeps
+        // its key, known as a day from before origins by an index that no other day of this
+        // record holds, so that a merge in either direction counts each day of it once.
         if (!seen.insert(d.identity()).second) {
             d.origin = Origin{std::string(mk::before_origins), i, 0};
             d.had_origin = false;
+            while (!seen.insert(d.identity()).second) {
+                d.origin.number = spare++;
+            }
         }
         s.days.push_back(std::move(d));
     }
