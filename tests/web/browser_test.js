@@ -1540,7 +1540,10 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
     window.iconFrames = new Set();
     const draw = BW.image;
     BW.image = (name, frame, x, y) => {
-      if (name === "icon") window.iconFrames.add(frame);
+      if (name === "icon") {
+        window.iconFrames.add(frame);
+        window.iconFrame = frame;
+      }
       draw(name, frame, x, y);
     };
   });
@@ -1568,6 +1571,32 @@ test("an idle start menu hands the tree nothing, and with reduced motion its ico
   await advance(page, 20000);
   assert.equal(await page.evaluate(() => BW.stats.treeUpdates), updates, "the tree is not rebuilt");
   assert.ok(await page.evaluate(() => window.iconFrames.size > 1), "the icon moves");
+  // Its frames were copied from pictures at the screen's size, each onto whole pixels of its
+  // rectangle alone, and left nothing of the one before: drawn whole at the same frame of the
+  // icon, the layout is the same.
+  assert.ok(await page.evaluate(() => BW.stats.copiedPictures > 0), "pictures are copied at the screen's size");
+  const leftBehind = await page.evaluate(async () => {
+    const c = document.getElementById("screen");
+    const layout = () => c.getContext("2d").getImageData(0, 0, c.width,
+      Math.floor(BW.bannerBox().y * BW.view.ratio) - 1).data;
+    const drawn = (n) => new Promise((resolve) => {
+      const wait = () => (BW.stats.drawn > n ? resolve() : requestAnimationFrame(wait));
+      wait();
+    });
+    for (let attempt = 0; attempt < 10; ++attempt) {
+      await drawn(BW.stats.drawn);
+      const [frame, animated] = [window.iconFrame, layout()];
+      const n = BW.stats.drawn;
+      BW.setView(BW.view.scale, BW.view.x, BW.view.y, BW.view.ratio);
+      Module._bw_invalidate();
+      await drawn(n);
+      if (window.iconFrame !== frame) continue;
+      const whole = layout();
+      return whole.filter((v, i) => v !== animated[i]).length;
+    }
+    return null;
+  });
+  assert.equal(leftBehind, 0, "the icon's frames leave nothing behind");
 
   await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
   await page.waitForFunction(() => BW.reduceMotion(), { timeout: 5000 });

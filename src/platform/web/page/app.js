@@ -3,7 +3,7 @@
 // IndexedDB, each a module of app/. The app (back-workout.js) calls BW.*; the page calls the app's
 // exported _bw_* functions. The app's script runs once this module and those it imports have.
 
-import { loadAllFaces, palette } from "./app/assets.js";
+import { loadAllFaces, palette, sizePictures } from "./app/assets.js";
 import { banner, bannerBox, beginFrame, endFrame, focusRing, image, incomplete, redrawBars, setView, text }
   from "./app/canvas.js";
 import { cardBegin, cardButton, cardEnd, cardEntry, cardField, cardHide, formField } from "./app/cards.js";
@@ -24,6 +24,7 @@ function afterFirstFrame() {
   if (later) return;
   later = true;
   loadAllFaces();
+  sizePictures();
   prepareAudio();
   import("./app/offline.js").then((m) => m.afterFirstFrame())
     .catch((e) => console.warn("offline copy:", e));

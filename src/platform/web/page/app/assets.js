@@ -1,7 +1,7 @@
 // What the page fetches for the app to draw and say: the palette, the typefaces with their line
 // metrics, the pictures (each drawn once from its SVG into a bitmap), and the catalogues.
 
-import { app, BANNER, ctx, DATA_DIR, invalidate } from "./page.js";
+import { app, BANNER, canvas, ctx, DATA_DIR, invalidate, LAYOUT_HEIGHT, LAYOUT_WIDTH, view } from "./page.js";
 import { applyTheme, palettes, theme } from "./page.js";
 
 const FONT_NAMES = ["font_big", "font_title", "font_heading", "font_text"];
@@ -160,6 +160,7 @@ export function imageOf(name, frame, which = theme) {
         entry.picture = picture;
         entry.ready = true;
         settle();
+        if (sizing) shownPicture(entry, expectedScale());
         invalidate();
       };
       const drawn = () => {
@@ -180,6 +181,57 @@ export function imageOf(name, frame, which = theme) {
     images.set(key, entry);
   }
   return entry;
+}
+
+// The picture at the size a frame shows it, in device pixels, made from its bitmap ahead of
+// drawing, or null until it is made: a frame then copies its pixels where it would otherwise
+// resample them (a tenth of the work on a slow phone). Made for the scale the frame asked for, and
+// again should the page's size change, one picture at a time while the page has nothing else to
+// do (the browser makes each at once, a few milliseconds on a slow phone); none before the first
+// frame, which they would hold up.
+let sizing = false;
+const toSize = new Map(); // entry -> the size it is to be made at
+const whenIdle = (f) => (window.requestIdleCallback ? requestIdleCallback(f, { timeout: 1000 })
+                                                     : setTimeout(f, 50));
+export function shownPicture(entry, scale) {
+  const w = Math.round(entry.width * scale);
+  const h = Math.round(entry.height * scale);
+  const shown = entry.shown;
+  if (shown && shown.width === w && shown.height === h) return shown;
+  const wanted = toSize.get(entry);
+  if (sizing && w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && window.createImageBitmap &&
+      !(wanted && wanted.w === w && wanted.h === h)) {
+    if (toSize.size === 0) whenIdle(sizeNext);
+    toSize.set(entry, { w, h });
+  }
+  return null;
+}
+
+function sizeNext() {
+  const next = toSize.entries().next();
+  if (next.done) return;
+  const [entry, { w, h }] = next.value;
+  toSize.delete(entry);
+  if (toSize.size) whenIdle(sizeNext);
+  createImageBitmap(entry.picture, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" })
+    .then((bitmap) => {
+      entry.shown?.close?.();
+      entry.shown = bitmap;
+    }, (e) => console.warn("picture:", e));
+}
+
+// Once the first frame is drawn: every picture that has come, at the size it shows.
+export function sizePictures() {
+  sizing = true;
+  for (const entry of images.values()) if (entry.ready) shownPicture(entry, expectedScale());
+}
+
+// The scale the app will draw at, in device pixels to a layout unit: the layout fitted to the
+// canvas (as device/letterbox does), until the app has said.
+function expectedScale() {
+  if (view.set) return view.scale * view.ratio;
+  const ratio = window.devicePixelRatio || 1;
+  return Math.min(canvas.clientWidth / LAYOUT_WIDTH, canvas.clientHeight / LAYOUT_HEIGHT) * ratio;
 }
 
 // The start menu's pictures come with the page (it asks for them first); they are drawn into

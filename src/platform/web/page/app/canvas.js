@@ -1,7 +1,7 @@
 // The canvas the screens are drawn on: a frame as the app hands it over (texts, pictures, the
 // banner, the focus ring), drawn through the letterbox at the device's pixels.
 
-import { faceReady, fonts, fontsReady, imageKey, imageOf, images } from "./assets.js";
+import { faceReady, fonts, fontsReady, imageKey, imageOf, images, shownPicture } from "./assets.js";
 import { BANNER, canvas, colours, ctx, LAYOUT_HEIGHT, LAYOUT_WIDTH, redraw, stats, view } from "./page.js";
 import { setTheme } from "./page.js";
 import { placeTree } from "./tree.js";
@@ -12,7 +12,7 @@ let barsDrawn = false;
 let stripShown = false;
 
 export function setView(scale, x, y, ratio) {
-  Object.assign(view, { scale, x, y, ratio });
+  Object.assign(view, { scale, x, y, ratio, set: true });
   barsDrawn = false;
   redraw.whole = true;
   placeTree();
@@ -82,11 +82,13 @@ export function endFrame() {
   y0 = Math.max(y0, 0);
   x1 = Math.min(x1, LAYOUT_WIDTH);
   y1 = Math.min(y1, LAYOUT_HEIGHT);
-  // Clipped on whole device pixels outside the rectangle, so that its edges blend with nothing.
+  // Clipped on whole device pixels outside the rectangle, so that its edges blend with nothing,
+  // and a pixel wider, for a picture put on whole pixels that reaches half a pixel beyond it.
+  const pad = rect ? 1 : 0;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.beginPath();
-  const [dx0, dy0] = [Math.floor(x0 * s + ox), Math.floor(y0 * s + oy)];
-  ctx.rect(dx0, dy0, Math.ceil(x1 * s + ox) - dx0, Math.ceil(y1 * s + oy) - dy0);
+  const [dx0, dy0] = [Math.floor(x0 * s + ox) - pad, Math.floor(y0 * s + oy) - pad];
+  ctx.rect(dx0, dy0, Math.ceil(x1 * s + ox) + pad - dx0, Math.ceil(y1 * s + oy) + pad - dy0);
   ctx.clip();
   ctx.setTransform(s, 0, 0, s, ox, oy);
   ctx.beginPath();
@@ -148,7 +150,17 @@ export function image(name, frame, x, y) {
 function drawImage(name, frame, x, y) {
   if (stats.firstFrame === null) stats.firstPictures.add(`${name}/${frame}`);
   const e = imageOf(name, frame);
-  if (e.ready) {
+  const s = view.scale * view.ratio;
+  const shown = e.ready && shownPicture(e, s);
+  if (shown) {
+    // Its pixels onto whole device pixels, centred where the layout puts it.
+    stats.copiedPictures++;
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(shown, Math.round(x * s + view.x * view.ratio - shown.width / 2),
+                  Math.round(y * s + view.y * view.ratio - shown.height / 2));
+    ctx.restore();
+  } else if (e.ready) {
     ctx.drawImage(e.picture, x - e.width / 2, y - e.height / 2, e.width, e.height);
   } else if (e.failed) {
     placeholder(name, frame, x, y);

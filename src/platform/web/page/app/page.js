@@ -23,7 +23,7 @@ export const colours = {};
 export const stats = { started: null, firstFrame: null, frameTimes: [], drawnFrameTimes: [], drawn: 0, storageKept: false,
                        firstPictures: new Set(), slowFrames: [], placeholders: new Set(),
                        texts: [], clicks: 0, cues: [], treeUpdates: 0, announced: [], alerts: [],
-                       firstTouchMs: null, frame: 0, dueFrame: 0 };
+                       firstTouchMs: null, frame: 0, dueFrame: 0, copiedPictures: 0 };
 
 // The app's module (back-workout.js), from the moment it mounts the data folder.
 export let app = null;
