@@ -177,18 +177,21 @@ export function imageOf(name, frame, which = theme) {
       else drawn();
     };
     entry.img.onerror = failed;
-    entry.img.src = `images/${which === "dark" ? "dark/" : ""}${encodeURIComponent(name)}/${frame}.svg`;
+    entry.src = `images/${which === "dark" ? "dark/" : ""}${encodeURIComponent(name)}/${frame}.svg`;
+    entry.img.src = entry.src;
     images.set(key, entry);
   }
   return entry;
 }
 
-// The picture at the size a frame shows it, in device pixels, made from its bitmap ahead of
-// drawing, or null until it is made: a frame then copies its pixels where it would otherwise
-// resample them (a tenth of the work on a slow phone). Made for the scale the frame asked for, and
-// again should the page's size change, one picture at a time while the page has nothing else to
-// do (the browser makes each at once, a few milliseconds on a slow phone); none before the first
-// frame, which they would hold up.
+// The picture at the size a frame shows it, in device pixels, made ahead of drawing, or null until
+// it is made: a frame then copies its pixels where it would otherwise resample them (a tenth of
+// the work on a slow phone). Made for the scale the frame asked for, one picture at a time while
+// the page has nothing else to do (the browser makes each at once, a few milliseconds on a slow
+// phone); none before the first frame, which they would hold up. It then takes the larger
+// bitmap's place, so the pictures hold less memory than before; should the page's size change,
+// a smaller one is made from it and a larger one from the SVG again, and until then it is
+// resampled.
 let sizing = false;
 const toSize = new Map(); // entry -> the size it is to be made at
 const whenIdle = (f) => (window.requestIdleCallback ? requestIdleCallback(f, { timeout: 1000 })
@@ -213,11 +216,20 @@ function sizeNext() {
   const [entry, { w, h }] = next.value;
   toSize.delete(entry);
   if (toSize.size) whenIdle(sizeNext);
-  createImageBitmap(entry.picture, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" })
+  const from = entry.picture.width >= w && entry.picture.height >= h ? Promise.resolve(entry.picture)
+    : svgOf(entry);
+  from.then((source) => createImageBitmap(source, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" }))
     .then((bitmap) => {
-      entry.shown?.close?.();
+      for (const old of new Set([entry.picture, entry.shown])) if (old && old !== bitmap) old.close?.();
+      entry.picture = bitmap;
       entry.shown = bitmap;
-    }, (e) => console.warn("picture:", e));
+    }, (e) => console.warn("picture:", entry.src, e));
+}
+
+function svgOf(entry) {
+  const img = new Image();
+  img.src = entry.src;
+  return img.decode().then(() => img);
 }
 
 // Once the first frame is drawn: every picture that has come, at the size it shows.
