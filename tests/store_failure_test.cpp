@@ -49,11 +49,11 @@ TEST(StoreFailure, TheUserIsToldOnceAndTheEndOfTheRunSaysWhatIsLost) {
         const bool folder_there = fs::is_directory(record);
         const std::string before = folder_there ? "" : test_support::slurp(record);
         // Into training, answer the first-run question (a store), then start and finish set 1
-        // (another).
+        // (another, in the rest's first frame after).
         const auto run = test_support::run_headless(
             folder.path(), "2026-12-22T09:00:00",
             "frames 15\npress 320 640\nframes 1\nanswer 3\nframes 1\nok\n"
-            "press 320 750\nframes 15\npress 320 850\nframes 1\nglobals\nevents\n");
+            "press 320 750\nframes 15\npress 320 850\nframes 2\nglobals\nevents\n");
         const std::string path = record.string();
 
         EXPECT_EQ(count_of(run.out, "message \"Your training record cannot be saved"), 1U)

@@ -15,6 +15,7 @@
 #include "workout/day_done_control.h"
 #include "workout/level_done_control.h"
 #include "workout/program_done_control.h"
+#include "workout/set_control.h"
 
 namespace workout {
 
@@ -52,9 +53,9 @@ constexpr std::array<Band, 3> bands{{
 
 void FeedbackControl::created() {
     arm_guard(0);
-    // The day is booked by timer 1, at the start of the next frame, and its reminder by timer 1
-    // again, a frame later: their writes then never hold up the frame that first shows this
-    // screen, nor make one frame of both.
+    // The day is booked (with the last set's reps) by timer 1, at the start of the next frame,
+    // and its reminder by timer 1 again, a frame later: their writes then never hold up the frame
+    // that first shows this screen, nor make one frame of both.
     set_timer(1, 1);
     finished_at_ = shell_.platform.clock.now();
     Coach(shell_).day_done();
@@ -86,6 +87,9 @@ void FeedbackControl::book_record() {
     save::LogEntry entry;
     {
         save::SaveSession file(shell_.save);
+        if (owed_) {
+            add_to_total(shell_, file, *owed_);  // one write for both
+        }
         count = save::read_day_count(file.file());
         g.daysfollowed = save::saved_count(count);
         // A hand-edited Day may point at a logged day, which is never overwritten.

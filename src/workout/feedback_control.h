@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "plan/feedback.h"
@@ -15,6 +16,8 @@ using shell::Point;
 class FeedbackControl final : public shell::ControlScreen<plan::FeedbackRating> {
 public:
     using ControlScreen::ControlScreen;
+    // `owed`: the reps of the last set, which this screen adds to the record with the day.
+    FeedbackControl(shell::Shell& shell, long long owed) : ControlScreen(shell), owed_(owed) {}
 
     std::string_view name() const override { return "feedback_control"; }
     void created() override;
@@ -35,6 +38,7 @@ private:
     std::string date_;  // the day's date text, as logged
     double finished_at_ = 0;
     bool booked_ = false;
+    std::optional<long long> owed_;
     bool reminder_booked_ = false;
 };
 

@@ -27,13 +27,27 @@ constexpr long long fallback_rest_seconds = 60;
 void RestControl::created() {
     const auto seconds = plan::rest_seconds_of(shell_.globals.progress);
     timer_ = seconds ? static_cast<long long>(*seconds) : fallback_rest_seconds;
-    set_timer(countdown_timer, tick_frames);
+    // The countdown's timer first stores the set's reps, in the next frame, then goes on at the
+    // seconds' own frames.
+    set_timer(countdown_timer, owed_ ? 1 : tick_frames);
     arm_guard(guard_timer);
     Coach(shell_).rest_begins(timer_);
 }
 
+void RestControl::store_owed() {
+    if (owed_) {
+        add_to_total(shell_, *owed_);
+        owed_.reset();
+    }
+}
+
 void RestControl::timer(int n) {
     if (n != countdown_timer) {
+        return;
+    }
+    if (owed_) {
+        store_owed();
+        set_timer(countdown_timer, tick_frames - 1);
         return;
     }
     --timer_;
@@ -50,6 +64,7 @@ void RestControl::pressed(Point at) {
 }
 
 void RestControl::next_set(bool ran_out) {
+    store_owed();
     replace_with<SetControl>(ran_out);
 }
 

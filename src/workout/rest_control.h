@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "lang/catalogue.h"
 #include "shell/button.h"
@@ -16,10 +17,14 @@ using shell::Point;
 class RestControl final : public shell::Screen {
 public:
     using Screen::Screen;
+    // `owed`: the reps of the set just done, which this screen adds to the record.
+    RestControl(shell::Shell& shell, long long owed) : Screen(shell), owed_(owed) {}
 
     std::string_view name() const override { return "rest_control"; }
     void created() override;
     void timer(int n) override;
+    // Closed in the frame that opened it, the set's reps are still stored.
+    void run_ends() override { store_owed(); }
     void pressed(Point at) override;
     void drawn(Canvas& canvas) const override;
     shell::ScreenDescription description() const override;
@@ -31,8 +36,10 @@ private:
     }};
 
     void next_set(bool ran_out);
+    void store_owed();
 
     long long timer_ = 0;  // seconds still to rest
+    std::optional<long long> owed_;
 };
 
 }  // namespace workout

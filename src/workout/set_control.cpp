@@ -56,27 +56,28 @@ void SetControl::finish_set() {
         case 1:
             g.display = g.set2;
             g.set = 2;
-            shell_.runtime.create<RestControl>();
-            add_to_total(g.set1);
+            shell_.runtime.create<RestControl>(g.set1);
             break;
         case 2:
             g.display = g.set3;
             g.set = 3;
-            shell_.runtime.create<RestControl>();
-            add_to_total(g.set2);
+            shell_.runtime.create<RestControl>(g.set2);
             break;
         case 3:
-            // The third set's reps are stored now; the feedback screen books the day a frame later.
-            shell_.runtime.create<FeedbackControl>();
-            add_to_total(g.set3);
+            // The feedback screen stores the third set's reps with the day, a frame later.
+            shell_.runtime.create<FeedbackControl>(g.set3);
             break;
         default: break;
     }
 }
 
-void SetControl::add_to_total(long long reps) {
-    shell::AppGlobals& g = shell_.globals;
-    save::SaveSession file(shell_.save);
+void add_to_total(shell::Shell& shell, long long reps) {
+    save::SaveSession file(shell.save);
+    add_to_total(shell, file, reps);
+}
+
+void add_to_total(shell::Shell& shell, save::SaveSession& file, long long reps) {
+    shell::AppGlobals& g = shell.globals;
     const double total = save::rep_total_after(save::read_rep_total(file.file()), reps);
     g.total = save::saved_count(total);
     file.write(save::keys::total, total);

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lang/catalogue.h"
+#include "save/save_session.h"
 #include "shell/button.h"
 #include "shell/screen.h"
 
@@ -11,8 +12,9 @@ namespace workout {
 using shell::Canvas;
 using shell::Point;
 
-// One set of the workout: shows the reps of the set given by `set`. Done adds them to the saved
-// total and moves on; the tutorial button opens the guide to this set's exercise.
+// One set of the workout: shows the reps of the set given by `set`. Done moves on, and the screen
+// it opens adds them to the saved total; the tutorial button opens the guide to this set's
+// exercise.
 class SetControl final : public shell::Screen {
 public:
     // `rest_ran_out`: the set follows a rest that counted down to its end.
@@ -35,9 +37,12 @@ private:
     void act(Action action);
     void finish_set();
     // Reads the saved total, adds the reps and writes it back; `total` follows.
-    void add_to_total(long long reps);
-
     bool rest_ran_out_;
 };
+
+// Adds a done set's reps to the record's Total, in a session of its own or in the one given. The
+// screen after the set does it, a frame after it opens: that frame then holds no write.
+void add_to_total(shell::Shell& shell, long long reps);
+void add_to_total(shell::Shell& shell, save::SaveSession& file, long long reps);
 
 }  // namespace workout
