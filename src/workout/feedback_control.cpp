@@ -54,25 +54,33 @@ constexpr std::array<Band, 3> bands{{
 void FeedbackControl::created() {
     arm_guard(0);
     // The day is booked (with the last set's reps) by timer 1, at the start of the next frame,
-    // and its reminder by timer 1 again, a frame later: their writes then never hold up the frame
-    // that first shows this screen, nor make one frame of both.
+    // its reminder by timer 1 again, a frame later, and the start menu's question about it a
+    // frame after that: their writes then never hold up the frame that first shows this screen,
+    // nor share a frame.
     set_timer(1, 1);
     finished_at_ = shell_.platform.clock.now();
     Coach(shell_).day_done();
 }
 
 void FeedbackControl::timer(int n) {
-    if (n == 1 && !booked_) {
+    if (n != 1) {
+        return;
+    }
+    if (!booked_) {
         book_record();
         set_timer(1, 1);
-    } else if (n == 1) {
+    } else if (!reminder_booked_) {
         book_reminder();
+        set_timer(1, 1);
+    } else {
+        ask_about_reminders();
     }
 }
 
 void FeedbackControl::book_day() {
     book_record();
     book_reminder();
+    ask_about_reminders();
 }
 
 void FeedbackControl::book_record() {
@@ -109,15 +117,24 @@ void FeedbackControl::book_reminder() {
         return;
     }
     reminder_booked_ = true;
-    platform::Platform& p = shell_.platform;
     const double now = finished_at_;
     save::Options& options = shell_.options;
     if (!options.flag(save::option::reminders)) {
         return;
     }
     shell::book_reminder(shell_, now, true);
-    // The start menu asks, when it next shows, whether this one may come with the app closed.
-    if (options.text(save::option::asked_reminders, "").empty() && p.notifications.can_ask()) {
+}
+
+// The start menu asks, when it next shows, whether the reminder may come with the app closed.
+void FeedbackControl::ask_about_reminders() {
+    if (asked_ || !reminder_booked_) {
+        return;
+    }
+    asked_ = true;
+    save::Options& options = shell_.options;
+    if (options.flag(save::option::reminders) &&
+        options.text(save::option::asked_reminders, "").empty() &&
+        shell_.platform.notifications.can_ask()) {
         options.set_text(save::option::asked_reminders, save::option::asked_reminders_due);
     }
 }

@@ -34,12 +34,14 @@ private:
     void book_day();
     void book_record();
     void book_reminder();
+    void ask_about_reminders();
 
     std::string date_;  // the day's date text, as logged
     double finished_at_ = 0;
     bool booked_ = false;
     std::optional<long long> owed_;
     bool reminder_booked_ = false;
+    bool asked_ = false;
 };
 
 }  // namespace workout
