@@ -74,8 +74,15 @@ export function click() {
   if (play("click")) stats.clicks++;
 }
 
+// A cue is handed over after the frame that asks for it, as the voice is, so that setting up its
+// sound never holds that frame up; out of sight, where a timer may wait a second, at once.
 export function cue(name) {
-  if (CUES.includes(name) && play(name)) stats.cues.push(name);
+  if (!CUES.includes(name)) return;
+  const sound = () => {
+    if (play(name)) stats.cues.push(name);
+  };
+  if (document.hidden) sound();
+  else setTimeout(sound, 0);
 }
 
 // ---- the voice and the vibrator --------------------------------------------------------------
