@@ -282,12 +282,14 @@ private:
         }
     }
     // Out of sight a device runs no frames: the clock's time is owed, and the frames run when it
-    // comes back. What the screens would tell the user meanwhile is scheduled as an alert.
+    // comes back. What the screens owe the record is written at once, and what they would tell
+    // the user meanwhile is scheduled as an alert.
     void act(const Hide&) {
         if (hidden_) {
             throw ScriptError("the app is out of sight already");
         }
         hidden_ = true;
+        loop_.hidden();
         alert_.reset();
         if (const auto a = loop_.alert()) {
             alert_ = headless_.state().now + static_cast<double>(a->frames_left) / 30.0 / 86400.0;

@@ -77,6 +77,10 @@ public:
     void sync_through_folders(RemoteMaker remote = {}, FolderMaker folder = {});
     // The sync, once it runs; none before.
     SyncDriver* sync() { return sync_.get(); }
+    // The page went out of sight, where the browser may end it without a word: what the screens
+    // owe the record (a set's reps, the day) is written now, not in the frames that come once it
+    // is back.
+    void hidden() { runtime_.end_run(); }
     // The window or page came back into view.
     void shown() {
         if (sync_) {

@@ -99,7 +99,8 @@ public:
     // Counts up to `frames` frames on without running them, stopping short of the next due one;
     // returns how many it skipped. Skipped frames are as frames that did nothing.
     long long skip(long long frames);
-    // The run ends: every live screen writes what it still owes (see Screen::run_ends).
+    // The run ends, or may end unasked: every live screen writes what it still owes (see
+    // Screen::run_ends).
     void end_run();
     bool unseen() const { return unseen_; }
 

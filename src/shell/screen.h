@@ -44,8 +44,9 @@ public:
     virtual void pressed(Point /*at*/) {}
     virtual void drawn(Canvas& /*canvas*/) const {}
     virtual void destroyed() {}
-    // The run is ending (the window closes, the script is done): what the screen still owes the
-    // record it writes now.
+    // The run is ending (the window closes, the script is done), or the page went out of sight,
+    // where the browser may end it unasked: what the screen still owes the record it writes now.
+    // Called again later, it has nothing left to write.
     virtual void run_ends() {}
     virtual void dialog_answered(const DialogAnswer& /*answer*/) {}
     virtual void graph_answered(const GraphResult& /*result*/) {}

@@ -217,7 +217,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bw_visibility_changed(int hidden) {
         run->page.cancel_alert();
         run->loop.shown();
         woken();
-    } else if (const auto alert = run->loop.alert()) {
+        return;
+    }
+    run->loop.hidden();
+    if (const auto alert = run->loop.alert()) {
         run->page.alert_in(alert->frames_left, alert->title, alert->sound, alert->vibrate_ms);
     }
 }

@@ -1,5 +1,7 @@
 #include "workout/rest_control.h"
 
+#include <utility>
+
 #include "lang/catalogue.h"
 #include "plan/progress_code.h"
 #include "shell/drawing.h"
@@ -29,7 +31,8 @@ void RestControl::created() {
     timer_ = seconds ? static_cast<long long>(*seconds) : fallback_rest_seconds;
     // The countdown's timer first stores the set's reps, in the next frame, then goes on at the
     // seconds' own frames.
-    set_timer(countdown_timer, owed_ ? 1 : tick_frames);
+    store_tick_ = owed_.has_value();
+    set_timer(countdown_timer, store_tick_ ? 1 : tick_frames);
     arm_guard(guard_timer);
     Coach(shell_).rest_begins(timer_);
 }
@@ -45,8 +48,8 @@ void RestControl::timer(int n) {
     if (n != countdown_timer) {
         return;
     }
-    if (owed_) {
-        store_owed();
+    if (std::exchange(store_tick_, false)) {
+        store_owed();  // unless the page going out of sight has
         set_timer(countdown_timer, tick_frames - 1);
         return;
     }

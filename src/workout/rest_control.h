@@ -40,6 +40,7 @@ private:
 
     long long timer_ = 0;  // seconds still to rest
     std::optional<long long> owed_;
+    bool store_tick_ = false;  // the countdown's first timer stores the reps
 };
 
 }  // namespace workout
