@@ -38,8 +38,8 @@ private:
 
     std::string date_;  // the day's date text, as logged
     double finished_at_ = 0;
-    bool booked_ = false;
     std::optional<long long> owed_;
+    bool booked_ = false;
     bool reminder_booked_ = false;
     bool asked_ = false;
 };

@@ -4,6 +4,7 @@
 
 #include "lang/catalogue.h"
 #include "plan/progress_code.h"
+#include "save/save_session.h"
 #include "shell/drawing.h"
 #include "shell/runtime.h"
 #include "workout/coach.h"
@@ -39,7 +40,8 @@ void RestControl::created() {
 
 void RestControl::store_owed() {
     if (owed_) {
-        add_to_total(shell_, *owed_);
+        save::SaveSession file(shell_.save);
+        add_to_total(shell_, file, *owed_);
         owed_.reset();
     }
 }

@@ -71,11 +71,6 @@ void SetControl::finish_set() {
     }
 }
 
-void add_to_total(shell::Shell& shell, long long reps) {
-    save::SaveSession file(shell.save);
-    add_to_total(shell, file, reps);
-}
-
 void add_to_total(shell::Shell& shell, save::SaveSession& file, long long reps) {
     shell::AppGlobals& g = shell.globals;
     const double total = save::rep_total_after(save::read_rep_total(file.file()), reps);

@@ -36,13 +36,13 @@ private:
 
     void act(Action action);
     void finish_set();
-    // Reads the saved total, adds the reps and writes it back; `total` follows.
+
     bool rest_ran_out_;
 };
 
-// Adds a done set's reps to the record's Total, in a session of its own or in the one given. The
-// screen after the set does it, a frame after it opens: that frame then holds no write.
-void add_to_total(shell::Shell& shell, long long reps);
+// Reads the saved total, adds a done set's reps and writes it back in the session given; `total`
+// follows. The screen after the set does it, a frame after it opens: that frame then holds no
+// write.
 void add_to_total(shell::Shell& shell, save::SaveSession& file, long long reps);
 
 }  // namespace workout

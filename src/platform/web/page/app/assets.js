@@ -199,8 +199,8 @@ const whenIdle = (f) => (window.requestIdleCallback ? requestIdleCallback(f, { t
 export function shownPicture(entry, scale) {
   const w = Math.round(entry.width * scale);
   const h = Math.round(entry.height * scale);
-  const shown = entry.shown;
-  if (shown && shown.width === w && shown.height === h) return shown;
+  const picture = entry.picture;
+  if (picture && picture.width === w && picture.height === h) return picture;
   const wanted = toSize.get(entry);
   if (sizing && w >= 1 && h >= 1 && w <= 4096 && h <= 4096 && window.createImageBitmap &&
       !(wanted && wanted.w === w && wanted.h === h)) {
@@ -220,9 +220,8 @@ function sizeNext() {
     : svgOf(entry);
   from.then((source) => createImageBitmap(source, { resizeWidth: w, resizeHeight: h, resizeQuality: "high" }))
     .then((bitmap) => {
-      for (const old of new Set([entry.picture, entry.shown])) if (old && old !== bitmap) old.close?.();
+      if (entry.picture !== bitmap) entry.picture.close?.();
       entry.picture = bitmap;
-      entry.shown = bitmap;
     }, (e) => console.warn("picture:", entry.src, e));
 }
 
